@@ -1,0 +1,18 @@
+// Text helpers shared by engine messages and the binding layer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korval {
+
+// Appends `text` (UTF-8) as a quoted value: between double quotes, with a backslash
+// before `"` and `\`, the escapes \t \r \n \0, and \u{hex} for other non-printable
+// characters and combining marks. Invalid UTF-8 bytes are written as \u{fffd}.
+void append_quoted(std::string& out, std::string_view text);
+std::string quoted(std::string_view text);
+
+// Shortest decimal text that reads back as the same double (as Python's repr).
+std::string format_double(double value);
+
+}  // namespace korval

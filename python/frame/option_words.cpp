@@ -1,0 +1,244 @@
+#include "option_words.hpp"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "extract.hpp"
+#include "text.hpp"
+
+namespace korval::py {
+
+namespace {
+
+enum class CaseRule { FullLower, AsciiLower, FullUpper };
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Full Unicode case mappings are the interpreter's own (str.lower / str.upper).
+std::string convert_case(const std::string& word, CaseRule rule) {
+    if (rule == CaseRule::AsciiLower) return ascii_lower(word);
+    Ref text(PyUnicode_DecodeUTF8(word.data(), static_cast<Py_ssize_t>(word.size()), "strict"));
+    if (!text) panic("option word is not UTF-8");
+    Ref converted(PyObject_CallMethod(text.get(), rule == CaseRule::FullLower ? "lower" : "upper", nullptr));
+    if (!converted) panic("case conversion of an option word failed");
+    PyResult<std::string> result = utf8_of(converted.get());
+    if (!result.ok()) panic("case conversion of an option word failed");
+    return std::move(*result);
+}
+
+// How the refused word appears in the message: quoted value, or plain between the
+// single quotes that end `before`.
+enum class Shown { Quoted, Plain };
+
+struct Refusal {
+    const char* before;
+    Shown shown;
+    const char* after;
+};
+
+PyError refuse(const Refusal& refusal, std::string_view converted) {
+    std::string message = refusal.before;
+    if (refusal.shown == Shown::Quoted) {
+        append_quoted(message, converted);
+    } else {
+        message += converted;
+    }
+    message += refusal.after;
+    return korval_error(std::move(message));
+}
+
+template <class E>
+using Words = std::initializer_list<std::pair<std::string_view, E>>;
+
+template <class E>
+PyResult<E> parse_word(const std::string& word, CaseRule rule, Words<E> words, const Refusal& refusal) {
+    std::string converted = convert_case(word, rule);
+    for (const auto& [accepted, value] : words) {
+        if (converted == accepted) return value;
+    }
+    return refuse(refusal, converted);
+}
+
+void remove_all(std::string& text, std::string_view piece) {
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) {
+        text.erase(at, piece.size());
+    }
+}
+
+}  // namespace
+
+PyResult<BondState> parse_bond_state(const std::string& word) {
+    return parse_word<BondState>(word, CaseRule::FullLower,
+                                 {{"bonded", BondState::Bonded},
+                                  {"injected", BondState::Bonded},
+                                  {"unbonded", BondState::Unbonded},
+                                  {"external", BondState::Unbonded},
+                                  {"non_injected", BondState::Unbonded}},
+                                 {"unknown bond state ", Shown::Quoted, ""});
+}
+
+PyResult<FixedComponent> parse_fixed_component(const std::string& word) {
+    return parse_word<FixedComponent>(
+        word, CaseRule::AsciiLower,
+        {{"n", FixedComponent::N},
+         {"mx", FixedComponent::Mx},
+         {"m_x", FixedComponent::Mx},
+         {"my", FixedComponent::My},
+         {"m_y", FixedComponent::My}},
+        {"unknown fixed component '", Shown::Plain, "' (expected 'n', 'mx', or 'my')"});
+}
+
+PyResult<EffortFrame> parse_effort_frame(const std::string& word) {
+    using Kind = EffortFrame::Kind;
+    PyResult<Kind> kind = parse_word<Kind>(
+        word, CaseRule::AsciiLower,
+        {{"brut", Kind::Brut},
+         {"geometrique", Kind::Geometrique},
+         {"geometric", Kind::Geometrique},
+         {"net", Kind::Geometrique},
+         {"section", Kind::Section},
+         {"drawing", Kind::Section}},
+        {"unknown effort frame '", Shown::Plain, "' (expected 'brut', 'geometrique', or 'section')"});
+    if (!kind.ok()) return std::move(kind.error());
+    return EffortFrame{*kind, 0.0, 0.0, 0.0};
+}
+
+PyResult<CementClass> parse_cement_class(const std::string& word) {
+    return parse_word<CementClass>(word, CaseRule::FullUpper,
+                                   {{"S", CementClass::S}, {"N", CementClass::N}, {"R", CementClass::R}},
+                                   {"unknown cement class ", Shown::Quoted, ""});
+}
+
+PyResult<ActionNature> parse_action_nature(const std::string& word) {
+    return parse_word<ActionNature>(
+        word, CaseRule::AsciiLower,
+        {{"g", ActionNature::G},
+         {"permanent", ActionNature::G},
+         {"p", ActionNature::P},
+         {"prestress", ActionNature::P},
+         {"q", ActionNature::Q},
+         {"variable", ActionNature::Q}},
+        {"unknown action nature '", Shown::Plain, "' (expected 'G', 'P', or 'Q')"});
+}
+
+PyResult<SilicaFumeModel> parse_silica_fume_model(const std::string& word) {
+    return parse_word<SilicaFumeModel>(
+        word, CaseRule::FullLower,
+        {{"normal", SilicaFumeModel::Normal},
+         {"with", SilicaFumeModel::With},
+         {"avec", SilicaFumeModel::With},
+         {"sfc", SilicaFumeModel::With},
+         {"silica", SilicaFumeModel::With},
+         {"with_silica_fume", SilicaFumeModel::With},
+         {"without", SilicaFumeModel::Without},
+         {"sans", SilicaFumeModel::Without},
+         {"without_silica_fume", SilicaFumeModel::Without}},
+        {"unknown silica-fume model ", Shown::Quoted, " (expected 'normal', 'with', or 'without')"});
+}
+
+PyResult<ExposureClass> parse_exposure_class(const std::string& word) {
+    std::string converted = convert_case(word, CaseRule::FullUpper);
+    for (int i = 0; i < exposure_class_count; ++i) {
+        auto exposure = static_cast<ExposureClass>(i);
+        if (converted == exposure_class_name(exposure)) return exposure;
+    }
+    return refuse({"unknown exposure class ", Shown::Quoted, ""}, converted);
+}
+
+PyResult<RelaxationClass> parse_relaxation_class(const std::string& word) {
+    return parse_word<RelaxationClass>(word, CaseRule::FullLower,
+                                       {{"1", RelaxationClass::Class1},
+                                        {"class1", RelaxationClass::Class1},
+                                        {"2", RelaxationClass::Class2},
+                                        {"class2", RelaxationClass::Class2},
+                                        {"3", RelaxationClass::Class3},
+                                        {"class3", RelaxationClass::Class3}},
+                                       {"unknown relaxation class ", Shown::Quoted, ""});
+}
+
+PyResult<Tensioning> parse_tensioning(const std::string& word) {
+    return parse_word<Tensioning>(
+        word, CaseRule::FullLower,
+        {{"pre", Tensioning::Pretension},
+         {"pretension", Tensioning::Pretension},
+         {"pretensioning", Tensioning::Pretension},
+         {"post", Tensioning::Posttension},
+         {"posttension", Tensioning::Posttension},
+         {"post_tension", Tensioning::Posttension},
+         {"posttensioning", Tensioning::Posttension}},
+        {"unknown tensioning ", Shown::Quoted, " (expected 'pretension' or 'posttension')"});
+}
+
+PyResult<DeformationMode> parse_deformation_mode(const std::string& word) {
+    return parse_word<DeformationMode>(
+        word, CaseRule::AsciiLower,
+        {{"bornees", DeformationMode::Bornees},
+         {"bounded", DeformationMode::Bornees},
+         {"non_bornees", DeformationMode::NonBornees},
+         {"nonbornees", DeformationMode::NonBornees},
+         {"unbounded", DeformationMode::NonBornees}},
+        {"unknown deformation mode '", Shown::Plain, "' (expected 'bornees' or 'non_bornees')"});
+}
+
+PyResult<LimitState> parse_limit_state(const std::string& word) {
+    std::string text = ascii_lower(word);
+    const bool uncracked = text.find("nf") != std::string::npos ||
+                           text.find("non_fissure") != std::string::npos;
+    remove_all(text, "_non_fissure");
+    remove_all(text, "_nonfissure");
+    remove_all(text, "_nf");
+    const std::uint8_t service = uncracked ? 0 : 1;
+    return parse_word<LimitState>(
+        text, CaseRule::AsciiLower,
+        {{"elu", {2, 0}},
+         {"elu_dur", {2, 0}},
+         {"elu_durable", {2, 0}},
+         {"elu_acc", {2, 1}},
+         {"elu_accidentel", {2, 1}},
+         {"els", {service, 0}},
+         {"els_char", {service, 0}},
+         {"els_characteristic", {service, 0}},
+         {"els_caracteristique", {service, 0}},
+         {"els_freq", {service, 1}},
+         {"els_frequent", {service, 1}},
+         {"els_qp", {service, 2}},
+         {"els_quasi", {service, 2}},
+         {"els_quasipermanent", {service, 2}}},
+        {"unknown limit state '", Shown::Plain,
+         "' (expected e.g. 'elu', 'elu_accidentel', 'els_char', 'els_freq', 'els_qp', optionally "
+         "suffixed '_non_fissure')"});
+}
+
+PyResult<EndCondition> parse_end_condition(const std::string& word) {
+    return parse_word<EndCondition>(word, CaseRule::FullLower,
+                                    {{"clamped", EndCondition::Clamped},
+                                     {"fixed", EndCondition::Clamped},
+                                     {"free", EndCondition::Free},
+                                     {"forked", EndCondition::Forked},
+                                     {"pinned", EndCondition::Forked}},
+                                    {"unknown end condition ", Shown::Quoted,
+                                     "; use 'clamped', 'free', or 'forked'"});
+}
+
+PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheckOptions options) {
+    PyResult<ShearSide> side = parse_word<ShearSide>(word, CaseRule::FullLower,
+                                                     {{"bottom", ShearSide::Bottom},
+                                                      {"bot", ShearSide::Bottom},
+                                                      {"inf", ShearSide::Bottom},
+                                                      {"sagging", ShearSide::Bottom},
+                                                      {"top", ShearSide::Top},
+                                                      {"sup", ShearSide::Top},
+                                                      {"hogging", ShearSide::Top}},
+                                                     {"unknown shear side ", Shown::Quoted, ""});
+    if (!side.ok()) return std::move(side.error());
+    options.top = *side == ShearSide::Top;
+    return options;
+}
+
+}  // namespace korval::py

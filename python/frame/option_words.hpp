@@ -1,0 +1,29 @@
+// Option words: each parser converts the word by its own case rule, matches it
+// exactly, and refuses anything else with KorvalError naming the option.
+#pragma once
+
+#include <string>
+
+#include "errors.hpp"
+#include "options.hpp"
+
+namespace korval::py {
+
+PyResult<BondState> parse_bond_state(const std::string& word);
+PyResult<FixedComponent> parse_fixed_component(const std::string& word);
+PyResult<EffortFrame> parse_effort_frame(const std::string& word);
+PyResult<CementClass> parse_cement_class(const std::string& word);
+PyResult<ActionNature> parse_action_nature(const std::string& word);
+PyResult<SilicaFumeModel> parse_silica_fume_model(const std::string& word);
+PyResult<ExposureClass> parse_exposure_class(const std::string& word);
+PyResult<RelaxationClass> parse_relaxation_class(const std::string& word);
+PyResult<Tensioning> parse_tensioning(const std::string& word);
+PyResult<DeformationMode> parse_deformation_mode(const std::string& word);
+PyResult<LimitState> parse_limit_state(const std::string& word);
+PyResult<EndCondition> parse_end_condition(const std::string& word);
+
+// Parses the side and assembles the shear options with it (`options.top` is set
+// from the word).
+PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheckOptions options);
+
+}  // namespace korval::py

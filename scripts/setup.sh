@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs everything korval needs on a fresh Debian machine (as root), into the
+# virtual environment .venv at the project root (override with KORVAL_VENV), then
+# builds and installs the package in editable mode with the test extension.
+#
+# Re-running it is cheap: packages already present are skipped and the build
+# directory (build/<wheel tag>) is reused, so only changed sources are recompiled.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+venv="${KORVAL_VENV:-$root/.venv}"
+python="${KORVAL_PYTHON:-python3.11}"
+
+system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev)
+missing=()
+for package in "${system_packages[@]}"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+if [[ ! -x "$venv/bin/python" ]]; then
+    "$python" -m venv "$venv"
+fi
+"$venv/bin/python" -m pip install -q --disable-pip-version-check \
+    "scikit-build-core>=0.10" "cmake>=3.26" ninja numpy pytest hypothesis
+
+# Editable install: the extension builds into build/<tag>, sources stay in place.
+"$venv/bin/python" -m pip install -q --disable-pip-version-check --no-build-isolation \
+    -Ccmake.define.KORVAL_TESTING=ON ${KORVAL_BUILD_ARGS:-} -e "$root"

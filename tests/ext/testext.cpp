@@ -1,0 +1,353 @@
+// The test extension: reaches the binding layer's paths that the public module
+// cannot reach yet (every extraction kind, the panic path, arrays, borrows across a
+// released interpreter lock, option words) and runs the engine tests by name.
+#include <chrono>
+#include <cmath>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/modules.hpp"
+#include "frame/option_words.hpp"
+#include "ktest.hpp"
+#include "linalg.hpp"
+#include "options.hpp"
+
+namespace korval::py {
+
+// ---------------------------------------------------------------------------
+// A record with one field of every reader type, and a class without constructor.
+struct Sample {
+    double value = 0.0;
+    bool flag = false;
+    std::string label;
+    std::optional<double> maybe;
+    std::vector<double> series;
+    std::array<double, 3> triple{};
+    std::uint64_t count = 0;
+};
+
+// A mutable record: the borrow flag guards it across calls that release the lock.
+struct Deck {
+    std::int64_t counter = 0;
+};
+
+// An immutable record with a constructor, standing in for Geometry-like classes.
+struct Shape {
+    std::vector<std::vector<Point>> outers;
+    std::vector<std::vector<Point>> holes;
+};
+
+KORVAL_RECORD(Sample, sample_class, false);
+KORVAL_RECORD(Deck, deck_class, true);
+KORVAL_RECORD(Shape, shape_class, false);
+
+namespace {
+
+// --- Sample
+Sample make_sample(double value, bool flag, std::string label, std::optional<double> maybe,
+                   std::vector<double> series, std::array<double, 3> triple, std::uint64_t count) {
+    return Sample{value, flag, std::move(label), maybe, std::move(series), triple, count};
+}
+FloatArray sample_series(const Sample& self) { return FloatArray{self.series}; }
+std::array<double, 3> sample_triple(const Sample& self) { return self.triple; }
+
+// --- Deck
+Deck make_deck(std::int64_t start) { return Deck{start}; }
+std::int64_t deck_counter(const Deck& self) { return self.counter; }
+Unit deck_bump(Deck& self) {
+    ++self.counter;
+    return {};
+}
+// Holds the receiver shared while the interpreter lock is released.
+std::int64_t deck_hold(const Deck& self, double seconds) {
+    return without_interpreter([&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return self.counter;
+    });
+}
+// Holds the receiver exclusively while the lock is released.
+std::int64_t deck_hold_exclusive(Deck& self, double seconds) {
+    return without_interpreter([&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return ++self.counter;
+    });
+}
+// Holds an argument shared while the lock is released.
+std::int64_t hold_argument(const Deck& deck, double seconds) {
+    return without_interpreter([&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return deck.counter;
+    });
+}
+
+// --- Shape
+Shape make_shape(std::vector<std::vector<Point>> outers,
+                 std::optional<std::vector<std::vector<Point>>> holes) {
+    return Shape{std::move(outers), holes ? std::move(*holes) : std::vector<std::vector<Point>>{}};
+}
+std::tuple<std::vector<std::vector<Point>>, std::vector<std::vector<Point>>> shape_contours(
+    const Shape& self) {
+    return {self.outers, self.holes};
+}
+std::vector<double> shape_shift(const Shape&, double dx, double dy) { return {dx, dy}; }
+std::vector<double> shape_rotate(const Shape&, double angle, std::optional<Point> rot_point) {
+    if (!rot_point) return {angle};
+    return {angle, rot_point->x, rot_point->y};
+}
+std::vector<double> shape_offset(const Shape&, double amount, std::uint64_t n_segments) {
+    return {amount, static_cast<double>(n_segments)};
+}
+std::string shape_mirror(const Shape&, std::string axis, std::optional<Point> about) {
+    return about ? axis + "@" : axis;
+}
+Outcome shape_and(PyObject* left, PyObject* right) {
+    const ClassDef& definition = class_of<Shape>();
+    PyTypeObject* type = required_type_object(definition);
+    if (Py_TYPE(left) != type || Py_TYPE(right) != type) {
+        Py_INCREF(Py_NotImplemented);
+        return Py_NotImplemented;
+    }
+    Shape result = record_of<Shape>(left);
+    return to_python(std::move(result));
+}
+
+// --- Module functions, one per extraction kind.
+double take_float(double value) { return value; }
+std::uint64_t take_count(std::uint64_t value) { return value; }
+std::int64_t take_signed(std::int64_t value) { return value; }
+bool take_flag(bool value) { return value; }
+std::string take_text(std::string value) { return value; }
+Point take_point(Point value) { return value; }
+std::array<double, 3> take_triple(std::array<double, 3> value) { return value; }
+std::vector<double> take_floats(std::vector<double> value) { return value; }
+std::vector<std::uint64_t> take_counts(std::vector<std::uint64_t> value) { return value; }
+std::vector<std::vector<Point>> take_contours(std::vector<std::vector<Point>> value) { return value; }
+std::optional<double> take_optional(std::optional<double> value) { return value; }
+std::vector<std::pair<std::string, double>> take_mapping(Mapping<std::string, double> value) {
+    return value.entries;
+}
+std::string take_defaults(double a, std::uint64_t count, std::optional<double> scale, std::string word,
+                          bool flag) {
+    return std::to_string(a) + "|" + std::to_string(count) + "|" + (scale ? std::to_string(*scale) : "None") +
+           "|" + word + "|" + (flag ? "True" : "False");
+}
+
+// --- Failures.
+Outcome panic_with(std::string text) { panic(text); }
+Outcome panic_without_text(double) { throw Panic{}; }
+Outcome exhaust_memory(double) { throw std::bad_alloc(); }
+Outcome oversize(std::uint64_t n) {
+    std::vector<double> values;
+    values.reserve(n);  // beyond the addressable range: length_error
+    return to_python(std::move(values));
+}
+Result<double> engine_error_of(std::uint64_t kind, std::string detail) {
+    if (kind >= engine_error_kind_count) panic("no such kind");
+    return engine_error(static_cast<EngineErrorKind>(kind), std::move(detail));
+}
+Result<std::vector<double>> dense_solve(std::vector<double> matrix, std::vector<double> rhs,
+                                        std::uint64_t n) {
+    return solve_dense_system(std::move(matrix), std::move(rhs), n);
+}
+
+// --- Arrays.
+FloatArray float_array_of(std::uint64_t n) {
+    std::vector<double> values(n);
+    for (std::size_t i = 0; i < n; ++i) values[i] = static_cast<double>(i) * 0.5;
+    return FloatArray{std::move(values)};
+}
+NodeArray node_array_of(std::uint64_t n) {
+    std::vector<Point> nodes(n);
+    for (std::size_t i = 0; i < n; ++i) nodes[i] = {static_cast<double>(i), -static_cast<double>(i)};
+    return NodeArray{std::move(nodes)};
+}
+ElementArray element_array_of(std::uint64_t n) {
+    std::vector<std::array<std::uint64_t, 6>> elements(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::uint64_t k = 0; k < 6; ++k) elements[i][k] = 6 * i + k;
+    }
+    return ElementArray{std::move(elements)};
+}
+
+// --- Option words: the parsed value written back as text.
+PyResult<std::string> parse_option(std::string kind, std::string word) {
+    auto number = [](auto parsed) -> PyResult<std::string> {
+        if (!parsed.ok()) return std::move(parsed.error());
+        return std::to_string(static_cast<int>(*parsed));
+    };
+    if (kind == "bond") return number(parse_bond_state(word));
+    if (kind == "fixed") return number(parse_fixed_component(word));
+    if (kind == "cement") return number(parse_cement_class(word));
+    if (kind == "nature") return number(parse_action_nature(word));
+    if (kind == "silica") return number(parse_silica_fume_model(word));
+    if (kind == "relaxation") return number(parse_relaxation_class(word));
+    if (kind == "tensioning") return number(parse_tensioning(word));
+    if (kind == "deformation") return number(parse_deformation_mode(word));
+    if (kind == "end") return number(parse_end_condition(word));
+    if (kind == "exposure") {
+        auto parsed = parse_exposure_class(word);
+        if (!parsed.ok()) return std::move(parsed.error());
+        return std::string(exposure_class_name(*parsed));
+    }
+    if (kind == "frame") {
+        auto parsed = parse_effort_frame(word);
+        if (!parsed.ok()) return std::move(parsed.error());
+        return std::to_string(static_cast<int>(parsed->kind));
+    }
+    if (kind == "limit") {
+        auto parsed = parse_limit_state(word);
+        if (!parsed.ok()) return std::move(parsed.error());
+        return limit_state_name(*parsed);
+    }
+    if (kind == "shear") {
+        ShearCheckOptions options;
+        options.v_ed = 12.5;
+        options.b_w = 300.0;
+        auto parsed = parse_shear_side(word, options);
+        if (!parsed.ok()) return std::move(parsed.error());
+        return std::string(parsed->top ? "top" : "bottom") + "|" + std::to_string(parsed->v_ed) + "|" +
+               std::to_string(parsed->b_w.value_or(-1.0)) + "|" + (parsed->d ? "d" : "no-d");
+    }
+    panic("unknown option kind " + kind);
+}
+
+// Every limit state written back as its token.
+std::vector<std::string> limit_state_names(std::optional<double>) {
+    std::vector<std::string> names;
+    for (std::uint8_t family = 0; family <= 2; ++family) {
+        for (std::uint8_t kind = 0; kind < (family == 2 ? 2 : 3); ++kind) {
+            names.push_back(limit_state_name(LimitState{family, kind}));
+        }
+    }
+    return names;
+}
+
+// --- Engine tests by name.
+std::vector<std::string> engine_test_names(std::optional<double>) {
+    std::vector<std::string> names;
+    for (const auto& test_case : ktest::registry()) names.emplace_back(test_case.name);
+    return names;
+}
+std::optional<std::string> run_engine_test(std::string name) {
+    for (const auto& test_case : ktest::registry()) {
+        if (name == test_case.name) {
+            std::string failure = without_interpreter([&] { return ktest::run_case(test_case); });
+            if (failure.empty()) return std::nullopt;
+            return failure;
+        }
+    }
+    return "no engine test named " + name;
+}
+
+}  // namespace
+
+const ClassDef sample_class(
+    "Sample", "A record with one field of every reader type.", class_layout<Sample>(),
+    {
+        getter<&Sample::value>("value", "A double."),
+        getter<&Sample::flag>("flag"),
+        getter<&Sample::label>("label"),
+        getter<&Sample::maybe>("maybe"),
+        getter<&Sample::count>("count"),
+        getter<sample_series>("series"),
+        getter<sample_triple>("triple"),
+    });
+
+const ClassDef deck_class("Deck", nullptr, class_layout<Deck>(),
+                          {
+                              constructor<Deck, "Deck(start=0)", make_deck>(),
+                              method<"hold($self, seconds)", deck_hold>("Reads while the lock is released."),
+                              method<"hold_exclusive($self, seconds)", deck_hold_exclusive>(),
+                              method<"bump($self)", deck_bump>(),
+                              getter<deck_counter>("counter"),
+                          });
+
+const ClassDef shape_class(
+    "Shape", "A stand-in region.", class_layout<Shape>(),
+    {
+        constructor<Shape, "Shape(outers, holes=None)", make_shape>(),
+        method<"contours($self)", shape_contours>("Returns (outers, holes)."),
+        method<"shift($self, dx, dy)", shape_shift>(),
+        method<"rotate($self, angle, rot_point=None)", shape_rotate>(),
+        method<"offset_perimeter($self, amount, n_segments=8)", shape_offset>(),
+        method<"mirror($self, axis=\"y\", about=None)", shape_mirror>(),
+        number_slot<Py_nb_and, shape_and>(),
+    });
+
+namespace {
+
+const FunctionDef test_functions[] = {
+    function<"take_float(value)", take_float>(),
+    function<"take_count(value)", take_count>(),
+    function<"take_signed(value)", take_signed>(),
+    function<"take_flag(value)", take_flag>(),
+    function<"take_text(value)", take_text>(),
+    function<"take_point(value)", take_point>(),
+    function<"take_triple(value)", take_triple>(),
+    function<"take_floats(value)", take_floats>(),
+    function<"take_counts(value)", take_counts>(),
+    function<"take_contours(value)", take_contours>(),
+    function<"take_optional(value=None)", take_optional>(),
+    function<"take_mapping(value)", take_mapping>(),
+    function<"take_defaults(a, count=64, scale=None, word=\"brut\", flag=False)", take_defaults>(
+        "Echoes its arguments with the defaults applied."),
+    function<"make_sample(value, flag, label, maybe, series, triple, count)", make_sample>(),
+    function<"hold_argument(deck, seconds)", hold_argument>(),
+    function<"panic_with(text)", panic_with>(),
+    function<"panic_without_text(x)", panic_without_text>(),
+    function<"exhaust_memory(x)", exhaust_memory>(),
+    function<"oversize(n)", oversize>(),
+    function<"engine_error_of(kind, detail)", engine_error_of>(),
+    function<"dense_solve(matrix, rhs, n)", dense_solve>(),
+    function<"float_array_of(n)", float_array_of>(),
+    function<"node_array_of(n)", node_array_of>(),
+    function<"element_array_of(n)", element_array_of>(),
+    function<"parse_option(kind, word)", parse_option>(),
+    function<"limit_state_names(unused=None)", limit_state_names>(),
+    function<"engine_test_names(unused=None)", engine_test_names>(),
+    function<"run_engine_test(name)", run_engine_test>(),
+};
+
+PyResult<int> fill_test_module(PyObject* module) {
+    // Share KorvalError with the public module, so that tests can catch it by name.
+    Ref public_module(PyImport_ImportModule("korval._korval"));
+    if (!public_module) return fetch_error();
+    Ref error_type(PyObject_GetAttrString(public_module.get(), "KorvalError"));
+    if (!error_type) return fetch_error();
+    adopt_korval_error_type(error_type.get());
+
+    for (const ClassDef* definition : {&sample_class, &deck_class, &shape_class}) {
+        PyResult<bool> added = add_class(module, *definition);
+        if (!added.ok()) return std::move(added.error());
+    }
+    for (const FunctionDef& definition : test_functions) {
+        PyResult<bool> added = add_function(module, definition);
+        if (!added.ok()) return std::move(added.error());
+    }
+    return 0;
+}
+
+int test_module_exec(PyObject* module) {
+    return run_guarded_status([module] { return fill_test_module(module); });
+}
+
+PyModuleDef_Slot test_module_slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&test_module_exec)},
+    {0, nullptr},
+};
+
+PyModuleDef test_module_definition = {
+    PyModuleDef_HEAD_INIT, "_korval_test", "Test hooks of the korval binding layer.", 0, nullptr,
+    test_module_slots,     nullptr,        nullptr,                                    nullptr,
+};
+
+}  // namespace
+
+}  // namespace korval::py
+
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__korval_test() {
+    return PyModuleDef_Init(&korval::py::test_module_definition);
+}

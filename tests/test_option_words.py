@@ -1,0 +1,104 @@
+"""Option words: case rules, accepted words and the exact refusal messages."""
+
+import pytest
+
+import korval._korval as k
+import korval._korval_test as ext
+
+
+@pytest.mark.parametrize(
+    "kind, word, expected",
+    [
+        ("bond", "Bonded", "0"), ("bond", "BONDED", "0"), ("bond", "injected", "0"),
+        ("bond", "External", "1"), ("bond", "non_injected", "1"),
+        ("fixed", "N", "0"), ("fixed", "M_X", "1"), ("fixed", "mx", "1"), ("fixed", "My", "2"),
+        ("frame", "BRUT", "0"), ("frame", "net", "1"), ("frame", "Geometric", "1"), ("frame", "drawing", "2"),
+        ("cement", "s", "0"), ("cement", "N", "1"), ("cement", "r", "2"),
+        ("nature", "Permanent", "0"), ("nature", "p", "1"), ("nature", "Q", "2"),
+        ("silica", "AVEC", "1"), ("silica", "without_silica_fume", "2"), ("silica", "normal", "0"),
+        ("exposure", "xd1", "XD1"), ("exposure", "x0", "X0"), ("exposure", "XA3", "XA3"),
+        ("relaxation", "1", "0"), ("relaxation", "CLASS1", "0"), ("relaxation", "class3", "2"),
+        ("tensioning", "PRE", "0"), ("tensioning", "post_tension", "1"),
+        ("deformation", "Bounded", "0"), ("deformation", "NONBORNEES", "1"),
+        ("end", "Pinned", "2"), ("end", "FIXED", "0"), ("end", "free", "1"),
+        ("limit", "ELU", "elu_durable"), ("limit", "elu_nf", "elu_durable"),
+        ("limit", "elu_acc", "elu_accidentel"),
+        ("limit", "els_char_nf", "els_caracteristique_non_fissure"),
+        ("limit", "ELS_NF_CHAR", "els_caracteristique_non_fissure"),
+        ("limit", "els_char_non_fissure", "els_caracteristique_non_fissure"),
+        ("limit", "els_nonfissure", "els_caracteristique_non_fissure"),
+        ("limit", "els_freq", "els_frequent"), ("limit", "els_quasi", "els_qp"),
+        ("limit", "els", "els_caracteristique"),
+        ("shear", "SAGGING", "bottom|12.500000|300.000000|no-d"), ("shear", "sup", "top|12.500000|300.000000|no-d"),
+    ],
+)
+def test_accepted_words(kind, word, expected):
+    assert ext.parse_option(kind, word) == expected
+
+
+@pytest.mark.parametrize(
+    "kind, word, message",
+    [
+        ("bond", "Foo", 'unknown bond state "foo"'),
+        ("bond", "bond", 'unknown bond state "bond"'),
+        ("bond", " bonded", 'unknown bond state " bonded"'),
+        ("bond", "", 'unknown bond state ""'),
+        ("bond", 'a"b\\c\td\n\x00', 'unknown bond state "a\\"b\\\\c\\td\\n\\0"'),
+        ("bond", "x\u200by", 'unknown bond state "x\\u{200b}y"'),
+        ("bond", "Éa", 'unknown bond state "éa"'),
+        ("fixed", "m-x", "unknown fixed component 'm-x' (expected 'n', 'mx', or 'my')"),
+        ("fixed", "", "unknown fixed component '' (expected 'n', 'mx', or 'my')"),
+        ("frame", "Brutto", "unknown effort frame 'brutto' (expected 'brut', 'geometrique', or 'section')"),
+        ("cement", "x", 'unknown cement class "X"'),
+        ("nature", "Live", "unknown action nature 'live' (expected 'G', 'P', or 'Q')"),
+        ("silica", "Some", 'unknown silica-fume model "some" (expected \'normal\', \'with\', or \'without\')'),
+        ("exposure", "XC5", 'unknown exposure class "XC5"'),
+        ("relaxation", "class 1", 'unknown relaxation class "class 1"'),
+        ("tensioning", "Later", 'unknown tensioning "later" (expected \'pretension\' or \'posttension\')'),
+        ("deformation", "free", "unknown deformation mode 'free' (expected 'bornees' or 'non_bornees')"),
+        ("end", "Sliding", 'unknown end condition "sliding"; use \'clamped\', \'free\', or \'forked\''),
+        ("shear", "Middle", 'unknown shear side "middle"'),
+        ("limit", "els_rare",
+         "unknown limit state 'els_rare' (expected e.g. 'elu', 'elu_accidentel', 'els_char', "
+         "'els_freq', 'els_qp', optionally suffixed '_non_fissure')"),
+        ("limit", "ELS_FOO_NF",
+         "unknown limit state 'els_foo' (expected e.g. 'elu', 'elu_accidentel', 'els_char', "
+         "'els_freq', 'els_qp', optionally suffixed '_non_fissure')"),
+    ],
+)
+def test_refused_words_raise_korval_error_without_prefix_or_note(kind, word, message):
+    with pytest.raises(k.KorvalError) as info:
+        ext.parse_option(kind, word)
+    assert str(info.value) == message
+    assert getattr(info.value, "__notes__", []) == []
+
+
+@pytest.mark.parametrize(
+    "kind",
+    ["bond", "fixed", "frame", "cement", "nature", "silica", "exposure", "relaxation",
+     "tensioning", "deformation", "end", "shear", "limit"],
+)
+def test_empty_word_fails_everywhere(kind):
+    with pytest.raises(k.KorvalError):
+        ext.parse_option(kind, "")
+
+
+def test_full_case_rules_use_unicode_mappings():
+    # German sharp s upper-cases to SS; the final-sigma rule applies when lowering.
+    with pytest.raises(k.KorvalError, match='^unknown cement class "SS"$'):
+        ext.parse_option("cement", "ß")
+    with pytest.raises(k.KorvalError, match='^unknown bond state "ος"$'):
+        ext.parse_option("bond", "ΟΣ")
+    # ASCII lower-casing leaves other letters alone.
+    with pytest.raises(k.KorvalError, match="^unknown fixed component 'É'"):
+        ext.parse_option("fixed", "É")
+
+
+def test_limit_state_names_parse_back():
+    names = ext.limit_state_names()
+    assert names == [
+        "els_caracteristique_non_fissure", "els_frequent_non_fissure", "els_qp_non_fissure",
+        "els_caracteristique", "els_frequent", "els_qp", "elu_durable", "elu_accidentel",
+    ]
+    for name in names:
+        assert ext.parse_option("limit", name) == name
