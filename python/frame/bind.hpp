@@ -44,7 +44,15 @@ struct Text {
     constexpr Text(const char (&text)[N]) { std::copy_n(text, N, value); }
     char value[N];
     constexpr std::string_view view() const { return {value, N - 1}; }
-    constexpr bool has_self() const { return view().find("$self") != std::string_view::npos; }
+    constexpr bool has_self() const {
+        constexpr char marker[] = "$self";
+        for (std::size_t i = 0; i + 5 < N; ++i) {
+            std::size_t k = 0;
+            while (k < 5 && value[i + k] == marker[k]) ++k;
+            if (k == 5) return true;
+        }
+        return false;
+    }
 };
 
 // ---------------------------------------------------------------------------
