@@ -24,10 +24,8 @@ PyResult<bool> build_library_submodule(PyObject* parent) {
     if (!sys) return fetch_error();
     Ref modules(PyObject_GetAttrString(sys.get(), "modules"));
     if (!modules) return fetch_error();
-    if (PyObject_SetItem(modules.get(), Ref(PyUnicode_FromString("korval._korval.library")).get(),
-                         submodule) != 0) {
-        return fetch_error();
-    }
+    Ref key(PyUnicode_FromString("korval._korval.library"));
+    if (!key || PyObject_SetItem(modules.get(), key.get(), submodule) != 0) return fetch_error();
     return true;
 }
 

@@ -100,3 +100,18 @@ def test_package_reexports_the_extension():
     assert korval.__version__ == "0.1.1"
     assert korval.KorvalError is k.KorvalError
     assert korval.library is k.library
+
+
+def test_only_the_init_function_is_exported():
+    import shutil
+    import subprocess
+
+    nm = shutil.which("nm")
+    if nm is None:
+        import pytest
+
+        pytest.skip("nm is not installed")
+    output = subprocess.run([nm, "-D", "--defined-only", k.__file__], capture_output=True,
+                            text=True, check=True).stdout
+    symbols = [line.split()[-1] for line in output.splitlines() if line.strip()]
+    assert symbols == ["PyInit__korval"]
