@@ -1,0 +1,62 @@
+// Materials and the multi-material section geometry.
+//
+// Units: MPa for the moduli and the yield strength; the density's unit is the
+// caller's (it only scales `compound_mass`).
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "error.hpp"
+#include "polygon.hpp"
+
+namespace korval {
+
+// A named isotropic material. No value is checked: zero, negative and non-finite
+// values are kept as given.
+struct Material {
+    std::string name;
+    double elastic_modulus = 0.0;
+    double poissons_ratio = 0.0;
+    double yield_strength = 0.0;
+    double density = 0.0;
+};
+
+// E / ((nu + 1) * 2).
+double shear_modulus(const Material& material);
+
+// Material(name="S355", E=210000, nu=0.3): the name as a quoted value, numbers in
+// their shortest plain decimal form.
+std::string material_repr(const Material& material);
+
+// One Geometry filled by one Material.
+struct MaterialRegion {
+    Geometry geometry;
+    Material material;
+};
+
+// Material regions in the order given, never empty. Overlaps are kept; a later
+// region wins where a composite section is built.
+struct CompoundGeometry {
+    std::vector<MaterialRegion> regions;
+};
+
+// Fails with "non-positive material area: no material regions" for an empty list.
+Result<CompoundGeometry> make_compound_geometry(std::vector<MaterialRegion> regions);
+
+std::size_t compound_region_count(const CompoundGeometry& compound);
+
+// Sums over the regions of the net area, of area * E and of area * density.
+// Overlaps count once per region.
+double compound_area(const CompoundGeometry& compound);
+double compound_ea(const CompoundGeometry& compound);
+double compound_mass(const CompoundGeometry& compound);
+
+// Length of the exterior rings of the union of all regions: shared edges and
+// inner boundaries are not counted. An empty list is an internal failure.
+double compound_perimeter(std::span<const MaterialRegion> regions);
+double compound_perimeter(const CompoundGeometry& compound);
+
+}  // namespace korval

@@ -1,0 +1,42 @@
+// Measures and read-back of a region: net area, perimeter, bounds, contours (mm).
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "point.hpp"
+#include "polygon.hpp"
+
+namespace korval {
+
+// The net area (mm^2): per polygon |exterior| less its holes, summed. The list
+// form serves polygon lists that are not (yet) a Geometry.
+double geometry_area(const Geometry& geometry);
+double geometry_area(std::span<const Polygon> polygons);
+
+// Summed length of the exterior rings, closing edges included; holes are not
+// counted.
+double polygons_perimeter(std::span<const Polygon> polygons);
+double geometry_perimeter(const Geometry& geometry);
+
+struct Bounds {
+    double xmin = 0.0;
+    double ymin = 0.0;
+    double xmax = 0.0;
+    double ymax = 0.0;
+};
+
+// Box of every point of every exterior ring; holes lie inside and are not read.
+// Polygons without exterior points are skipped; none at all is an internal
+// failure ("non-empty region"): every valid Geometry has a positive area.
+Bounds exterior_bounds(std::span<const Polygon> polygons);
+Bounds geometry_bounds(const Geometry& geometry);
+
+// Every exterior, then every hole, each without its repeated closing point.
+struct GeometryContours {
+    std::vector<Contour> outers;
+    std::vector<Contour> holes;
+};
+GeometryContours geometry_contours(const Geometry& geometry);
+
+}  // namespace korval

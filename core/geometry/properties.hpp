@@ -1,0 +1,48 @@
+// Exact, mesh-free area properties of a region, integrated over its ring edges.
+//
+// Units: mm, mm^2, mm^3 (section moduli), mm^4 (second moments), degrees (angle).
+// Axes: ixx is the integral of (y - cy)^2, iyy of (x - cx)^2, ixy of
+// (x - cx)(y - cy), all about the centroid.
+#pragma once
+
+#include "polygon.hpp"
+
+namespace korval {
+
+struct PolygonMoments {
+    double area = 0.0;  // |A|
+    double cx = 0.0;
+    double cy = 0.0;
+    double ixx = 0.0;  // absolute
+    double iyy = 0.0;  // absolute
+    double ixy = 0.0;  // signed: its sign rests on exteriors counter-clockwise, holes clockwise
+};
+
+// Signed sums over every ring by Green's theorem; holes subtract by their winding.
+PolygonMoments polygon_moments(const Geometry& geometry);
+
+// The elastic properties, in the order of the Python attributes.
+struct GeometricResults {
+    double area = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double ixx_c = 0.0;
+    double iyy_c = 0.0;
+    double ixy_c = 0.0;
+    double i11 = 0.0;      // major principal moment
+    double i22 = 0.0;      // minor principal moment
+    double phi_deg = 0.0;  // principal angle, in [-90, 90]
+    double zxx_plus = 0.0;   // ixx_c / (ymax - cy)
+    double zxx_minus = 0.0;  // ixx_c / (cy - ymin)
+    double zyy_plus = 0.0;   // iyy_c / (xmax - cx)
+    double zyy_minus = 0.0;  // iyy_c / (cx - xmin)
+    double rx = 0.0;
+    double ry = 0.0;
+    double perimeter = 0.0;  // exterior rings only
+};
+
+// Section moduli measure to the box of the exterior rings. A region without
+// exterior points is an internal failure ("non-empty region").
+GeometricResults geometric_properties(const Geometry& geometry);
+
+}  // namespace korval

@@ -1,0 +1,163 @@
+#include "region.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "clipper_adapter.hpp"
+#include "planar.hpp"
+
+namespace korval {
+
+namespace {
+
+// Points closer than this (mm) are one point, and a vertex this close to a ring
+// counts as on it, when contours are read by nesting.
+constexpr double nesting_distance = 1e-9;
+
+EngineError non_finite_coordinate() {
+    return engine_error(EngineErrorKind::DegeneratePolygon, "non-finite coordinate");
+}
+
+Result<Geometry> checked_region(std::vector<Polygon> polygons) {
+    if (!(net_area(polygons) > min_net_area)) {
+        return engine_error(EngineErrorKind::NonPositiveMaterialArea, "net area <= 0");
+    }
+    return Geometry{std::move(polygons)};
+}
+
+// Replaces `accumulated` by its combination with the single ring of `points`.
+void combine_with_contour(std::vector<Polygon>& accumulated, std::span<const Point> points,
+                          BooleanOp op) {
+    const std::vector<Polygon> operand{Polygon{closed_ring(points), {}}};
+    accumulated = polygon_boolean(accumulated, operand, op);
+}
+
+// Drops points within the nesting distance of the last kept one, then a last point
+// within it of the first.
+Contour cleaned_contour(const Contour& contour) {
+    Contour kept;
+    for (Point p : contour) {
+        if (kept.empty() || std::hypot(p.x - kept.back().x, p.y - kept.back().y) > nesting_distance) {
+            kept.push_back(p);
+        }
+    }
+    if (kept.size() > 1 &&
+        std::hypot(kept.back().x - kept.front().x, kept.back().y - kept.front().y) <= nesting_distance) {
+        kept.pop_back();
+    }
+    return kept;
+}
+
+// Whether `outer` contains `inner`: every vertex of `inner` strictly inside `outer`
+// or within the nesting distance of it, and at least one strictly inside.
+bool contains(const Contour& outer, const Contour& inner) {
+    bool strictly_inside = false;
+    for (Point vertex : inner) {
+        if (locate_point_in_ring(vertex, outer) == RingSide::Inside) {
+            strictly_inside = true;
+        } else if (!(distance_to_ring(vertex, outer) <= nesting_distance)) {
+            return false;
+        }
+    }
+    return strictly_inside;
+}
+
+Result<Geometry> boolean_region(const Geometry& receiver, const Geometry& other, BooleanOp op) {
+    return geometry_from_overlay(polygon_boolean(receiver.polygons, other.polygons, op));
+}
+
+}  // namespace
+
+Result<Geometry> build_geometry(const std::vector<Contour>& outers,
+                                const std::vector<Contour>& holes) {
+    if (outers.empty()) {
+        return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no outer contours");
+    }
+    for (const auto* list : {&outers, &holes}) {
+        for (const Contour& contour : *list) {
+            if (contour.size() < 3) {
+                return engine_error(EngineErrorKind::DegeneratePolygon,
+                                    "contour has " + std::to_string(contour.size()) +
+                                        " vertices (minimum 3)");
+            }
+        }
+    }
+    for (const auto* list : {&outers, &holes}) {
+        for (const Contour& contour : *list) {
+            if (!all_coordinates_finite(contour)) return non_finite_coordinate();
+        }
+    }
+
+    std::vector<Polygon> accumulated;
+    for (const Contour& outer : outers) combine_with_contour(accumulated, outer, BooleanOp::Union);
+    for (const Contour& hole : holes) combine_with_contour(accumulated, hole, BooleanOp::Difference);
+    return checked_region(std::move(accumulated));
+}
+
+Result<Geometry> geometry_from_contours(const std::vector<Contour>& contours) {
+    if (contours.empty()) {
+        return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no contours");
+    }
+    for (const Contour& contour : contours) {
+        if (!all_coordinates_finite(contour)) return non_finite_coordinate();
+    }
+    std::vector<Contour> cleaned;
+    cleaned.reserve(contours.size());
+    for (const Contour& contour : contours) cleaned.push_back(cleaned_contour(contour));
+    for (const Contour& contour : cleaned) {
+        if (contour.size() < 3) {
+            return engine_error(EngineErrorKind::DegeneratePolygon,
+                                "contour has " + std::to_string(contour.size()) +
+                                    " distinct vertices (minimum 3)");
+        }
+    }
+
+    const std::size_t n = cleaned.size();
+    std::vector<std::size_t> depth(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (i != j && contains(cleaned[j], cleaned[i])) ++depth[i];
+        }
+    }
+
+    // Shallow contours first, so a hole is cut from material already there and an
+    // island inside it is added back afterwards.
+    const std::size_t deepest = *std::max_element(depth.begin(), depth.end());
+    std::vector<Polygon> accumulated;
+    for (std::size_t d = 0; d <= deepest; ++d) {
+        const BooleanOp op = d % 2 == 0 ? BooleanOp::Union : BooleanOp::Difference;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (depth[i] == d) combine_with_contour(accumulated, cleaned[i], op);
+        }
+    }
+    return checked_region(std::move(accumulated));
+}
+
+Result<Geometry> geometry_from_overlay(std::vector<Polygon> polygons) {
+    // Affine images of huge regions may overflow; such a region is refused whole.
+    if (!all_coordinates_finite(polygons)) return non_finite_coordinate();
+    Result<Geometry> region = checked_region(std::move(polygons));
+    if (region.ok()) {
+        for (Polygon& polygon : region->polygons) orient_polygon(polygon);
+    }
+    return region;
+}
+
+Result<Geometry> geometry_union(const Geometry& receiver, const Geometry& other) {
+    return boolean_region(receiver, other, BooleanOp::Union);
+}
+
+Result<Geometry> geometry_difference(const Geometry& receiver, const Geometry& other) {
+    return boolean_region(receiver, other, BooleanOp::Difference);
+}
+
+Result<Geometry> geometry_intersection(const Geometry& receiver, const Geometry& other) {
+    return boolean_region(receiver, other, BooleanOp::Intersection);
+}
+
+Result<Geometry> geometry_symmetric_difference(const Geometry& receiver, const Geometry& other) {
+    return boolean_region(receiver, other, BooleanOp::SymmetricDifference);
+}
+
+}  // namespace korval

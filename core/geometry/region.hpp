@@ -1,0 +1,40 @@
+// Building `Geometry` regions, and the four boolean operations between them.
+//
+// Every routine that returns a Geometry checks its invariant: a net area above
+// 1e-9 mm^2 (anything else, NaN included, fails with "non-positive material area:
+// net area <= 0"). Input coordinates must be finite ("degenerate polygon:
+// non-finite coordinate" otherwise).
+#pragma once
+
+#include <vector>
+
+#include "error.hpp"
+#include "point.hpp"
+#include "polygon.hpp"
+
+namespace korval {
+
+// Smallest net area (mm^2) of a valid region; a net area at or below it fails.
+inline constexpr double min_net_area = 1e-9;
+
+// The union of the outer contours minus the holes. Each contour needs three
+// points; the result keeps the boolean engine's output as it is.
+Result<Geometry> build_geometry(const std::vector<Contour>& outers,
+                                const std::vector<Contour>& holes);
+
+// A region from a flat list of contours, holes found by nesting: a contour inside
+// an odd number of others is a hole, inside an even number material.
+Result<Geometry> geometry_from_contours(const std::vector<Contour>& contours);
+
+// Checks boolean-engine results or affine images of them (coordinates finite, net
+// area above the threshold), then orients every exterior counter-clockwise and
+// every hole clockwise.
+Result<Geometry> geometry_from_overlay(std::vector<Polygon> polygons);
+
+// receiver | other, receiver - other, receiver & other, receiver ^ other.
+Result<Geometry> geometry_union(const Geometry& receiver, const Geometry& other);
+Result<Geometry> geometry_difference(const Geometry& receiver, const Geometry& other);
+Result<Geometry> geometry_intersection(const Geometry& receiver, const Geometry& other);
+Result<Geometry> geometry_symmetric_difference(const Geometry& receiver, const Geometry& other);
+
+}  // namespace korval

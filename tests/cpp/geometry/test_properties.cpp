@@ -1,0 +1,216 @@
+// Mesh-free elastic and plastic properties, and the clipped-area queries.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry/plastic.hpp"
+#include "geometry/properties.hpp"
+#include "geometry_support.hpp"
+
+using geometry_test::rectangle;
+using geometry_test::region;
+using korval::Contour;
+using korval::Geometry;
+
+namespace {
+
+// Relative tolerance of results that pass through the spec's cancelling formulas
+// (ixx = Qyy - A cy^2): a few units in the last place of the larger term.
+constexpr double formula_rounding = 1e-14;
+
+// Relative tolerance of results that rest on snap-rounded clips: the clipping
+// rectangles reach 1 mm beyond the section, so a section a few tenths of a mm
+// wide is clipped on a grid of 2^-28 mm, some 1e-8 of its size.
+constexpr double clip_rounding = 1e-7;
+
+void check_relative(double actual, double expected, double relative,
+                    std::source_location where = std::source_location::current()) {
+    ktest::check_near(actual, expected, relative * std::fmax(std::fabs(expected), 1.0), "value", where);
+}
+
+const Contour l_shape = {{0, 0}, {20, 0}, {20, 5}, {5, 5}, {5, 20}, {0, 20}};
+
+}  // namespace
+
+KTEST(geometry_moments_of_the_rectangle) {
+    const korval::PolygonMoments m = korval::polygon_moments(region({rectangle(0, 0, 10, 20)}));
+    CHECK_EQ(m.area, 200.0);
+    CHECK_EQ(m.cx, 5.0);
+    CHECK_EQ(m.cy, 10.0);
+    check_relative(m.ixx, 20000.0 / 3.0, formula_rounding);
+    check_relative(m.iyy, 5000.0 / 3.0, formula_rounding);
+    CHECK_NEAR(m.ixy, 0.0, 1e-11);
+}
+
+KTEST(geometry_moments_of_the_l_shape_in_either_winding) {
+    const Contour clockwise(l_shape.rbegin(), l_shape.rend());
+    for (const Contour& outline : {l_shape, clockwise}) {
+        const korval::PolygonMoments m = korval::polygon_moments(region({outline}));
+        CHECK_EQ(m.area, 175.0);
+        check_relative(m.cx, 95.0 / 14.0, formula_rounding);
+        check_relative(m.cy, 95.0 / 14.0, formula_rounding);
+        check_relative(m.ixx, 495625.0 / 84.0, formula_rounding);
+        check_relative(m.iyy, 495625.0 / 84.0, formula_rounding);
+        check_relative(m.ixy, -22500.0 / 7.0, formula_rounding);
+    }
+}
+
+KTEST(geometry_moments_follow_ring_winding) {
+    // Reversing every ring flips ixy only.
+    Geometry g = region({l_shape}, {rectangle(1, 1, 3, 3)});
+    const korval::PolygonMoments before = korval::polygon_moments(g);
+    for (korval::Polygon& polygon : g.polygons) {
+        std::reverse(polygon.exterior.begin(), polygon.exterior.end());
+        for (korval::Ring& hole : polygon.holes) std::reverse(hole.begin(), hole.end());
+    }
+    const korval::PolygonMoments after = korval::polygon_moments(g);
+    CHECK_EQ(after.area, before.area);
+    check_relative(after.cx, before.cx, formula_rounding);
+    check_relative(after.ixx, before.ixx, formula_rounding);
+    check_relative(after.iyy, before.iyy, formula_rounding);
+    check_relative(after.ixy, -before.ixy, formula_rounding);
+    CHECK_EQ(before.area, 175.0 - 4.0);
+}
+
+KTEST(geometry_properties_of_rectangles) {
+    // b x h rectangles at the origin, at several scales; sides such as 0.3 are
+    // snapped to the grid, about 1e-9 of the size.
+    const double sizes[][2] = {{10, 20}, {0.3, 0.1}, {300, 1200}, {1, 1}};
+    constexpr double snapped = 1e-9;
+    for (const auto& size : sizes) {
+        const double b = size[0], h = size[1];
+        const Geometry g = region({rectangle(0, 0, b, h)});
+        const korval::GeometricResults r = korval::geometric_properties(g);
+        check_relative(r.area, b * h, snapped);
+        check_relative(r.cx, b / 2, snapped);
+        check_relative(r.cy, h / 2, snapped);
+        check_relative(r.ixx_c, b * h * h * h / 12, snapped);
+        check_relative(r.iyy_c, h * b * b * b / 12, snapped);
+        check_relative(r.zxx_plus, b * h * h / 6, snapped);
+        check_relative(r.zxx_minus, b * h * h / 6, snapped);
+        check_relative(r.zyy_plus, h * b * b / 6, snapped);
+        check_relative(r.zyy_minus, h * b * b / 6, snapped);
+        check_relative(r.rx, h / std::sqrt(12.0), snapped);
+        check_relative(r.ry, b / std::sqrt(12.0), snapped);
+        check_relative(r.perimeter, 2 * (b + h), snapped);
+        check_relative(r.i11, std::fmax(r.ixx_c, r.iyy_c), snapped);
+        check_relative(r.i22, std::fmin(r.ixx_c, r.iyy_c), snapped);
+
+        const korval::PlasticResults p = korval::plastic_properties(g, r);
+        check_relative(p.y_pna, h / 2, clip_rounding);
+        check_relative(p.x_pna, b / 2, clip_rounding);
+        check_relative(p.sxx, b * h * h / 4, clip_rounding);
+        check_relative(p.syy, h * b * b / 4, clip_rounding);
+        check_relative(p.sf_xx, 1.5, clip_rounding);
+        check_relative(p.sf_yy, 1.5, clip_rounding);
+    }
+}
+
+KTEST(geometry_principal_angle) {
+    // A square: Ixx = Iyy and Ixy = 0 exactly.
+    CHECK_EQ(korval::geometric_properties(region({rectangle(0, 0, 2, 2)})).phi_deg, 0.0);
+    // Ixy 0 with Ixx > Iyy gives 0; with Ixx < Iyy +-90.
+    // (The residue of Ixy may tilt these by a rounding.)
+    CHECK_NEAR(korval::geometric_properties(region({rectangle(0, 0, 2, 8)})).phi_deg, 0.0, 1e-12);
+    CHECK_NEAR(std::fabs(korval::geometric_properties(region({rectangle(0, 0, 8, 2)})).phi_deg), 90.0, 1e-12);
+    // The L-shape: Ixx = Iyy, Ixy < 0: principal axis at 45 degrees.
+    const korval::GeometricResults l = korval::geometric_properties(region({l_shape}));
+    CHECK_NEAR(l.phi_deg, 45.0, 1e-9);
+    check_relative(l.i11, 495625.0 / 84.0 + 22500.0 / 7.0, 1e-12);
+    check_relative(l.i22, 495625.0 / 84.0 - 22500.0 / 7.0, 1e-12);
+}
+
+KTEST(geometry_properties_of_a_hollow_section) {
+    // 100 x 200 box with 10 mm walls.
+    const Geometry g = region({rectangle(0, 0, 100, 200)}, {rectangle(10, 10, 90, 190)});
+    const korval::GeometricResults r = korval::geometric_properties(g);
+    const double ixx = (100 * std::pow(200, 3) - 80 * std::pow(180, 3)) / 12;
+    const double iyy = (200 * std::pow(100, 3) - 180 * std::pow(80, 3)) / 12;
+    check_relative(r.area, 20000.0 - 14400.0, formula_rounding);
+    check_relative(r.ixx_c, ixx, 1e-12);
+    check_relative(r.iyy_c, iyy, 1e-12);
+    check_relative(r.zxx_plus, ixx / 100, 1e-12);
+    check_relative(r.perimeter, 600.0, formula_rounding);  // outer boundary only
+    const korval::PlasticResults p = korval::plastic_properties(g, r);
+    const double sxx = 100 * 200 * 200 / 4.0 - 80 * 180 * 180 / 4.0;
+    const double syy = 200 * 100 * 100 / 4.0 - 180 * 80 * 80 / 4.0;
+    check_relative(p.sxx, sxx, clip_rounding);
+    check_relative(p.syy, syy, clip_rounding);
+    check_relative(p.sf_xx, sxx / (ixx / 100), clip_rounding);
+}
+
+KTEST(geometry_plastic_properties_of_a_tee) {
+    // Flange 100 x 20 on top of a 10 x 80 web: y from 0 to 100.
+    const Geometry g = region({rectangle(45, 0, 55, 80), rectangle(0, 80, 100, 100)});
+    const korval::GeometricResults r = korval::geometric_properties(g);
+    const double area = 800.0 + 2000.0;
+    const double cy = (800.0 * 40.0 + 2000.0 * 90.0) / area;
+    check_relative(r.cy, cy, formula_rounding);
+    const korval::PlasticResults p = korval::plastic_properties(g, r);
+    // Half the area is 1400: the flange holds 2000, so the axis lies in it, 14 mm
+    // below the top: y = 86.
+    check_relative(p.y_pna, 86.0, clip_rounding);
+    CHECK(std::fabs(p.y_pna - r.cy) > 1.0);
+    const double sxx = 100.0 * 14.0 * 7.0 + (100.0 * 6.0 * 3.0 + 800.0 * (86.0 - 40.0));
+    check_relative(p.sxx, sxx, clip_rounding);
+    check_relative(p.x_pna, 50.0, clip_rounding);
+    check_relative(p.sf_xx, sxx / std::fmin(r.zxx_plus, r.zxx_minus), clip_rounding);
+    CHECK(r.zxx_minus < r.zxx_plus);  // the bottom fibre is the farther one
+}
+
+KTEST(geometry_shape_factor_takes_the_number_when_one_modulus_is_nan) {
+    const Geometry g = region({rectangle(0, 0, 10, 20)});
+    korval::GeometricResults r = korval::geometric_properties(g);
+    const double zxx = r.zxx_minus;
+    r.zxx_plus = NAN;
+    r.zyy_minus = NAN;
+    const korval::PlasticResults p = korval::plastic_properties(g, r);
+    check_relative(p.sf_xx, p.sxx / zxx, 1e-15);
+    check_relative(p.sf_yy, p.syy / r.zyy_plus, 1e-15);
+}
+
+KTEST(geometry_clipped_areas) {
+    const Geometry g = region({rectangle(0, 0, 10, 20)});
+    struct Case {
+        korval::ClippedArea (*clip)(const Geometry&, double);
+        double level, area, cx, cy;
+    };
+    const Case cases[] = {
+        {korval::clip_area_above, 15.0, 50.0, 5.0, 17.5},
+        {korval::clip_area_below, 15.0, 150.0, 5.0, 7.5},
+        {korval::clip_area_left, 4.0, 80.0, 2.0, 10.0},
+        {korval::clip_area_right, 4.0, 120.0, 7.0, 10.0},
+        // At or beyond the box: nothing, or everything.
+        {korval::clip_area_above, 20.0, 0.0, 0.0, 0.0},
+        {korval::clip_area_above, 25.0, 0.0, 0.0, 0.0},
+        {korval::clip_area_below, 0.0, 0.0, 0.0, 0.0},
+        {korval::clip_area_below, 30.0, 200.0, 5.0, 10.0},
+        {korval::clip_area_right, -5.0, 200.0, 5.0, 10.0},
+    };
+    for (const Case& c : cases) {
+        const korval::ClippedArea a = c.clip(g, c.level);
+        check_relative(a.area, c.area, 1e-12);
+        check_relative(a.cx, c.cx, 1e-12);
+        check_relative(a.cy, c.cy, 1e-12);
+    }
+    // Several disjoint polygons and a hole: both pieces and the void are seen.
+    const Geometry pair = region({rectangle(0, 0, 2, 2), rectangle(10, 0, 12, 2)}, {rectangle(10.5, 0.5, 11.5, 1.5)});
+    const korval::ClippedArea lower = korval::clip_area_below(pair, 1.0);
+    check_relative(lower.area, 2.0 + 2.0 - 0.5, 1e-12);
+    const korval::ClippedArea rect = korval::clip_area_to_rectangle(pair.polygons, 1, 1, 11, 3);
+    check_relative(rect.area, 1.0 + 1.0 - 0.25, 1e-12);
+}
+
+KTEST(geometry_clipped_area_internal_failures) {
+    const Geometry g = region({rectangle(0, 0, 10, 20)});
+    for (double level : {NAN, INFINITY, -INFINITY}) {
+        CHECK_EQ(geometry_test::panic_of([&] { (void)korval::clip_area_below(g, level); }),
+                 "non-finite clipping rectangle");
+    }
+    CHECK_EQ(geometry_test::panic_of([] { (void)korval::clip_area_above(Geometry{}, 0.0); }), "non-empty region");
+    CHECK_EQ(geometry_test::panic_of([] { (void)korval::geometric_properties(Geometry{}); }), "non-empty region");
+    CHECK_EQ(geometry_test::panic_of([] { (void)korval::plastic_properties(Geometry{}, {}); }), "non-empty region");
+    // The shared core needs no box: an empty region clips to nothing.
+    const korval::ClippedArea none = korval::clip_area_to_rectangle({}, 0, 0, 1, 1);
+    CHECK_EQ(none.area, 0.0);
+}
