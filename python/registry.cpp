@@ -1,23 +1,24 @@
 #include "registry.hpp"
 
 #include "enumerations.hpp"
+#include "geometry_classes.hpp"
 
 namespace korval::py {
 
 namespace {
 
 const ClassEntry classes[] = {
-    {"Material", nullptr},
-    {"Geometry", nullptr},
+    {"Material", &material_class},
+    {"Geometry", &geometry_class},
     {"Section", nullptr},
     {"SolvedSection", nullptr},
-    {"GeometricResults", nullptr},
-    {"PlasticResults", nullptr},
+    {"GeometricResults", &geometric_results_class},
+    {"PlasticResults", &plastic_results_class},
     {"WarpingResults", nullptr},
     {"StressResult", nullptr},
     {"PointStress", nullptr},
-    {"MaterialRegion", nullptr},
-    {"CompoundGeometry", nullptr},
+    {"MaterialRegion", &material_region_class},
+    {"CompoundGeometry", &compound_geometry_class},
     {"CompositeSection", nullptr},
     {"CompositeSolvedSection", nullptr},
     {"CompositeResults", nullptr},

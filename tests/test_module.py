@@ -37,7 +37,10 @@ LIBRARY = [
 ]
 
 # Names whose classes or functions have not landed yet; this shrinks to empty.
-BUILT = {"__version__", "KorvalError", "library", "WallMode", "Governing", "Disposition"}
+BUILT = {
+    "__version__", "KorvalError", "library", "WallMode", "Governing", "Disposition",
+    "Material", "Geometry", "GeometricResults", "PlasticResults", "MaterialRegion", "CompoundGeometry",
+}
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING = set(LIBRARY)
 

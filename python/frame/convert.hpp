@@ -39,6 +39,11 @@ PyObject* checked(PyObject* made, const char* what);
 }
 
 inline Outcome to_python(NewReference value) { return value.object; }
+// What comparisons and number operators answer for operands they do not handle.
+inline Outcome not_implemented() {
+    Py_INCREF(Py_NotImplemented);
+    return Py_NotImplemented;
+}
 inline Outcome to_python(Outcome&& value) { return std::move(value); }
 inline Outcome to_python(double value) { return detail::checked(PyFloat_FromDouble(value), "float"); }
 inline Outcome to_python(bool value) { return PyBool_FromLong(value ? 1 : 0); }
