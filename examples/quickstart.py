@@ -1,12 +1,30 @@
-"""A first look at korval: the module, its error type and its enumerations."""
+"""A first look at korval: standard shapes, booleans and measures."""
 
 import korval
-from korval import Governing, KorvalError, WallMode
+from korval import Geometry, KorvalError, Material, library
 
 print(f"korval {korval.__version__}")
-print("exports:", ", ".join(korval.__all__))
-print("KorvalError derives from Exception:", issubclass(KorvalError, Exception))
 
-# Enumeration values are shared objects that compare with their number.
-print(repr(WallMode.Parois), "=", int(WallMode.Parois))
-print("Governing.AreaMin == 4:", Governing.AreaMin == 4)
+shapes = {
+    "rectangle 300 x 150": library.rectangular_section(300.0, 150.0),
+    "I 300 x 150, r = 15": library.i_section(300.0, 150.0, 10.7, 7.1, 15.0, 8),
+    "CHS 168.3 x 8": library.circular_hollow_section(168.3, 8.0, 64),
+    "angle 100 x 75 x 8": library.angle_section(100.0, 75.0, 8.0, 10.0, 5.0, 6),
+}
+for name, shape in shapes.items():
+    xmin, ymin, xmax, ymax = shape.bounds
+    print(f"{name:22s} area {shape.area:9.1f} mm2  perimeter {shape.perimeter:7.1f} mm  "
+          f"bounds ({xmin:.1f}, {ymin:.1f}) - ({xmax:.1f}, {ymax:.1f})")
+
+# Regions combine with boolean operators and move with affine transforms.
+plate = library.rectangular_section(20.0, 200.0).align_to(shapes["I 300 x 150, r = 15"], "top")
+built_up = shapes["I 300 x 150, r = 15"] | plate
+print(f"I with a cover plate: area {built_up.area:.1f} mm2, bounds {built_up.bounds}")
+
+steel = Material("S355", 210000.0, 0.3, 355.0, 7.85e-6)
+print(repr(steel), f"G = {steel.shear_modulus:.0f} MPa")
+
+try:
+    Geometry([[(0.0, 0.0), (1.0, 0.0)]])
+except KorvalError as error:
+    print("refused:", error)

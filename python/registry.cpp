@@ -2,6 +2,7 @@
 
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
+#include "library.hpp"
 
 namespace korval::py {
 
@@ -98,37 +99,56 @@ const FunctionEntry functions[] = {
 };
 static_assert(std::size(functions) == 14);
 
-const FunctionEntry library[] = {
-    {"rectangular_section", nullptr},
-    {"circular_section", nullptr},
-    {"circular_section_by_area", nullptr},
-    {"elliptical_section", nullptr},
-    {"triangular_section", nullptr},
-    {"cruciform_section", nullptr},
-    {"i_section", nullptr},
-    {"channel_section", nullptr},
-    {"tee_section", nullptr},
-    {"i_section_asymmetric", nullptr},
-    {"tee_encorbellement", nullptr},
-    {"angle_section", nullptr},
-    {"rectangular_hollow_section", nullptr},
-    {"circular_hollow_section", nullptr},
-    {"elliptical_hollow_section", nullptr},
-    {"cee_section", nullptr},
-    {"zed_section", nullptr},
-    {"bulb_section", nullptr},
-    {"box_girder_section", nullptr},
-    {"caisson_section", nullptr},
-    {"points_droite", nullptr},
-    {"points_arc", nullptr},
-    {"points_cercle", nullptr},
+const char* const library_names[] = {
+    "rectangular_section",
+    "circular_section",
+    "circular_section_by_area",
+    "elliptical_section",
+    "triangular_section",
+    "cruciform_section",
+    "i_section",
+    "channel_section",
+    "tee_section",
+    "i_section_asymmetric",
+    "tee_encorbellement",
+    "angle_section",
+    "rectangular_hollow_section",
+    "circular_hollow_section",
+    "elliptical_hollow_section",
+    "cee_section",
+    "zed_section",
+    "bulb_section",
+    "box_girder_section",
+    "caisson_section",
+    "points_droite",
+    "points_arc",
+    "points_cercle",
 };
-static_assert(std::size(library) == 23);
+static_assert(std::size(library_names) == 23);
 
 }  // namespace
 
 std::span<const ClassEntry> module_classes() { return classes; }
 std::span<const FunctionEntry> module_functions() { return functions; }
-std::span<const FunctionEntry> library_functions() { return library; }
+// A function's definition, found by the name of its signature line; null when the
+// function has not been built yet.
+static const FunctionDef* definition_named(std::span<const FunctionDef> definitions, std::string_view name) {
+    for (const FunctionDef& definition : definitions) {
+        std::string_view signature = definition.signature;
+        if (signature.substr(0, signature.find('(')) == name) return &definition;
+    }
+    return nullptr;
+}
+
+std::span<const FunctionEntry> library_functions() {
+    static const std::vector<FunctionEntry> entries = [] {
+        std::vector<FunctionEntry> resolved;
+        for (const char* name : library_names) {
+            resolved.push_back({name, definition_named(library_definitions(), name)});
+        }
+        return resolved;
+    }();
+    return entries;
+}
 
 }  // namespace korval::py

@@ -42,7 +42,7 @@ BUILT = {
     "Material", "Geometry", "GeometricResults", "PlasticResults", "MaterialRegion", "CompoundGeometry",
 }
 PENDING = set(FULL) - BUILT
-LIBRARY_PENDING = set(LIBRARY)
+LIBRARY_PENDING: set[str] = set()
 
 
 def test_full_lists_have_the_specified_sizes():

@@ -11,6 +11,7 @@
 
 #include "frame/modules.hpp"
 #include "frame/option_words.hpp"
+#include "geometry_classes.hpp"
 #include "ktest.hpp"
 #include "linalg.hpp"
 #include "options.hpp"
@@ -225,6 +226,28 @@ std::vector<std::string> limit_state_names(std::optional<double>) {
     return names;
 }
 
+// --- Mesh-free properties of a public korval.Geometry, as this extension's own
+// GeometricResults and PlasticResults objects. Both modules hold the same engine
+// record, so the region is read in place.
+PyResult<const Geometry*> public_geometry(PyObject* object) {
+    Ref name(PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(object)), "__qualname__"));
+    if (!name || PyUnicode_CompareWithASCIIString(name.get(), "Geometry") != 0) {
+        PyErr_Clear();
+        return not_an_instance(object, "Geometry");
+    }
+    return &record_of<Geometry>(object);
+}
+PyResult<GeometricResults> geometric_of(PyObject* object) {
+    auto geometry = public_geometry(object);
+    if (!geometry.ok()) return std::move(geometry.error());
+    return geometric_properties(**geometry);
+}
+PyResult<PlasticResults> plastic_of(PyObject* object) {
+    auto geometry = public_geometry(object);
+    if (!geometry.ok()) return std::move(geometry.error());
+    return plastic_properties(**geometry, geometric_properties(**geometry));
+}
+
 // --- Engine tests by name.
 std::vector<std::string> engine_test_names(std::optional<double>) {
     std::vector<std::string> names;
@@ -309,6 +332,8 @@ const FunctionDef test_functions[] = {
     function<"limit_state_names(unused=None)", limit_state_names>(),
     function<"engine_test_names(unused=None)", engine_test_names>(),
     function<"run_engine_test(name)", run_engine_test>(),
+    function<"geometric_of(geometry)", geometric_of>(),
+    function<"plastic_of(geometry)", plastic_of>(),
 };
 
 PyResult<int> fill_test_module(PyObject* module) {
@@ -319,7 +344,8 @@ PyResult<int> fill_test_module(PyObject* module) {
     if (!error_type) return fetch_error();
     adopt_korval_error_type(error_type.get());
 
-    for (const ClassDef* definition : {&sample_class, &deck_class, &shape_class}) {
+    for (const ClassDef* definition : {&sample_class, &deck_class, &shape_class, &geometric_results_class,
+                                       &plastic_results_class}) {
         PyResult<bool> added = add_class(module, *definition);
         if (!added.ok()) return std::move(added.error());
     }
