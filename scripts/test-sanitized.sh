@@ -17,7 +17,7 @@ trap restore EXIT
     -Ccmake.define.KORVAL_TESTING=ON -Ccmake.define.KORVAL_SANITIZE=ON -e "$root" || exit 1
 
 runtime="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
-LD_PRELOAD="$runtime" ASAN_OPTIONS="detect_leaks=0:abort_on_error=0" \
+KORVAL_SANITIZED=1 LD_PRELOAD="$runtime" ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:allocator_may_return_null=1" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$venv/bin/python" -m pytest -q -p no:cacheprovider "$@"
 status=$?

@@ -1,4 +1,14 @@
+import os
+
 import pytest
+
+# AddressSanitizer aborts the process when a throwing operator new fails, so tests of
+# memory exhaustion cannot run in the sanitizer build.
+requires_plain_allocator = pytest.mark.skipif(
+    os.environ.get("KORVAL_SANITIZED") == "1",
+    reason="the sanitizer's allocator aborts instead of throwing std::bad_alloc",
+)
+
 
 
 @pytest.fixture(scope="session")

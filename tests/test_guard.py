@@ -78,7 +78,7 @@ def test_internal_failure_raises_the_panic_exception(capfd):
 
 def test_memory_exhaustion_and_impossible_sizes():
     with pytest.raises(MemoryError):
-        ext.exhaust_memory(0.0)
+        ext.exhaust_memory(0.0)  # std::bad_alloc thrown directly
     with pytest.raises(BaseException) as info:
         ext.oversize(2**63)
     assert not isinstance(info.value, Exception)

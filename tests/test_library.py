@@ -7,6 +7,7 @@ import pytest
 
 import korval as k
 import korval._korval_test as ext
+from conftest import requires_plain_allocator
 
 lib = k.library
 
@@ -121,14 +122,18 @@ def test_non_finite_dimensions(make):
         make()
 
 
-def test_huge_counts_never_crash():
+def test_counts_beyond_the_addressable_range_are_internal_failures():
     with pytest.raises(BaseException) as info:
         lib.circular_section(1.0, 2**62)
-    assert not isinstance(info.value, k.KorvalError)
-    with pytest.raises(MemoryError):
-        lib.circular_section(1.0, 2**50)
+    assert not isinstance(info.value, Exception)
     with pytest.raises(OverflowError):
         lib.circular_section(1.0, -1)
+
+
+@requires_plain_allocator
+def test_counts_too_large_for_memory_raise_memory_error():
+    with pytest.raises(MemoryError):
+        lib.circular_section(1.0, 2**50)
 
 
 def test_point_generators():

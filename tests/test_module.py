@@ -88,6 +88,7 @@ def test_reimport_reuses_types_exception_and_enumeration_values():
         assert second is not first
         assert second.KorvalError is first.KorvalError
         assert second.WallMode is first.WallMode
+        assert second.Geometry is first.Geometry and second.Material is first.Material
         assert second.WallMode.Parois is first.WallMode.Parois
         assert second.library is not first.library
         assert sys.modules["korval._korval.library"] is second.library
