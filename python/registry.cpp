@@ -3,6 +3,7 @@
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
 #include "library.hpp"
+#include "section_classes.hpp"
 
 namespace korval::py {
 
@@ -11,7 +12,7 @@ namespace {
 const ClassEntry classes[] = {
     {"Material", &material_class},
     {"Geometry", &geometry_class},
-    {"Section", nullptr},
+    {"Section", &section_class},
     {"SolvedSection", nullptr},
     {"GeometricResults", &geometric_results_class},
     {"PlasticResults", &plastic_results_class},
