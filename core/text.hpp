@@ -15,4 +15,8 @@ std::string quoted(std::string_view text);
 // Shortest decimal text that reads back as the same double (as Python's repr).
 std::string format_double(double value);
 
+// The same digits in plain notation, without exponent and without a fractional
+// part when integral: 210000, 0.3, 0.0000001, -0; "NaN", "inf", "-inf".
+std::string plain_decimal(double value);
+
 }  // namespace korval

@@ -10,7 +10,10 @@
 // Build requirements, checked below: every double operation rounded to double
 // (SSE2 arithmetic, the default on x86-64; x87 extended precision would void the
 // error bounds and the two-sum), and no fast-math (it reassociates two-sum away).
-// The exact products go through fma, so contraction of a*b+c cannot alter them.
+// Build it with -ffp-contract=off too: the error of each exact product is taken with
+// fma, but a product fused into a later sum by the compiler would break the two-sum
+// chains that consume it. (The floating-point filter itself stays valid under
+// contraction, which only removes roundings.)
 
 #include "predicates.hpp"
 
