@@ -8,7 +8,8 @@ namespace korval {
 
 // Appends `text` (UTF-8) as a quoted value: between double quotes, with a backslash
 // before `"` and `\`, the escapes \t \r \n \0, and \u{hex} for other non-printable
-// characters and combining marks. Invalid UTF-8 bytes are written as \u{fffd}.
+// characters and combining marks. An invalid UTF-8 byte is written as the
+// replacement character U+FFFD.
 void append_quoted(std::string& out, std::string_view text);
 std::string quoted(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "registry.hpp"
 
+#include "dxf_import.hpp"
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
 #include "library.hpp"
@@ -85,8 +86,8 @@ static_assert(std::size(classes) == 69);
 const FunctionEntry functions[] = {
     {"relaxation_loss", nullptr},
     {"transform_effort", nullptr},
-    {"import_dxf", nullptr},
-    {"import_dxf_composite", nullptr},
+    {"import_dxf", &import_dxf_function},
+    {"import_dxf_composite", &import_dxf_composite_function},
     {"import_gmsh", nullptr},
     {"crack_width", nullptr},
     {"simplified_crack", nullptr},

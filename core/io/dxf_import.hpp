@@ -1,0 +1,50 @@
+// DXF import: a drawing's closed loops as one region, or one region per layer
+// mapped to a material.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "error.hpp"
+#include "geometry/polygon.hpp"
+#include "io/dxf_reader.hpp"
+
+namespace korval {
+
+// One region of the composite import: the loops of one layer.
+struct DxfLayerRegion {
+    std::string layer;         // UTF-8
+    DxfMaterialSlot material;  // the slot mapped to the layer in DxfOptions::layer_materials
+    Geometry geometry;
+};
+
+// Makes a region of loops, finding holes by nesting (geometry_from_contours in
+// the imports below; tests pass their own).
+using DxfRegionBuilder = std::function<Result<Geometry>(const std::vector<Contour>&)>;
+
+// Every closed chain in order, then the loops stitched from all open chains
+// (layers play no part); loops of fewer than 3 points are dropped. Fails with
+// ImportFailed "no closed loops found in DXF (need closed polylines, circles, or
+// stitchable arcs/lines)" when none is left, else with the builder's error.
+Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, const DxfRegionBuilder& build);
+
+// Per layer in byte-wise order of the names: layers absent from
+// options.layer_materials are skipped and then listed in one warning; a mapped
+// layer's loops (its closed chains, then the loops stitched from its own open
+// chains, those of fewer than 3 points dropped) make one region, or none when
+// it has no loop. The first builder error fails the call at once, with no
+// warning for the unmapped layers. With no region made the call fails with
+// NonPositiveMaterialArea "no DXF layer with closed loops matched a material in
+// layer_materials".
+Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chains, const DxfOptions& options,
+                                                               DxfWarnings& warnings,
+                                                               const DxfRegionBuilder& build);
+
+// The two imports of a file. `warnings` receives the lines to print on standard
+// error, in order, also when the call fails.
+Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options, DxfWarnings& warnings);
+Result<std::vector<DxfLayerRegion>> import_dxf_composite(const std::string& path, const DxfOptions& options,
+                                                         DxfWarnings& warnings);
+
+}  // namespace korval

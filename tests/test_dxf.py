@@ -1,0 +1,187 @@
+"""DXF import: drawings made by ezdxf in text and binary form, several units and
+versions; a few hostile files written as bytes."""
+
+import math
+
+import ezdxf
+import pytest
+
+import korval as k
+
+STEEL = k.Material("S355", 210000.0, 0.3, 355.0, 7.85e-6)
+CONCRETE = k.Material("C30", 33000.0, 0.2, 30.0, 2.5e-6)
+NO_LOOPS = ("import error: no closed loops found in DXF (need closed polylines, circles, or "
+            "stitchable arcs/lines)")
+UNITLESS = ("korval: DXF $INSUNITS is Unitless; assuming millimetres (set DxfOptions.unit_scale to "
+            "override)")
+
+
+def drawing(version="R2010", units=4):
+    doc = ezdxf.new(version)
+    if units is not None:
+        doc.header["$INSUNITS"] = units
+    return doc, doc.modelspace()
+
+
+def save(doc, path, binary=False):
+    if binary:
+        doc.saveas(path, fmt="bin")
+    else:
+        doc.saveas(path)
+    return str(path)
+
+
+def rectangle_lines(msp, x0, y0, x1, y1, layer="0", gap=0.0):
+    msp.add_line((x0, y0), (x1, y0), dxfattribs={"layer": layer})
+    msp.add_line((x1, y0), (x1, y1), dxfattribs={"layer": layer})
+    msp.add_line((x1, y1), (x0, y1), dxfattribs={"layer": layer})
+    msp.add_line((x0, y1), (x0 + gap, y0), dxfattribs={"layer": layer})
+
+
+@pytest.mark.parametrize("binary", [False, True])
+@pytest.mark.parametrize("version", ["R12", "R2000", "R2018"])
+def test_round_trip_of_a_section_with_every_entity_kind(tmp_path, binary, version):
+    doc, msp = drawing(version)
+    # Outline: a 200 x 100 plate with a semicircular end made of an ARC.
+    msp.add_line((0, 0), (200, 0))
+    msp.add_arc((200, 50), 50, -90, 90)
+    msp.add_line((200, 100), (0, 100))
+    msp.add_line((0, 100), (0, 0))
+    msp.add_circle((50, 50), 20)  # a hole
+    if version != "R12":
+        # A bulged lightweight polyline: a 20 x 20 slot with round ends (bulge 1 = half circle).
+        msp.add_lwpolyline([(110, 40, 0), (130, 40, 1), (130, 60, 0), (110, 60, 1)], format="xyb", close=True)
+    g = k.import_dxf(save(doc, tmp_path / "section.dxf", binary))
+    expected = 200 * 100 + math.pi * 50**2 / 2 - math.pi * 20**2
+    if version != "R12":
+        expected -= 20 * 20 + math.pi * 10**2
+    assert g.area == pytest.approx(expected, rel=2e-3)
+    assert len(g.contours()[1]) == (2 if version != "R12" else 1)
+
+
+@pytest.mark.parametrize("units, scale", [(4, 1.0), (6, 1000.0), (1, 25.4), (5, 10.0)])
+def test_units_scale_to_millimetres(tmp_path, units, scale, capfd):
+    doc, msp = drawing(units=units)
+    rectangle_lines(msp, 0, 0, 2, 1)
+    g = k.import_dxf(save(doc, tmp_path / "units.dxf"))
+    assert g.area == pytest.approx(2 * scale * scale, rel=1e-8)  # 25.4 mm is off the grid
+    assert capfd.readouterr().err == ""
+
+
+def test_unitless_drawing_warns_once_unless_a_scale_is_given(tmp_path, capfd):
+    doc, msp = drawing(units=0)
+    rectangle_lines(msp, 0, 0, 10, 10)
+    path = save(doc, tmp_path / "unitless.dxf")
+    assert k.import_dxf(path).area == 100.0
+    assert capfd.readouterr().err == UNITLESS + "\n"
+    assert k.import_dxf(path, unit_scale=2.0).area == 400.0
+    assert capfd.readouterr().err == ""
+
+
+def test_stitching_tolerance(tmp_path):
+    doc, msp = drawing()
+    rectangle_lines(msp, 0, 0, 10, 10, gap=1e-7)
+    path = save(doc, tmp_path / "gap.dxf")
+    assert k.import_dxf(path).area == pytest.approx(100.0)
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(path, merge_tol=0.0)
+    assert str(info.value) == NO_LOOPS
+
+
+def test_spline_circle_is_round(tmp_path):
+    doc, msp = drawing()
+    # A circle of radius 10 as a rational quadratic spline (weights honoured).
+    w = math.sqrt(0.5)
+    points = [(10, 0), (10, 10), (0, 10), (-10, 10), (-10, 0), (-10, -10), (0, -10), (10, -10), (10, 0)]
+    weights = [1, w, 1, w, 1, w, 1, w, 1]
+    knots = [0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4]
+    msp.add_rational_spline(points, weights, degree=2, knots=knots, dxfattribs={"flags": 1})
+    g = k.import_dxf(save(doc, tmp_path / "spline.dxf"), arc_segments=256)
+    assert g.area == pytest.approx(math.pi * 100, rel=2e-3)
+    xmin, ymin, xmax, ymax = g.bounds
+    assert max(abs(xmin + 10), abs(ymin + 10), abs(xmax - 10), abs(ymax - 10)) < 1e-6
+
+
+def test_mirrored_circle_lies_at_its_world_position(tmp_path):
+    doc, msp = drawing()
+    msp.add_circle((30, 0), 5, dxfattribs={"extrusion": (0, 0, -1)})  # world centre (-30, 0)
+    g = k.import_dxf(save(doc, tmp_path / "mirrored.dxf"))
+    xmin, _, xmax, _ = g.bounds
+    assert (xmin + xmax) / 2 == pytest.approx(-30.0, abs=1e-9)
+
+
+def test_composite_import_groups_layers_and_warns(tmp_path, capfd):
+    doc, msp = drawing()
+    rectangle_lines(msp, 0, 0, 300, 500, layer="CONCRETE")
+    msp.add_lwpolyline([(50, 50), (250, 50), (250, 70), (50, 70)], close=True, dxfattribs={"layer": "STEEL"})
+    msp.add_circle((150, 250), 10, dxfattribs={"layer": "Gaine ø"})
+    path = save(doc, tmp_path / "composite.dxf")
+    compound = k.import_dxf_composite(path, {"STEEL": STEEL, "CONCRETE": CONCRETE, "ABSENT": STEEL})
+    assert compound.n_regions == 2
+    assert compound.area == pytest.approx(300 * 500 + 200 * 20)
+    assert compound.ea == pytest.approx(33000.0 * 300 * 500 + 210000.0 * 200 * 20)
+    err = capfd.readouterr().err
+    assert err == 'korval: DXF layers with no material in layer_materials were skipped: ["Gaine ø"]\n'
+
+
+def test_composite_errors(tmp_path, capfd):
+    doc, msp = drawing()
+    rectangle_lines(msp, 0, 0, 10, 10, layer="A")
+    path = save(doc, tmp_path / "one_layer.dxf")
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf_composite(path, {})
+    assert str(info.value) == ("non-positive material area: no DXF layer with closed loops matched a "
+                               "material in layer_materials")
+    assert capfd.readouterr().err == 'korval: DXF layers with no material in layer_materials were skipped: ["A"]\n'
+    with pytest.raises(TypeError) as info:
+        k.import_dxf_composite(path, {"A": "steel"})
+    assert info.value.__notes__ == ["while processing 'layer_materials'"]
+    with pytest.raises(TypeError) as info:
+        k.import_dxf_composite(path, [("A", STEEL)])
+    assert info.value.__notes__ == ["while processing 'layer_materials'"]
+
+
+def test_open_pieces_on_two_layers_join_only_in_the_single_import(tmp_path):
+    doc, msp = drawing()
+    msp.add_line((0, 0), (10, 0), dxfattribs={"layer": "A"})
+    msp.add_line((10, 0), (10, 10), dxfattribs={"layer": "B"})
+    msp.add_line((10, 10), (0, 0), dxfattribs={"layer": "A"})
+    path = save(doc, tmp_path / "two_layers.dxf")
+    assert k.import_dxf(path).area == 50.0
+    with pytest.raises(k.KorvalError, match="no DXF layer with closed loops"):
+        k.import_dxf_composite(path, {"A": STEEL, "B": STEEL})
+
+
+@pytest.mark.parametrize(
+    "content",
+    [
+        b"",
+        b"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0.0\n20\n",  # truncated
+        b"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nabc\n",  # a coordinate that is not a number
+        b"AutoCAD Binary DXF\r\n\x1a\x00" + b"\xff" * 40,  # a broken binary file
+        b"0\nSECTION\n2\nENTITIES\n0\nARC\n10\n0\n20\n0\n40\n1\n50\n0\n51\n1e300\n0\nENDSEC\n0\nEOF\n",
+        "0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n0\nEOF\n".encode() + b"\xff\xfe",
+    ],
+)
+def test_hostile_files_fail_cleanly(tmp_path, content):
+    path = tmp_path / "hostile.dxf"
+    path.write_bytes(content)
+    with pytest.raises((k.KorvalError, MemoryError)) as info:
+        k.import_dxf(str(path))
+    if isinstance(info.value, k.KorvalError):
+        assert str(info.value).startswith("import error: ")
+
+
+def test_unreadable_path(tmp_path):
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(str(tmp_path / "missing.dxf"))
+    assert str(info.value) == "import error: DXF load failed: No such file or directory"
+    with pytest.raises(TypeError) as info:
+        k.import_dxf(tmp_path / "missing.dxf")  # a path-like object is not a str
+    assert info.value.__notes__ == ["while processing 'path'"]
+
+
+def test_function_surface():
+    assert k.import_dxf.__text_signature__ == "(path, arc_segments=64, merge_tol=1e-6, unit_scale=None)"
+    assert k.import_dxf.__module__ == "korval._korval"
+    assert k.import_dxf_composite.__doc__.startswith("Import a DXF file as a multi-material `CompoundGeometry`")
