@@ -109,39 +109,44 @@ bool all_coordinates_finite(std::span<const Polygon> polygons) {
     return true;
 }
 
+RingEdgeTest test_ring_edge(Point p, Point a, Point b) {
+    const bool straddles = (a.y > p.y) != (b.y > p.y);
+    const bool in_box = p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) &&
+                        p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+    if (!straddles && !in_box) return {};
+    const double side = orient2d(a, b, p);
+    if (side == 0.0 && in_box) return {true, false};
+    // The edge crosses the ray when p is left of an upward edge or right of a
+    // downward one.
+    return {false, straddles && (b.y > a.y ? side > 0.0 : side < 0.0)};
+}
+
 RingSide locate_point_in_ring(Point p, std::span<const Point> ring) {
     const std::span<const Point> corners = ring_corners(ring);
     const std::size_t m = corners.size();
     bool inside = false;
     for (std::size_t k = 0; k < m; ++k) {
-        const Point a = corners[k];
-        const Point b = corners[k + 1 < m ? k + 1 : 0];
-        // Half-open in y, so a crossing through a corner counts once.
-        const bool straddles = (a.y > p.y) != (b.y > p.y);
-        const bool in_box = p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) &&
-                            p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
-        if (!straddles && !in_box) continue;
-        const double side = orient2d(a, b, p);
-        if (side == 0.0 && in_box) return RingSide::Boundary;
-        // The edge crosses the ray from p towards +x when p is left of an upward
-        // edge or right of a downward one.
-        if (straddles && (b.y > a.y ? side > 0.0 : side < 0.0)) inside = !inside;
+        const RingEdgeTest edge = test_ring_edge(p, corners[k], corners[k + 1 < m ? k + 1 : 0]);
+        if (edge.boundary) return RingSide::Boundary;
+        if (edge.crosses) inside = !inside;
     }
     return inside ? RingSide::Inside : RingSide::Outside;
+}
+
+double distance_to_edge(Point p, Point a, Point b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (length2 > 0.0) t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 double distance_to_ring(Point p, std::span<const Point> points) {
     const std::size_t m = points.size();
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < m; ++k) {
-        const Point a = points[k];
-        const Point b = points[k + 1 < m ? k + 1 : 0];
-        const double dx = b.x - a.x;
-        const double dy = b.y - a.y;
-        const double length2 = dx * dx + dy * dy;
-        double t = 0.0;
-        if (length2 > 0.0) t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
-        best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+        best = std::min(best, distance_to_edge(p, points[k], points[k + 1 < m ? k + 1 : 0]));
     }
     return best;
 }

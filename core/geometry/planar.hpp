@@ -46,6 +46,18 @@ enum class RingSide : std::uint8_t { Inside, Boundary, Outside };
 // otherwise inside or outside by the even-odd rule. Exact for finite coordinates.
 RingSide locate_point_in_ring(Point p, std::span<const Point> ring);
 
+// The part of the test above for one edge a-b: whether p lies on it, and whether
+// it crosses the ray from p towards +x (half-open in y, so a crossing through a
+// corner counts once).
+struct RingEdgeTest {
+    bool boundary = false;
+    bool crosses = false;
+};
+RingEdgeTest test_ring_edge(Point p, Point a, Point b);
+
+// Distance from p to the segment a-b (to a when the segment has zero length).
+double distance_to_edge(Point p, Point a, Point b);
+
 // Smallest Euclidean distance from `p` to the edges joining consecutive points of
 // `points`, the last back to the first; a zero-length edge counts as its point.
 double distance_to_ring(Point p, std::span<const Point> points);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "clipper_adapter.hpp"
 #include "planar.hpp"
+#include "ring_locator.hpp"
 
 namespace korval {
 
@@ -50,17 +53,71 @@ Contour cleaned_contour(const Contour& contour) {
 }
 
 // Whether `outer` contains `inner`: every vertex of `inner` strictly inside `outer`
-// or within the nesting distance of it, and at least one strictly inside.
-bool contains(const Contour& outer, const Contour& inner) {
+// or within the nesting distance of it, and at least one strictly inside. The
+// vertices are taken in order and the test stops at the first that is neither.
+bool contains(const RingLocator& outer, const Contour& inner) {
     bool strictly_inside = false;
     for (Point vertex : inner) {
-        if (locate_point_in_ring(vertex, outer) == RingSide::Inside) {
+        if (outer.locate(vertex) == RingSide::Inside) {
             strictly_inside = true;
-        } else if (!(distance_to_ring(vertex, outer) <= nesting_distance)) {
+        } else if (!outer.is_near(vertex)) {
             return false;
         }
     }
     return strictly_inside;
+}
+
+struct ContourBox {
+    double xmin, ymin, xmax, ymax;
+};
+
+ContourBox box_of(const Contour& contour) {
+    ContourBox box{contour[0].x, contour[0].y, contour[0].x, contour[0].y};
+    for (Point p : contour) {
+        box.xmin = std::min(box.xmin, p.x);
+        box.ymin = std::min(box.ymin, p.y);
+        box.xmax = std::max(box.xmax, p.x);
+        box.ymax = std::max(box.ymax, p.y);
+    }
+    return box;
+}
+
+// depth(i): how many other contours contain contour i. A contour can only contain
+// another whose box lies within its own box widened by the nesting distance (with
+// a margin for rounding), so only such pairs are tested, found through the
+// contours sorted by the left side of their boxes.
+std::vector<std::size_t> nesting_depths(const std::vector<Contour>& contours) {
+    const std::size_t n = contours.size();
+    std::vector<ContourBox> boxes;
+    boxes.reserve(n);
+    for (const Contour& contour : contours) boxes.push_back(box_of(contour));
+    std::vector<std::size_t> by_left(n);
+    for (std::size_t i = 0; i < n; ++i) by_left[i] = i;
+    std::stable_sort(by_left.begin(), by_left.end(),
+                     [&](std::size_t a, std::size_t b) { return boxes[a].xmin < boxes[b].xmin; });
+
+    std::vector<std::size_t> depth(n, 0);
+    std::vector<std::unique_ptr<RingLocator>> locators(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const ContourBox& outer = boxes[j];
+        const double reach = 2.0 * nesting_distance +
+                             4.0 * std::numeric_limits<double>::epsilon() *
+                                 std::max({std::fabs(outer.xmin), std::fabs(outer.xmax),
+                                           std::fabs(outer.ymin), std::fabs(outer.ymax)});
+        auto first = std::lower_bound(by_left.begin(), by_left.end(), outer.xmin - reach,
+                                      [&](std::size_t i, double x) { return boxes[i].xmin < x; });
+        for (auto it = first; it != by_left.end() && boxes[*it].xmin <= outer.xmax + reach; ++it) {
+            const std::size_t i = *it;
+            const ContourBox& inner = boxes[i];
+            if (i == j || inner.xmax > outer.xmax + reach || inner.ymin < outer.ymin - reach ||
+                inner.ymax > outer.ymax + reach) {
+                continue;
+            }
+            if (!locators[j]) locators[j] = std::make_unique<RingLocator>(contours[j], nesting_distance);
+            if (contains(*locators[j], contours[i])) ++depth[i];
+        }
+    }
+    return depth;
 }
 
 Result<Geometry> boolean_region(const Geometry& receiver, const Geometry& other, BooleanOp op) {
@@ -114,12 +171,7 @@ Result<Geometry> geometry_from_contours(const std::vector<Contour>& contours) {
     }
 
     const std::size_t n = cleaned.size();
-    std::vector<std::size_t> depth(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            if (i != j && contains(cleaned[j], cleaned[i])) ++depth[i];
-        }
-    }
+    const std::vector<std::size_t> depth = nesting_depths(cleaned);
 
     // Shallow contours first, so a hole is cut from material already there and an
     // island inside it is added back afterwards.

@@ -12,6 +12,8 @@
 #include "frame/modules.hpp"
 #include "frame/option_words.hpp"
 #include "geometry_classes.hpp"
+#include "geometry/region.hpp"
+#include "io/dxf_import.hpp"
 #include "ktest.hpp"
 #include "linalg.hpp"
 #include "options.hpp"
@@ -248,6 +250,30 @@ PyResult<PlasticResults> plastic_of(PyObject* object) {
     return plastic_properties(**geometry, geometric_properties(**geometry));
 }
 
+// --- Stage times of a DXF import (seconds): reading, stitching, region build.
+Result<std::array<double, 3>> dxf_stage_times(std::string path) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    DxfOptions options;
+    options.unit_scale = 1.0;
+    DxfWarnings warnings;
+    const auto start = Clock::now();
+    Result<DxfChainSet> chains = read_dxf_layer_chains(path, options, warnings);
+    if (!chains.ok()) return std::move(chains.error());
+    const auto read = Clock::now();
+    Clock::duration build{};
+    const DxfRegionBuilder builder = [&](const std::vector<Contour>& contours) {
+        const auto begin = Clock::now();
+        Result<Geometry> region = geometry_from_contours(contours);
+        build += Clock::now() - begin;
+        return region;
+    };
+    Result<Geometry> geometry = assemble_dxf_geometry(std::move(*chains), options.merge_tol, builder);
+    if (!geometry.ok()) return std::move(geometry.error());
+    const auto done = Clock::now();
+    return std::array<double, 3>{seconds(read - start), seconds(done - read - build), seconds(build)};
+}
+
 // --- Engine tests by name.
 std::vector<std::string> engine_test_names(std::optional<double>) {
     std::vector<std::string> names;
@@ -334,6 +360,7 @@ const FunctionDef test_functions[] = {
     function<"run_engine_test(name)", run_engine_test>(),
     function<"geometric_of(geometry)", geometric_of>(),
     function<"plastic_of(geometry)", plastic_of>(),
+    function<"dxf_stage_times(path)", dxf_stage_times>(),
 };
 
 PyResult<int> fill_test_module(PyObject* module) {
