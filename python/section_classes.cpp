@@ -28,6 +28,24 @@ PyResult<std::array<double, 3>> eic(const Section& self) {
     return std::array<double, 3>{value->eixx_c, value->eiyy_c, value->eixy_c};
 }
 
+// The long analyses run without the interpreter lock.
+Result<SolvedSection> analyze(const Section& self, double mesh_size) {
+    return without_interpreter([&] { return analyze_section(self, analysis_mesh_options(mesh_size)); });
+}
+
+// --- SolvedSection: every member reads the record under a shared borrow.
+
+GeometricResults solved_geometric(const SolvedSection& self) { return self.geometric; }
+PlasticResults solved_plastic(const SolvedSection& self) {
+    return plastic_properties(self.geometry, self.geometric);
+}
+WarpingResults solved_warping(const SolvedSection& self) { return self.warping; }
+NodeArray solved_mesh_nodes(const SolvedSection& self) { return NodeArray{self.mesh.nodes}; }
+ElementArray solved_mesh_elements(const SolvedSection& self) { return ElementArray{self.mesh.elements}; }
+FloatArray solved_warping_field(const SolvedSection& self) { return FloatArray{self.solution.omega}; }
+std::uint64_t solved_n_elements(const SolvedSection& self) { return self.mesh.elements.size(); }
+double solved_min_angle(const SolvedSection& self) { return self.mesh.min_angle_deg; }
+
 }  // namespace
 
 const ClassDef section_class(
@@ -41,7 +59,63 @@ const ClassDef section_class(
             "The modulus-weighted getters need an assigned material; multi-material weighting\n"
             "belongs to `CompositeSection`."),
         method<"eic($self)", eic>("Modulus-weighted second moments `(EIxx_c, EIyy_c, EIxy_c)`."),
+        method<"analyze($self, mesh_size)", analyze>(
+            "Mesh + factorize + 3-RHS warping solve ONCE; returns a reusable handle.\n\n"
+            "`mesh_size` is the maximum element area (mm^2)."),
         constructor<Section, "Section(geometry, material=None)", make_section>(),
+    });
+
+const ClassDef solved_section_class(
+    "SolvedSection",
+    "A solved section: the mesh, the warping solution and the property sets, reusable for any\n"
+    "number of stress load cases.",
+    class_layout<SolvedSection>(),
+    {
+        method<"geometric($self)", solved_geometric>(),
+        method<"plastic($self)", solved_plastic>(),
+        method<"warping($self)", solved_warping>("The full warping property set."),
+        method<"mesh_nodes($self)", solved_mesh_nodes>(
+            "Mesh node coordinates as an `(n_nodes, 2)` numpy array (global frame)."),
+        method<"mesh_elements($self)", solved_mesh_elements>(
+            "Tri6 element connectivity as an `(n_elements, 6)` numpy array of node indices"),
+        method<"warping_field($self)", solved_warping_field>(
+            "The nodal St-Venant warping function `omega` (one value per node) as a numpy array."),
+        getter<solved_n_elements>("n_elements",
+                                  "Number of Tri6 elements in the solved mesh (a problem-size metric)."),
+        getter<solved_min_angle>(
+            "min_angle_deg",
+            "The achieved minimum interior angle (degrees) over all Tri6 elements (mesh quality)."),
+    });
+
+const ClassDef warping_results_class(
+    "WarpingResults",
+    "Full warping property set (torsion constant, warping constant, shear centre by two\n"
+    "methods, shear areas and the eight monosymmetry constants; centroidal + principal).",
+    class_layout<WarpingResults>(),
+    {
+        getter<&WarpingResults::j>("j"),
+        getter<&WarpingResults::cw>("cw"),
+        getter<&WarpingResults::x_se>("x_se"),
+        getter<&WarpingResults::y_se>("y_se"),
+        getter<&WarpingResults::x_st>("x_st"),
+        getter<&WarpingResults::y_st>("y_st"),
+        getter<&WarpingResults::a_sx>("a_sx"),
+        getter<&WarpingResults::a_sy>("a_sy"),
+        getter<&WarpingResults::a_sxy>("a_sxy"),
+        getter<&WarpingResults::beta_x_plus>("beta_x_plus"),
+        getter<&WarpingResults::beta_x_minus>("beta_x_minus"),
+        getter<&WarpingResults::beta_y_plus>("beta_y_plus"),
+        getter<&WarpingResults::beta_y_minus>("beta_y_minus"),
+        getter<&WarpingResults::x11_se>("x11_se"),
+        getter<&WarpingResults::y22_se>("y22_se"),
+        getter<&WarpingResults::x11_st>("x11_st"),
+        getter<&WarpingResults::y22_st>("y22_st"),
+        getter<&WarpingResults::a_s11>("a_s11"),
+        getter<&WarpingResults::a_s22>("a_s22"),
+        getter<&WarpingResults::beta_11_plus>("beta_11_plus"),
+        getter<&WarpingResults::beta_11_minus>("beta_11_minus"),
+        getter<&WarpingResults::beta_22_plus>("beta_22_plus"),
+        getter<&WarpingResults::beta_22_minus>("beta_22_minus"),
     });
 
 }  // namespace korval::py

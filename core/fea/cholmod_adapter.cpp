@@ -1,0 +1,120 @@
+#include "cholmod_adapter.hpp"
+
+#include <suitesparse/cholmod.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+#include "panic.hpp"
+
+namespace korval::fea {
+
+static_assert(sizeof(SuiteSparse_long) == sizeof(std::int64_t) && std::is_signed_v<SuiteSparse_long>,
+              "the sparse solver's index type must match LowerCscMatrix");
+
+// The workspace outlives the factor: CHOLMOD frees the factor through it.
+struct CholeskyFactor::State {
+    cholmod_common common{};
+    cholmod_factor* factor = nullptr;
+    bool started = false;
+
+    State() {
+        started = cholmod_l_start(&common) != 0;
+        if (!started) panic("sparse solver could not start");
+        common.print = 0;  // failures are reported by status, never printed
+        common.supernodal = CHOLMOD_SUPERNODAL;
+    }
+    ~State() {
+        if (factor != nullptr) cholmod_l_free_factor(&factor, &common);
+        if (started) cholmod_l_finish(&common);
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+};
+
+namespace {
+
+std::string status_description(const cholmod_common& common, const cholmod_factor* factor) {
+    switch (common.status) {
+        case CHOLMOD_NOT_POSDEF:
+            return "not positive definite at column " + std::to_string(factor != nullptr ? factor->minor : 0) +
+                   " of the elimination order";
+        case CHOLMOD_OUT_OF_MEMORY:
+            return "out of memory";
+        case CHOLMOD_TOO_LARGE:
+            return "problem too large (index overflow)";
+        case CHOLMOD_INVALID:
+            return "invalid input";
+        default:
+            return "solver status " + std::to_string(common.status);
+    }
+}
+
+// A read-only view of the matrix in the solver's own record; nothing is copied.
+cholmod_sparse view_of(const LowerCscMatrix& lower) {
+    cholmod_sparse a{};
+    a.nrow = lower.size;
+    a.ncol = lower.size;
+    a.nzmax = lower.row.size();
+    a.p = const_cast<std::int64_t*>(lower.column_start.data());
+    a.i = const_cast<std::int64_t*>(lower.row.data());
+    a.x = const_cast<double*>(lower.value.data());
+    a.stype = -1;  // symmetric, lower triangle stored
+    a.itype = CHOLMOD_LONG;
+    a.xtype = CHOLMOD_REAL;
+    a.dtype = CHOLMOD_DOUBLE;
+    a.sorted = 1;
+    a.packed = 1;
+    return a;
+}
+
+}  // namespace
+
+CholeskyFactor::CholeskyFactor(std::unique_ptr<State> state) : state_(std::move(state)) {}
+CholeskyFactor::CholeskyFactor(CholeskyFactor&&) noexcept = default;
+CholeskyFactor& CholeskyFactor::operator=(CholeskyFactor&&) noexcept = default;
+CholeskyFactor::~CholeskyFactor() = default;
+
+Expected<CholeskyFactor, std::string> CholeskyFactor::factorize(const LowerCscMatrix& lower) {
+    if (lower.column_start.size() != lower.size + 1 || lower.value.size() != lower.row.size()) {
+        panic("malformed compressed matrix");
+    }
+    auto state = std::make_unique<State>();
+    cholmod_sparse a = view_of(lower);
+    state->factor = cholmod_l_analyze(&a, &state->common);
+    if (state->factor == nullptr) return status_description(state->common, nullptr);
+    const int factorized = cholmod_l_factorize(&a, state->factor, &state->common);
+    if (!factorized || state->common.status != CHOLMOD_OK) {
+        return status_description(state->common, state->factor);
+    }
+    return CholeskyFactor(std::move(state));
+}
+
+std::size_t CholeskyFactor::size() const { return state_->factor->n; }
+
+void CholeskyFactor::solve_in_place(std::span<double> rhs, std::size_t columns) const {
+    const std::size_t n = size();
+    if (rhs.size() != n * columns) panic("right-hand side size mismatch");
+    if (n == 0 || columns == 0) return;
+    cholmod_dense b{};
+    b.nrow = n;
+    b.ncol = columns;
+    b.nzmax = n * columns;
+    b.d = n;
+    b.x = rhs.data();
+    b.xtype = CHOLMOD_REAL;
+    b.dtype = CHOLMOD_DOUBLE;
+    cholmod_common& common = state_->common;
+    cholmod_dense* x = cholmod_l_solve(CHOLMOD_A, state_->factor, &b, &common);
+    if (x == nullptr) {
+        if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+        panic("sparse solve failed: " + status_description(common, state_->factor));
+    }
+    const double* solution = static_cast<const double*>(x->x);
+    std::copy(solution, solution + n * columns, rhs.begin());
+    cholmod_l_free_dense(&x, &common);
+}
+
+}  // namespace korval::fea

@@ -1,0 +1,96 @@
+#include "warping_properties.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "shear_integrals.hpp"
+
+namespace korval {
+
+namespace {
+
+// Sum over the nodes, in node order.
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) panic("nodal lists of different lengths");
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+}  // namespace
+
+Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::span<const Tri6> elements,
+                                          std::span<const Point> centred, const PolygonMoments& moments,
+                                          std::span<const double> modulus_weights,
+                                          std::span<const double> poissons_ratios, double nu) {
+    const double ixx = moments.ixx, iyy = moments.iyy, ixy = moments.ixy;
+    const double e = ixx * iyy - ixy * ixy;
+    const double ds = 2.0 * (1.0 + nu) * e;
+    if (std::max(std::fabs(e), 1.0) * 1e-12 > std::fabs(ds)) {  // a NaN passes
+        return engine_error(EngineErrorKind::SingularWarpingSystem, "degenerate section: shear denominator ~ 0");
+    }
+
+    const double mean = (ixx + iyy) / 2.0;
+    const double half_difference = (ixx - iyy) / 2.0;
+    const double root = std::sqrt(half_difference * half_difference + ixy * ixy);
+    const double i11 = mean + root;
+    const double i22 = mean - root;
+    const double phi_p = std::atan2(ixx - i11, ixy);
+    const double c = std::cos(phi_p), s = std::sin(phi_p);
+
+    const ShearIntegrals in = element_shear_integrals(elements, centred, solution, modulus_weights,
+                                                      poissons_ratios, ixx, iyy, ixy, phi_p);
+    const double omega_f = dot(solution.omega, solution.torsion_load);
+    const double f_phi = dot(solution.torsion_load, solution.phi);
+    const double f_psi = dot(solution.torsion_load, solution.psi);
+
+    WarpingResults r;
+    r.j = ixx + iyy - omega_f;
+    r.x_se = (nu / 2.0 * in.sx - f_phi) / ds;
+    r.y_se = (nu / 2.0 * in.sy + f_psi) / ds;
+    r.cw = r.x_se * in.iyw + ((in.iw - in.qw * in.qw / in.area) - r.y_se * in.ixw);
+    r.x_st = (ixy * in.ixw - iyy * in.iyw) / e;
+    r.y_st = (ixx * in.ixw - ixy * in.iyw) / e;
+
+    const double ds2 = ds * ds;
+    r.a_sx = ds2 / in.kx;
+    r.a_sy = ds2 / in.ky;
+    r.a_sxy = ds2 / in.kxy;
+
+    r.beta_x_minus = in.bx / ixx - 2.0 * r.y_se;
+    r.beta_x_plus = -r.beta_x_minus;
+    r.beta_y_minus = in.by / iyy - 2.0 * r.x_se;
+    r.beta_y_plus = -r.beta_y_minus;
+
+    r.x11_se = r.x_se * c + r.y_se * s;
+    r.y22_se = r.y_se * c - r.x_se * s;
+    r.x11_st = r.x_st * c + r.y_st * s;
+    r.y22_st = r.y_st * c - r.x_st * s;
+
+    // The shear-correction tensor, rotated onto the principal axes.
+    const double alpha_x = in.area * in.kx / ds2;
+    const double alpha_y = in.area * in.ky / ds2;
+    const double alpha_xy = in.area * in.kxy / ds2;
+    const double alpha_11 = alpha_x * c * c + 2.0 * alpha_xy * s * c + alpha_y * s * s;
+    const double alpha_22 = alpha_x * s * s - 2.0 * alpha_xy * s * c + alpha_y * c * c;
+    r.a_s11 = in.area / alpha_11;
+    r.a_s22 = in.area / alpha_22;
+
+    r.beta_11_minus = in.b11 / i11 - 2.0 * r.y22_se;
+    r.beta_11_plus = -r.beta_11_minus;
+    r.beta_22_minus = in.b22 / i22 - 2.0 * r.x11_se;
+    r.beta_22_plus = -r.beta_22_minus;
+    return r;
+}
+
+Result<WarpingResults> warping_properties_homogeneous(const WarpingSolution& solution,
+                                                      std::span<const Tri6> elements,
+                                                      std::span<const Point> centred,
+                                                      const PolygonMoments& moments, double nu) {
+    const std::vector<double> weights(elements.size(), 1.0);
+    const std::vector<double> ratios(elements.size(), nu);
+    return warping_properties(solution, elements, centred, moments, weights, ratios, nu);
+}
+
+}  // namespace korval

@@ -1,0 +1,62 @@
+// The warping and shear property set of a solved section: torsion and warping
+// constants, shear centres by two methods, shear areas and monosymmetry constants,
+// on the centroidal x-y axes and on the principal axes.
+#pragma once
+
+#include <span>
+
+#include "error.hpp"
+#include "fea/warping_solve.hpp"
+#include "geometry/point.hpp"
+#include "geometry/properties.hpp"
+#include "mesh/mesh.hpp"
+
+namespace korval {
+
+// Coordinates relative to the centroid; lengths in mm. The 11 and 22 axes are the
+// principal axes at the angle atan2(ixx - i11, ixy). Each beta_*_plus is the exact
+// negative of its beta_*_minus. Unguarded divisions (a zero kxy, ixx, i11, ...)
+// leave infinite or not-a-number entries in place.
+struct WarpingResults {
+    double j = 0.0;              // St-Venant torsion constant, mm^4
+    double cw = 0.0;             // warping constant, mm^6
+    double x_se = 0.0;           // shear centre, elasticity approach
+    double y_se = 0.0;
+    double x_st = 0.0;           // shear centre, Trefftz's approach
+    double y_st = 0.0;
+    double a_sx = 0.0;           // shear area for vx, mm^2
+    double a_sy = 0.0;           // shear area for vy
+    double a_sxy = 0.0;          // coupling shear area
+    double beta_x_plus = 0.0;    // monosymmetry constants
+    double beta_x_minus = 0.0;
+    double beta_y_plus = 0.0;
+    double beta_y_minus = 0.0;
+    double x11_se = 0.0;         // elasticity shear centre on the principal axes
+    double y22_se = 0.0;
+    double x11_st = 0.0;         // Trefftz shear centre on the principal axes
+    double y22_st = 0.0;
+    double a_s11 = 0.0;          // principal shear areas
+    double a_s22 = 0.0;
+    double beta_11_plus = 0.0;
+    double beta_11_minus = 0.0;
+    double beta_22_plus = 0.0;
+    double beta_22_minus = 0.0;
+};
+
+// `centred` and `moments` must be those the solve used. Per-element weights and
+// Poisson's ratios enter the integrals; `nu` enters the shear denominator
+// 2 (1 + nu) (ixx iyy - ixy^2) and the Poisson terms of the elasticity shear centre.
+// Fails with "singular warping system: degenerate section: shear denominator ~ 0"
+// when that denominator is negligible (nu = -1, or no second moments).
+Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::span<const Tri6> elements,
+                                          std::span<const Point> centred, const PolygonMoments& moments,
+                                          std::span<const double> modulus_weights,
+                                          std::span<const double> poissons_ratios, double nu);
+
+// A single material: every weight 1.0, every element's Poisson's ratio `nu`.
+Result<WarpingResults> warping_properties_homogeneous(const WarpingSolution& solution,
+                                                      std::span<const Tri6> elements,
+                                                      std::span<const Point> centred,
+                                                      const PolygonMoments& moments, double nu);
+
+}  // namespace korval
