@@ -11,7 +11,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 venv="${KORVAL_VENV:-$root/.venv}"
 python="${KORVAL_PYTHON:-python3.11}"
 
-system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev)
+# OpenBLAS, single-threaded, serves CHOLMOD's dense kernels: about twice as fast as
+# the reference BLAS, while a threaded BLAS would compete with our own worker pool.
+system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev libopenblas0-serial)
 missing=()
 for package in "${system_packages[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -20,6 +22,14 @@ if ((${#missing[@]})); then
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
+
+arch_dir="/usr/lib/$(gcc -print-multiarch)"
+for library in libblas.so.3 liblapack.so.3; do
+    choice="$arch_dir/openblas-serial/$library"
+    if [[ -e "$choice" ]]; then
+        update-alternatives --set "$library-$(gcc -print-multiarch)" "$choice" >/dev/null
+    fi
+done
 
 if [[ ! -x "$venv/bin/python" ]]; then
     "$python" -m venv "$venv"
