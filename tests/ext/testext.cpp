@@ -14,6 +14,9 @@
 #include "geometry_classes.hpp"
 #include "geometry/region.hpp"
 #include "io/dxf_import.hpp"
+#include "fea/cholmod_adapter.hpp"
+#include "fea/warping_solve.hpp"
+#include "section/solved_section.hpp"
 #include "ktest.hpp"
 #include "linalg.hpp"
 #include "options.hpp"
@@ -274,6 +277,40 @@ Result<std::array<double, 3>> dxf_stage_times(std::string path) {
     return std::array<double, 3>{seconds(read - start), seconds(done - read - build), seconds(build)};
 }
 
+// --- Stage times of the single-material analysis (seconds): meshing, element
+// terms and assembly, factorisation alone, the whole warping solve (which
+// assembles and factorises again), the property integrals; and the element count.
+PyResult<std::array<double, 6>> analysis_stage_times(PyObject* geometry_object, double mesh_size, double nu) {
+    auto geometry = public_geometry(geometry_object);
+    if (!geometry.ok()) return std::move(geometry.error());
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto&& action) {
+        const auto start = Clock::now();
+        action();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const Geometry& region = **geometry;
+    return without_interpreter([&]() -> PyResult<std::array<double, 6>> {
+        const PolygonMoments moments = polygon_moments(region);
+        Result<Mesh> mesh = Mesh{};
+        const double t_mesh = timed([&] { mesh = mesh_geometry(region, analysis_mesh_options(mesh_size), {}); });
+        if (!mesh.ok()) return to_korval_error(std::move(mesh.error()));
+        const std::size_t n = mesh->elements.size();
+        const std::vector<double> weights(n, 1.0), ratios(n, nu);
+        const std::vector<Point> centred = centred_nodes(mesh->nodes, moments.cx, moments.cy);
+        WarpingSystem system;
+        const double t_assemble =
+            timed([&] { system = assemble_warping_system(mesh->elements, centred, weights, ratios, moments); });
+        const double t_factor = timed([&] { (void)fea::CholeskyFactor::factorize(system.stiffness); });
+        Result<WarpingSolution> solution = WarpingSolution{};
+        const double t_solve = timed([&] { solution = solve_warping_system(*mesh, moments, weights, ratios); });
+        if (!solution.ok()) return to_korval_error(std::move(solution.error()));
+        const double t_props = timed(
+            [&] { (void)warping_properties(*solution, mesh->elements, centred, moments, weights, ratios, nu); });
+        return std::array<double, 6>{static_cast<double>(n), t_mesh, t_assemble, t_factor, t_solve, t_props};
+    });
+}
+
 // --- Engine tests by name.
 std::vector<std::string> engine_test_names(std::optional<double>) {
     std::vector<std::string> names;
@@ -361,6 +398,7 @@ const FunctionDef test_functions[] = {
     function<"geometric_of(geometry)", geometric_of>(),
     function<"plastic_of(geometry)", plastic_of>(),
     function<"dxf_stage_times(path)", dxf_stage_times>(),
+    function<"analysis_stage_times(geometry, mesh_size, nu)", analysis_stage_times>(),
 };
 
 PyResult<int> fill_test_module(PyObject* module) {
