@@ -5,6 +5,7 @@
 #include "geometry_classes.hpp"
 #include "library.hpp"
 #include "section_classes.hpp"
+#include "stress_classes.hpp"
 
 namespace korval::py {
 
@@ -18,8 +19,8 @@ const ClassEntry classes[] = {
     {"GeometricResults", &geometric_results_class},
     {"PlasticResults", &plastic_results_class},
     {"WarpingResults", &warping_results_class},
-    {"StressResult", nullptr},
-    {"PointStress", nullptr},
+    {"StressResult", &stress_result_class},
+    {"PointStress", &point_stress_class},
     {"MaterialRegion", &material_region_class},
     {"CompoundGeometry", &compound_geometry_class},
     {"CompositeSection", nullptr},

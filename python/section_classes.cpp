@@ -1,6 +1,9 @@
 #include "section_classes.hpp"
 
 #include "geometry_classes.hpp"
+#include "stress/adaptive_analysis.hpp"
+#include "stress/warping_regions.hpp"
+#include "stress_classes.hpp"
 
 namespace korval::py {
 
@@ -33,6 +36,20 @@ Result<SolvedSection> analyze(const Section& self, double mesh_size) {
     return without_interpreter([&] { return analyze_section(self, analysis_mesh_options(mesh_size)); });
 }
 
+Result<SolvedSection> analyze_adaptive(const Section& self, double initial_mesh_size, double target_rel,
+                                       std::uint64_t max_iters) {
+    return without_interpreter(
+        [&] { return analyze_section_adaptive(self, initial_mesh_size, target_rel, max_iters); });
+}
+
+Result<std::vector<WarpingResults>> warping_regions(const Section& self, double mesh_size) {
+    return without_interpreter([&] { return analyze_warping_regions(self, analysis_mesh_options(mesh_size)); });
+}
+
+Result<double> section_torsion_constant(const Section& self, double mesh_size) {
+    return without_interpreter([&] { return torsion_constant(self, analysis_mesh_options(mesh_size)); });
+}
+
 // --- SolvedSection: every member reads the record under a shared borrow.
 
 GeometricResults solved_geometric(const SolvedSection& self) { return self.geometric; }
@@ -62,6 +79,18 @@ const ClassDef section_class(
         method<"analyze($self, mesh_size)", analyze>(
             "Mesh + factorize + 3-RHS warping solve ONCE; returns a reusable handle.\n\n"
             "`mesh_size` is the maximum element area (mm^2)."),
+        method<"analyze_adaptive($self, initial_mesh_size, target_rel=5e-4, max_iters=12)", analyze_adaptive>(
+            "Adaptive (Zienkiewicz-Zhu) warping analysis: starting from `initial_mesh_size`, refines the\n"
+            "elements the error estimator flags as highest-error (re-entrant corners, thin webs) until J\n"
+            "settles within `target_rel`; reaches a target accuracy with far fewer elements than a\n"
+            "uniform mesh."),
+        method<"warping_regions($self, mesh_size)", warping_regions>(
+            "Warping property set per connected region: one entry per disjoint piece (a connected\n"
+            "section returns a one-element list). Works on disjoint or built-up sections, where\n"
+            "`analyze().warping()` raises a singular-system error."),
+        method<"torsion_constant($self, mesh_size)", section_torsion_constant>(
+            "St-Venant torsion constant of the (possibly disjoint) section: the sum of the per-region\n"
+            "torsion constants."),
         constructor<Section, "Section(geometry, material=None)", make_section>(),
     });
 
@@ -74,6 +103,10 @@ const ClassDef solved_section_class(
         method<"geometric($self)", solved_geometric>(),
         method<"plastic($self)", solved_plastic>(),
         method<"warping($self)", solved_warping>("The full warping property set."),
+        method<"stress($self, n=0.0, vx=0.0, vy=0.0, mxx=0.0, myy=0.0, m11=0.0, m22=0.0, mzz=0.0)", solved_stress>(
+            "Per-node 25-key stress field for a load case (all actions default to 0)."),
+        method<"stress_at($self, points, n=0.0, vx=0.0, vy=0.0, mxx=0.0, myy=0.0, m11=0.0, m22=0.0, mzz=0.0)",
+               solved_stress_at>("Combined stress at arbitrary GLOBAL `(x, y)` points for a load case."),
         method<"mesh_nodes($self)", solved_mesh_nodes>(
             "Mesh node coordinates as an `(n_nodes, 2)` numpy array (global frame)."),
         method<"mesh_elements($self)", solved_mesh_elements>(

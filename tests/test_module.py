@@ -40,7 +40,8 @@ LIBRARY = [
 BUILT = {
     "__version__", "KorvalError", "library", "WallMode", "Governing", "Disposition",
     "Material", "Geometry", "GeometricResults", "PlasticResults", "MaterialRegion", "CompoundGeometry",
-    "Section", "SolvedSection", "WarpingResults", "import_dxf", "import_dxf_composite",
+    "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
+    "import_dxf_composite",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

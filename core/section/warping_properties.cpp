@@ -1,5 +1,7 @@
 #include "warping_properties.hpp"
 
+#include "geometry/principal_axes.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -31,12 +33,10 @@ Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::
         return engine_error(EngineErrorKind::SingularWarpingSystem, "degenerate section: shear denominator ~ 0");
     }
 
-    const double mean = (ixx + iyy) / 2.0;
-    const double half_difference = (ixx - iyy) / 2.0;
-    const double root = std::sqrt(half_difference * half_difference + ixy * ixy);
-    const double i11 = mean + root;
-    const double i22 = mean - root;
-    const double phi_p = std::atan2(ixx - i11, ixy);
+    const PrincipalAxes axes = principal_axes(ixx, iyy, ixy);
+    const double i11 = axes.i11;
+    const double i22 = axes.i22;
+    const double phi_p = axes.angle;
     const double c = std::cos(phi_p), s = std::sin(phi_p);
 
     const ShearIntegrals in = element_shear_integrals(elements, centred, solution, modulus_weights,

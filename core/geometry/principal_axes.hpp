@@ -1,0 +1,27 @@
+// Principal second moments and the angle of the major principal axis 1.
+#pragma once
+
+#include <cmath>
+
+namespace korval {
+
+struct PrincipalAxes {
+    double i11 = 0.0;    // major principal moment, mm^4
+    double i22 = 0.0;    // minor principal moment, mm^4
+    double angle = 0.0;  // radians, atan2(ixx - i11, ixy): axis 1 from the x axis
+};
+
+// From centroidal moments. ixx - i11 is written without cancellation: when
+// ixx >= iyy and ixy is rounding noise, ixx - (mean + radius) would be an ulp of
+// either sign and turn the axes of a symmetric section by up to 90 degrees.
+inline PrincipalAxes principal_axes(double ixx, double iyy, double ixy) {
+    const double mean = (ixx + iyy) / 2.0;
+    const double half_difference = (ixx - iyy) / 2.0;
+    const double radius = std::sqrt(half_difference * half_difference + ixy * ixy);
+    const double spread = half_difference + radius;
+    const double ixx_minus_i11 =
+        half_difference >= 0.0 ? (spread > 0.0 ? -(ixy * ixy) / spread : 0.0) : half_difference - radius;
+    return PrincipalAxes{mean + radius, mean - radius, std::atan2(ixx_minus_i11, ixy)};
+}
+
+}  // namespace korval

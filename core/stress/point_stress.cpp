@@ -1,0 +1,57 @@
+#include "point_stress.hpp"
+
+#include "section_stress.hpp"
+#include "stress_fields.hpp"
+#include "text.hpp"
+
+namespace korval {
+
+PointStress interpolate_point_stress(const ElementStresses& stresses, const Barycentric& at) {
+    namespace sc = stress_component;
+    // tri6_shape recomputes l3 as 1 - l1 - l2, which is how `at.l3` was made.
+    const fea::Tri6Shape shape = fea::tri6_shape(at.l1, at.l2);
+    double zz = 0.0, zx = 0.0, zy = 0.0;
+    for (int k = 0; k < fea::kTri6Nodes; ++k) {
+        const NodeStresses& s = stresses[k];
+        const double node_zz = s[sc::n_zz] + s[sc::mxx_zz] + s[sc::myy_zz] + s[sc::m11_zz] + s[sc::m22_zz];
+        const double node_zx = s[sc::mzz_zx] + s[sc::vx_zx] + s[sc::vy_zx];
+        const double node_zy = s[sc::mzz_zy] + s[sc::vx_zy] + s[sc::vy_zy];
+        zz += shape.n[k] * node_zz;
+        zx += shape.n[k] * node_zx;
+        zy += shape.n[k] * node_zy;
+    }
+    const CombinedStress combined = combine_stress(zz, zx, zy);
+    return PointStress{0.0, 0.0, zz, zx, zy, combined.zxy, combined.s11, combined.s33, combined.vm};
+}
+
+EngineError point_outside_error(Point global) {
+    return engine_error(EngineErrorKind::PointOutsideSectionDomain,
+                        "point (" + plain_decimal(global.x) + ", " + plain_decimal(global.y) +
+                            ") is outside the section mesh");
+}
+
+Result<std::vector<PointStress>> stress_at_points(const SolvedSection& section, const LoadCase& load,
+                                                  std::span<const Point> points) {
+    const StressConstants constants = section_stress_constants(section);
+    if (Status ready = check_stress_preconditions(constants, load); !ready.ok()) return std::move(ready).error();
+    std::vector<PointStress> result;
+    if (points.empty()) return result;
+    const StressMeshView mesh = section_stress_mesh(section);
+    check_stress_mesh(mesh);
+    const ElementLocator locator(mesh.elements, mesh.centred);
+    result.reserve(points.size());
+    for (const Point& global : points) {
+        const Point p{global.x - section.moments.cx, global.y - section.moments.cy};
+        const std::optional<ElementHit> hit = locator.locate(p);
+        if (!hit) return point_outside_error(global);
+        const ElementStresses stresses =
+            element_stresses(gather_element(mesh, hit->element), constants, load, 1.0, constants.nu);
+        PointStress stress = interpolate_point_stress(stresses, hit->at);
+        stress.x = global.x;
+        stress.y = global.y;
+        result.push_back(stress);
+    }
+    return result;
+}
+
+}  // namespace korval
