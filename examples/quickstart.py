@@ -28,3 +28,11 @@ try:
     Geometry([[(0.0, 0.0), (1.0, 0.0)]])
 except KorvalError as error:
     print("refused:", error)
+
+# Finite-element warping analysis and stresses.
+solved = korval.Section(shapes["I 300 x 150, r = 15"], steel).analyze(5.0)
+warping = solved.warping()
+print(f"{solved.n_elements} elements: J = {warping.j:.4g} mm4, Iw = {warping.cw:.4g} mm6, "
+      f"shear areas ({warping.a_sx:.0f}, {warping.a_sy:.0f}) mm2")
+stress = solved.stress(mxx=50e6, vy=100e3, mzz=1e6)
+print(f"max von Mises under Mx 50 kNm, Vy 100 kN, T 1 kNm: {stress['vm'].max():.1f} MPa")
