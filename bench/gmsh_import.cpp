@@ -4,9 +4,10 @@
 // mesher writes it (ids 1..N, 16 significant digits, two tags per element).
 //
 // Build and run (from the project root):
-//   g++ -std=c++20 -O2 -Icore bench/gmsh_import.cpp core/io/gmsh*.cpp core/io/text_encoding.cpp \
-//       core/mesh/*.cpp core/geometry/*.cpp core/error.cpp core/text.cpp -lpolyclipping \
-//       -o /tmp/gmsh_import_bench && /tmp/gmsh_import_bench [elements]
+//   g++ -std=c++20 -O2 -Icore bench/gmsh_import.cpp core/io/gmsh*.cpp core/io/text_encoding.cpp
+//       core/mesh/*.cpp core/geometry/*.cpp core/error.cpp core/text.cpp -lpolyclipping
+//       -o /tmp/gmsh_import_bench
+//   /tmp/gmsh_import_bench [elements]
 #include <sys/resource.h>
 
 #include <chrono>

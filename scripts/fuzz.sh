@@ -5,7 +5,7 @@
 # build/fuzz/<target>-corpus between runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?usage: scripts/fuzz.sh dxf [seconds] [workers]}"
+target="${1:?usage: scripts/fuzz.sh dxf|gmsh [seconds] [workers]}"
 seconds="${2:-600}"
 workers="${3:-2}"
 clang="$(command -v clang++-16 || command -v clang++)"
@@ -15,6 +15,7 @@ mkdir -p "$out/$target-corpus"
 case "$target" in
     dxf) sources=("$root"/core/io/dxf_*.cpp "$root/core/io/dxb_reader.cpp" "$root/core/io/text_encoding.cpp"
                   "$root"/core/geometry/*.cpp) ;;
+    gmsh) sources=("$root"/core/io/gmsh*.cpp "$root"/core/mesh/*.cpp "$root"/core/geometry/*.cpp) ;;
     *) echo "unknown fuzz target $target" >&2; exit 2 ;;
 esac
 
