@@ -39,9 +39,26 @@ PolygonMoments polygon_moments(const Geometry& geometry) {
     return moments;
 }
 
+BendingProperties bending_properties(double ixx, double iyy, double ixy, double cx, double cy, const Bounds& box) {
+    BendingProperties b;
+    const double mean = (ixx + iyy) / 2.0;
+    const double half_difference = (ixx - iyy) / 2.0;
+    const double radius = std::sqrt(half_difference * half_difference + ixy * ixy);
+    b.i11 = mean + radius;
+    b.i22 = mean - radius;
+    constexpr double degrees_per_radian = 57.29577951308232;
+    b.phi_deg = (ixx == iyy && ixy == 0.0) ? 0.0 : std::atan2(-2.0 * ixy, ixx - iyy) * degrees_per_radian * 0.5;
+    b.zxx_plus = ixx / (box.ymax - cy);
+    b.zxx_minus = ixx / (cy - box.ymin);
+    b.zyy_plus = iyy / (box.xmax - cx);
+    b.zyy_minus = iyy / (cx - box.xmin);
+    return b;
+}
+
 GeometricResults geometric_properties(const Geometry& geometry) {
     const PolygonMoments m = polygon_moments(geometry);
-    const Bounds box = exterior_bounds(geometry.polygons);
+    const BendingProperties b =
+        bending_properties(m.ixx, m.iyy, m.ixy, m.cx, m.cy, exterior_bounds(geometry.polygons));
 
     GeometricResults r;
     r.area = m.area;
@@ -50,19 +67,13 @@ GeometricResults geometric_properties(const Geometry& geometry) {
     r.ixx_c = m.ixx;
     r.iyy_c = m.iyy;
     r.ixy_c = m.ixy;
-    const double mean = (m.ixx + m.iyy) / 2.0;
-    const double half_difference = (m.ixx - m.iyy) / 2.0;
-    const double radius = std::sqrt(half_difference * half_difference + m.ixy * m.ixy);
-    r.i11 = mean + radius;
-    r.i22 = mean - radius;
-    constexpr double degrees_per_radian = 57.29577951308232;
-    r.phi_deg = (m.ixx == m.iyy && m.ixy == 0.0)
-                    ? 0.0
-                    : std::atan2(-2.0 * m.ixy, m.ixx - m.iyy) * degrees_per_radian * 0.5;
-    r.zxx_plus = m.ixx / (box.ymax - m.cy);
-    r.zxx_minus = m.ixx / (m.cy - box.ymin);
-    r.zyy_plus = m.iyy / (box.xmax - m.cx);
-    r.zyy_minus = m.iyy / (m.cx - box.xmin);
+    r.i11 = b.i11;
+    r.i22 = b.i22;
+    r.phi_deg = b.phi_deg;
+    r.zxx_plus = b.zxx_plus;
+    r.zxx_minus = b.zxx_minus;
+    r.zyy_plus = b.zyy_plus;
+    r.zyy_minus = b.zyy_minus;
     r.rx = std::sqrt(m.ixx / m.area);
     r.ry = std::sqrt(m.iyy / m.area);
     r.perimeter = geometry_perimeter(geometry);

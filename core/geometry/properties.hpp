@@ -5,6 +5,7 @@
 // (x - cx)(y - cy), all about the centroid.
 #pragma once
 
+#include "measures.hpp"
 #include "polygon.hpp"
 
 namespace korval {
@@ -20,6 +21,21 @@ struct PolygonMoments {
 
 // Signed sums over every ring by Green's theorem; holes subtract by their winding.
 PolygonMoments polygon_moments(const Geometry& geometry);
+
+// What bending reads from centroidal second moments (plain, or modulus-weighted
+// for a composite section, whose values then carry its unit).
+struct BendingProperties {
+    double i11 = 0.0;        // (ixx + iyy)/2 + sqrt(((ixx - iyy)/2)^2 + ixy^2)
+    double i22 = 0.0;        // (ixx + iyy)/2 - the same root
+    double phi_deg = 0.0;    // 0.5 atan2(-2 ixy, ixx - iyy) in degrees; 0 when ixx == iyy and ixy == 0
+    double zxx_plus = 0.0;   // ixx / (ymax - cy)
+    double zxx_minus = 0.0;  // ixx / (cy - ymin)
+    double zyy_plus = 0.0;   // iyy / (xmax - cx)
+    double zyy_minus = 0.0;  // iyy / (cx - xmin)
+};
+
+// No division is guarded: a centroid on the box gives inf or NaN.
+BendingProperties bending_properties(double ixx, double iyy, double ixy, double cx, double cy, const Bounds& box);
 
 // The elastic properties, in the order of the Python attributes.
 struct GeometricResults {
