@@ -22,6 +22,10 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
 
 }  // namespace
 
+double solved_torsion_constant(const WarpingSolution& solution, double ixx, double iyy) {
+    return ixx + iyy - dot(solution.omega, solution.torsion_load);
+}
+
 Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::span<const Tri6> elements,
                                           std::span<const Point> centred, const PolygonMoments& moments,
                                           std::span<const double> modulus_weights,
@@ -41,12 +45,11 @@ Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::
 
     const ShearIntegrals in = element_shear_integrals(elements, centred, solution, modulus_weights,
                                                       poissons_ratios, ixx, iyy, ixy, phi_p);
-    const double omega_f = dot(solution.omega, solution.torsion_load);
     const double f_phi = dot(solution.torsion_load, solution.phi);
     const double f_psi = dot(solution.torsion_load, solution.psi);
 
     WarpingResults r;
-    r.j = ixx + iyy - omega_f;
+    r.j = solved_torsion_constant(solution, ixx, iyy);
     r.x_se = (nu / 2.0 * in.sx - f_phi) / ds;
     r.y_se = (nu / 2.0 * in.sy + f_psi) / ds;
     r.cw = r.x_se * in.iyw + ((in.iw - in.qw * in.qw / in.area) - r.y_se * in.ixw);

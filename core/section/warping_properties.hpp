@@ -43,6 +43,10 @@ struct WarpingResults {
     double beta_22_minus = 0.0;
 };
 
+// The torsion constant of a solve: ixx + iyy - omega . torsion_load (node order),
+// with the second moments the solve was given (weighted ones give a rigidity).
+double solved_torsion_constant(const WarpingSolution& solution, double ixx, double iyy);
+
 // `centred` and `moments` must be those the solve used. Per-element weights and
 // Poisson's ratios enter the integrals; `nu` enters the shear denominator
 // 2 (1 + nu) (ixx iyy - ixy^2) and the Poisson terms of the elasticity shear centre.

@@ -30,26 +30,58 @@ EngineError point_outside_error(Point global) {
                             ") is outside the section mesh");
 }
 
+namespace {
+
+const StressMeshView& checked(const StressMeshView& mesh) {
+    check_stress_mesh(mesh);
+    return mesh;
+}
+
+}  // namespace
+
+PointStressSampler::PointStressSampler(const StressMeshView& mesh, Point centroid, std::span<const double> factors,
+                                       std::span<const double> poissons_ratios, const StressConstants& constants,
+                                       const LoadCase& load)
+    : mesh_(checked(mesh)),
+      locator_(mesh_.elements, mesh_.centred),
+      centroid_(centroid),
+      factors_(factors),
+      poissons_ratios_(poissons_ratios),
+      constants_(constants),
+      load_(load) {
+    if (factors.size() < mesh.elements.size() || poissons_ratios.size() < mesh.elements.size()) {
+        panic("point stresses: per-element factors or Poisson's ratios do not cover the mesh");
+    }
+}
+
+Result<SampledPoint> PointStressSampler::sample(Point global) const {
+    const std::optional<ElementHit> hit = locator_.locate({global.x - centroid_.x, global.y - centroid_.y});
+    if (!hit) return point_outside_error(global);
+    const std::size_t e = hit->element;
+    const ElementStresses stresses =
+        element_stresses(gather_element(mesh_, e), constants_, load_, factors_[e], poissons_ratios_[e]);
+    SampledPoint sampled{e, interpolate_point_stress(stresses, hit->at)};
+    sampled.stress.x = global.x;
+    sampled.stress.y = global.y;
+    return sampled;
+}
+
 Result<std::vector<PointStress>> stress_at_points(const SolvedSection& section, const LoadCase& load,
                                                   std::span<const Point> points) {
     const StressConstants constants = section_stress_constants(section);
     if (Status ready = check_stress_preconditions(constants, load); !ready.ok()) return std::move(ready).error();
     std::vector<PointStress> result;
     if (points.empty()) return result;
-    const StressMeshView mesh = section_stress_mesh(section);
-    check_stress_mesh(mesh);
-    const ElementLocator locator(mesh.elements, mesh.centred);
+    const std::size_t count = section.mesh.elements.size();
+    const std::vector<double> factors(count, 1.0);
+    const std::vector<double> ratios(count, constants.nu);
+    const PointStressSampler sampler(section_stress_mesh(section), {section.moments.cx, section.moments.cy},
+                                     factors, ratios, constants, load);
     result.reserve(points.size());
     for (const Point& global : points) {
-        const Point p{global.x - section.moments.cx, global.y - section.moments.cy};
-        const std::optional<ElementHit> hit = locator.locate(p);
-        if (!hit) return point_outside_error(global);
-        const ElementStresses stresses =
-            element_stresses(gather_element(mesh, hit->element), constants, load, 1.0, constants.nu);
-        PointStress stress = interpolate_point_stress(stresses, hit->at);
-        stress.x = global.x;
-        stress.y = global.y;
-        result.push_back(stress);
+        Result<SampledPoint> sampled = sampler.sample(global);
+        if (!sampled.ok()) return std::move(sampled).error();
+        result.push_back(sampled->stress);
     }
     return result;
 }

@@ -32,6 +32,36 @@ PointStress interpolate_point_stress(const ElementStresses& stresses, const Bary
 // the global coordinates as given, in plain decimal.
 EngineError point_outside_error(Point global);
 
+struct SampledPoint {
+    std::size_t element = 0;  // the element the point was found in
+    PointStress stress;       // x, y: the point as given
+};
+
+// Samples points of one solved mesh for one load case, single- or multi-material:
+// each point is moved by `centroid` into the frame of mesh.centred, found in the
+// lowest-numbered element containing it, and evaluated with that element's factor
+// and Poisson's ratio. The mesh's lists and the per-element lists must outlive the
+// sampler; a mesh failing check_stress_mesh, or lists shorter than the element
+// list, are internal failures.
+class PointStressSampler {
+public:
+    PointStressSampler(const StressMeshView& mesh, Point centroid, std::span<const double> factors,
+                       std::span<const double> poissons_ratios, const StressConstants& constants,
+                       const LoadCase& load);
+
+    // point_outside_error when no element contains the point.
+    Result<SampledPoint> sample(Point global) const;
+
+private:
+    StressMeshView mesh_;
+    ElementLocator locator_;
+    Point centroid_;
+    std::span<const double> factors_;
+    std::span<const double> poissons_ratios_;
+    StressConstants constants_;
+    LoadCase load_;
+};
+
 // One PointStress per point, in point order. The preconditions are checked first,
 // even for no points; the first point outside every element ends the call with
 // point_outside_error. The interpreter lock may be released around it.
