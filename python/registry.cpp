@@ -1,5 +1,6 @@
 #include "registry.hpp"
 
+#include "composite_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
@@ -23,14 +24,14 @@ const ClassEntry classes[] = {
     {"PointStress", &point_stress_class},
     {"MaterialRegion", &material_region_class},
     {"CompoundGeometry", &compound_geometry_class},
-    {"CompositeSection", nullptr},
-    {"CompositeSolvedSection", nullptr},
-    {"CompositeResults", nullptr},
-    {"CompositeWarpingResults", nullptr},
-    {"YieldMoments", nullptr},
-    {"RegionStress", nullptr},
-    {"CompositeStressResult", nullptr},
-    {"CompositePointStress", nullptr},
+    {"CompositeSection", &composite_section_class},
+    {"CompositeSolvedSection", &composite_solved_section_class},
+    {"CompositeResults", &composite_results_class},
+    {"CompositeWarpingResults", &composite_warping_results_class},
+    {"YieldMoments", &yield_moments_class},
+    {"RegionStress", &region_stress_class},
+    {"CompositeStressResult", &composite_stress_result_class},
+    {"CompositePointStress", &composite_point_stress_class},
     {"Mesh", nullptr},
     {"ThinWallSection", nullptr},
     {"ThinWallResults", nullptr},
