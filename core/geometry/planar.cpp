@@ -115,22 +115,24 @@ RingEdgeTest test_ring_edge(Point p, Point a, Point b) {
                         p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
     if (!straddles && !in_box) return {};
     const double side = orient2d(a, b, p);
-    if (side == 0.0 && in_box) return {true, false};
+    if (side == 0.0 && in_box) return {true, 0};
+    if (!straddles) return {};
     // The edge crosses the ray when p is left of an upward edge or right of a
     // downward one.
-    return {false, straddles && (b.y > a.y ? side > 0.0 : side < 0.0)};
+    if (b.y > a.y) return {false, side > 0.0 ? 1 : 0};
+    return {false, side < 0.0 ? -1 : 0};
 }
 
-RingSide locate_point_in_ring(Point p, std::span<const Point> ring) {
+RingSide locate_point_in_ring(Point p, std::span<const Point> ring, FillRule rule) {
     const std::span<const Point> corners = ring_corners(ring);
     const std::size_t m = corners.size();
-    bool inside = false;
+    long long winding = 0;
     for (std::size_t k = 0; k < m; ++k) {
         const RingEdgeTest edge = test_ring_edge(p, corners[k], corners[k + 1 < m ? k + 1 : 0]);
         if (edge.boundary) return RingSide::Boundary;
-        if (edge.crosses) inside = !inside;
+        winding += edge.crossing;
     }
-    return inside ? RingSide::Inside : RingSide::Outside;
+    return side_of_winding(winding, rule);
 }
 
 double distance_to_edge(Point p, Point a, Point b) {

@@ -41,19 +41,30 @@ bool all_coordinates_finite(std::span<const Polygon> polygons);
 
 enum class RingSide : std::uint8_t { Inside, Boundary, Outside };
 
+// Which points off the boundary a ring encloses: an odd number of crossings of a
+// ray (even-odd), or a winding number other than zero (non-zero). The two agree
+// for rings that do not cross themselves.
+enum class FillRule : std::uint8_t { EvenOdd, NonZero };
+
 // Exact location of `p` against the closed polygon through the corners of `ring`
 // (a repeated closing point is ignored). Boundary means on an edge or a corner;
-// otherwise inside or outside by the even-odd rule. Exact for finite coordinates.
-RingSide locate_point_in_ring(Point p, std::span<const Point> ring);
+// otherwise inside or outside by the fill rule. Exact for finite coordinates.
+RingSide locate_point_in_ring(Point p, std::span<const Point> ring, FillRule rule = FillRule::EvenOdd);
 
 // The part of the test above for one edge a-b: whether p lies on it, and whether
 // it crosses the ray from p towards +x (half-open in y, so a crossing through a
-// corner counts once).
+// corner counts once), +1 upwards (p left of the edge) and -1 downwards.
 struct RingEdgeTest {
     bool boundary = false;
-    bool crosses = false;
+    int crossing = 0;
 };
 RingEdgeTest test_ring_edge(Point p, Point a, Point b);
+
+// The side of a point off the boundary whose ray made these signed crossings.
+inline RingSide side_of_winding(long long winding, FillRule rule) {
+    const bool inside = rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
+    return inside ? RingSide::Inside : RingSide::Outside;
+}
 
 // Distance from p to the segment a-b (to a when the segment has zero length).
 double distance_to_edge(Point p, Point a, Point b);

@@ -84,20 +84,16 @@ void RingLocator::for_edges_near(double y, Visit&& visit) const {
     }
 }
 
-RingSide RingLocator::locate(Point p) const {
-    bool inside = false;
+RingSide RingLocator::locate(Point p, FillRule rule) const {
+    long long winding = 0;
     bool boundary = false;
     for_edges_near(p.y, [&](Point a, Point b) {
         const RingEdgeTest verdict = test_ring_edge(p, a, b);
-        if (verdict.boundary) {
-            boundary = true;
-            return false;
-        }
-        if (verdict.crosses) inside = !inside;
-        return true;
+        boundary = verdict.boundary;
+        winding += verdict.crossing;
+        return !boundary;
     });
-    if (boundary) return RingSide::Boundary;
-    return inside ? RingSide::Inside : RingSide::Outside;
+    return boundary ? RingSide::Boundary : side_of_winding(winding, rule);
 }
 
 bool RingLocator::is_near(Point p) const {

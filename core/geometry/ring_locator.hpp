@@ -1,8 +1,8 @@
 // Point location against one ring, indexed for many queries.
 //
-// Gives exactly the answers of `locate_point_in_ring` and of the test
-// `distance_to_ring(p, points) <= distance`, but visits only the edges whose
-// y-range can matter for the query point: edges are kept in horizontal slabs.
+// Gives exactly the answers of `locate_point_in_ring` (under either fill rule) and
+// of the test `distance_to_ring(p, points) <= distance`, but visits only the edges
+// whose y-range can matter for the query point: edges are kept in horizontal slabs.
 // Used where every vertex of many contours is located against large rings.
 #pragma once
 
@@ -20,7 +20,7 @@ public:
     // the locator. `near` is the largest distance that `is_near` will be asked about.
     RingLocator(std::span<const Point> points, double near);
 
-    RingSide locate(Point p) const;
+    RingSide locate(Point p, FillRule rule = FillRule::EvenOdd) const;
     // Whether the distance from p to the ring's edges is at most `near`.
     bool is_near(Point p) const;
 

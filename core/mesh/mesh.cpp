@@ -60,14 +60,17 @@ double radius_edge_bound(double min_angle_deg) {
     return s == 0.0 ? std::numeric_limits<double>::infinity() : 0.5 / s;
 }
 
+EngineError constraint_ring_error(std::string_view reason) {
+    return engine_error(EngineErrorKind::DegeneratePolygon, "constraint ring: " + std::string(reason));
+}
+
 std::string message_number(double value) { return plain_decimal(value); }
 
 Result<Mesh> mesh_geometry(const Geometry& geometry, const MeshOptions& options,
                            std::span<const Point> extra_points) {
     cdt::ConstrainedDelaunay triangulation;
     if (const auto failure = insert_rings(triangulation, geometry)) {
-        return engine_error(EngineErrorKind::DegeneratePolygon,
-                            "constraint ring: " + std::string(cdt::failure_name(*failure)));
+        return constraint_ring_error(cdt::failure_name(*failure));
     }
     for (Point p : extra_points) (void)triangulation.insert_point(p);  // a refused point is skipped
 

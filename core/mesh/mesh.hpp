@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "error.hpp"
@@ -61,6 +62,10 @@ std::uint64_t refinement_vertex_cap(double area, double max_area, std::uint64_t 
 // Bound on circumradius / shortest edge for a minimum angle in degrees:
 // 0.5 / sin(angle), +infinity when the sine is exactly 0.
 double radius_edge_bound(double min_angle_deg);
+
+// The failure of a ring point refused by the triangulator: kind "degenerate
+// polygon: ", detail "constraint ring: " and the triangulator's reason.
+EngineError constraint_ring_error(std::string_view reason);
 
 // A number in an engine message: the shortest decimal text that reads back to the
 // same value, never with an exponent, without ".0" for whole values; NaN and inf.

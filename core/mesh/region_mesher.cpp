@@ -1,13 +1,153 @@
 #include "mesh/region_mesher.hpp"
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "composite/vertex_pool.hpp"
+#include "delaunay.hpp"
+#include "geometry/measures.hpp"
+#include "geometry/region_locator.hpp"
+#include "refinement.hpp"
+#include "tri6_assembly.hpp"
+
 namespace korval {
 
-Result<Mesh> mesh_regions(std::span<const Geometry>, std::span<const double>, const MeshOptions&) {
-    return engine_error(EngineErrorKind::UnsupportedOperation, "multi-region meshing is not built yet");
+namespace {
+
+// Each pass adds the centroids of the elements still too large for their region;
+// a region 100 times finer than the coarsest needs about six.
+constexpr int kMaxPasses = 24;
+
+EngineError sizing_not_converged() {
+    return engine_error(EngineErrorKind::MeshRefinementNotConverged, "composite per-region sizing did not converge");
 }
 
-Result<Mesh> mesh_composite_regions(std::span<const MaterialRegion>, std::span<const double>, const MeshOptions&) {
-    return engine_error(EngineErrorKind::UnsupportedOperation, "multi-region meshing is not built yet");
+// Sizes that can be met: every one above 0 (NaN allowed: such a region is never
+// too coarse), and at least one above 0 to refine to.
+bool sizes_can_be_met(std::span<const double> max_areas) {
+    bool some_positive = false;
+    for (double size : max_areas) {
+        if (size <= 0.0) return false;
+        some_positive = some_positive || size > 0.0;
+    }
+    return some_positive;
+}
+
+// The largest size, NaN ignored, from 0: the whole triangulation is refined to it.
+double coarsest_size(std::span<const double> max_areas) {
+    double coarsest = 0.0;
+    for (double size : max_areas) {
+        if (size > coarsest) coarsest = size;
+    }
+    return coarsest;
+}
+
+// Snapping tolerance from the box of every exterior ring point of every region.
+double snapping_tolerance(std::span<const Geometry> regions) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
+    for (const Geometry& geometry : regions) {
+        for (const Polygon& polygon : geometry.polygons) {
+            for (Point p : polygon.exterior) {
+                xmin = std::min(xmin, p.x);
+                ymin = std::min(ymin, p.y);
+                xmax = std::max(xmax, p.x);
+                ymax = std::max(ymax, p.y);
+            }
+        }
+    }
+    return snap_tolerance_for_extent(std::fmax(xmax - xmin, ymax - ymin));
+}
+
+// Every ring of every region (region, polygon, exterior then holes) snapped to one
+// pool, so that the boundary shared by two regions becomes one constraint chain;
+// rings left with fewer than three points are dropped.
+std::vector<Contour> snapped_constraint_rings(std::span<const Geometry> regions, double tol) {
+    VertexPool pool(tol);
+    std::vector<Contour> rings;
+    auto add = [&](const Ring& ring) {
+        Contour snapped = snap_ring_to_vertex_pool(ring, pool, tol);
+        if (snapped.size() >= 3) rings.push_back(std::move(snapped));
+    };
+    for (const Geometry& geometry : regions) {
+        for (const Polygon& polygon : geometry.polygons) {
+            add(polygon.exterior);
+            for (const Ring& hole : polygon.holes) add(hole);
+        }
+    }
+    return rings;
+}
+
+}  // namespace
+
+Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas,
+                          const MeshOptions& options) {
+    if (regions.empty()) return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no regions to mesh");
+    if (max_areas.size() != regions.size()) panic("one max-area per region");
+    // A size of 0 or below is never met, whatever the number of passes.
+    if (!sizes_can_be_met(max_areas)) return sizing_not_converged();
+
+    const double coarsest = coarsest_size(max_areas);
+    double total_area = 0.0;
+    for (const Geometry& geometry : regions) total_area += geometry_area(geometry);
+    const std::vector<Contour> rings = snapped_constraint_rings(regions, snapping_tolerance(regions));
+    const RegionLocator locator(regions);
+
+    cdt::RefineOptions refine_options;
+    refine_options.criteria = {coarsest, radius_edge_bound(options.min_angle_deg)};
+    // Faces outside every region are refined too: their classification is decided
+    // afterwards, against the regions' own polygons.
+    refine_options.exclude_outside = false;
+
+    std::vector<Point> extra_points;  // centroids of elements too large for their region
+    std::vector<Point> oversize;
+    for (int pass = 1; pass <= kMaxPasses; ++pass) {
+        cdt::ConstrainedDelaunay triangulation;
+        for (const Contour& ring : rings) {
+            if (const auto failure = triangulation.insert_constraint_ring(ring)) {
+                return constraint_ring_error(cdt::failure_name(*failure));
+            }
+        }
+        for (Point p : extra_points) (void)triangulation.insert_point(p);  // a refused point is skipped
+
+        refine_options.max_added_vertices =
+            refinement_vertex_cap(total_area, coarsest, extra_points.size(), options.max_added_vertices);
+        if (!cdt::refine(triangulation, refine_options).completed) {
+            return engine_error(EngineErrorKind::MeshRefinementNotConverged,
+                                "composite mesh exceeded " + std::to_string(refine_options.max_added_vertices) +
+                                    " added vertices at coarsest max_area=" + message_number(coarsest) +
+                                    ", min_angle=" + message_number(options.min_angle_deg) + " deg");
+        }
+
+        Tri6Assembly assembly(triangulation);
+        oversize.clear();
+        const cdt::Triangulation& topology = triangulation.topology();
+        for (cdt::TriangleId t : triangulation.finite_triangles()) {
+            const Point a = triangulation.position(topology.corner(t, 0));
+            const Point b = triangulation.position(topology.corner(t, 1));
+            const Point c = triangulation.position(topology.corner(t, 2));
+            const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
+            const std::optional<std::size_t> region = locator.region_of(centroid);
+            if (!region) continue;
+            if (assembly.add_face(t, *region) > max_areas[*region]) oversize.push_back(centroid);
+        }
+        if (assembly.element_count() == 0) {
+            return engine_error(EngineErrorKind::EmptyMesh, "no interior triangles after refinement");
+        }
+        if (oversize.empty()) return std::move(assembly).finish();
+        extra_points.insert(extra_points.end(), oversize.begin(), oversize.end());
+    }
+    return sizing_not_converged();
+}
+
+Result<Mesh> mesh_composite_regions(std::span<const MaterialRegion> regions, std::span<const double> max_areas,
+                                    const MeshOptions& options) {
+    std::vector<Geometry> geometries;
+    geometries.reserve(regions.size());
+    for (const MaterialRegion& region : regions) geometries.push_back(region.geometry);
+    return mesh_regions(geometries, max_areas, options);
 }
 
 }  // namespace korval

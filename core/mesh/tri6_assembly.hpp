@@ -16,8 +16,9 @@ class Tri6Assembly {
 public:
     explicit Tri6Assembly(const cdt::ConstrainedDelaunay& triangulation);
 
-    // Appends the finite triangle t as an element of the given region.
-    void add_face(cdt::TriangleId t, std::uint64_t region);
+    // Appends the finite triangle t as an element of the given region; returns its
+    // corner-triangle area (mm^2).
+    double add_face(cdt::TriangleId t, std::uint64_t region);
     std::size_t element_count() const { return elements_.size(); }
     Mesh finish() &&;
 

@@ -8,6 +8,7 @@
 #include "geometry/predicates.hpp"
 #include "geometry_support.hpp"
 
+using korval::FillRule;
 using korval::Point;
 using korval::Polygon;
 using korval::Ring;
@@ -120,10 +121,36 @@ KTEST(geometry_point_in_ring_table) {
     };
     const Ring closed = korval::closed_ring(u);
     const Ring reversed(closed.rbegin(), closed.rend());
+    // A ring that does not cross itself is filled alike by both rules.
     for (const Case& c : cases) {
-        CHECK(korval::locate_point_in_ring(c.p, u) == c.expected);
-        CHECK(korval::locate_point_in_ring(c.p, closed) == c.expected);
-        CHECK(korval::locate_point_in_ring(c.p, reversed) == c.expected);
+        for (FillRule rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+            CHECK(korval::locate_point_in_ring(c.p, u, rule) == c.expected);
+            CHECK(korval::locate_point_in_ring(c.p, closed, rule) == c.expected);
+            CHECK(korval::locate_point_in_ring(c.p, reversed, rule) == c.expected);
+        }
+    }
+}
+
+KTEST(geometry_point_in_ring_fill_rules_on_a_pentagram) {
+    // The five-pointed star drawn in one stroke winds twice around its centre: the
+    // centre is inside by winding number, outside by crossing parity; the points are
+    // inside by both; the crossings of its strokes are on the boundary.
+    std::vector<Point> star;
+    for (int k = 0; k < 5; ++k) {
+        const double angle = 3.141592653589793 / 2 + 4 * 3.141592653589793 * k / 5;
+        star.push_back({std::round(1000 * std::cos(angle)), std::round(1000 * std::sin(angle))});
+    }
+    const Ring reversed(star.rbegin(), star.rend());
+    for (const std::vector<Point>& ring : {star, reversed}) {
+        CHECK(korval::locate_point_in_ring({0, 0}, ring, FillRule::NonZero) == RingSide::Inside);
+        CHECK(korval::locate_point_in_ring({0, 0}, ring, FillRule::EvenOdd) == RingSide::Outside);
+        CHECK(korval::locate_point_in_ring({0, 0}, ring) == RingSide::Outside);  // even-odd by default
+        for (FillRule rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+            CHECK(korval::locate_point_in_ring({0, 900}, ring, rule) == RingSide::Inside);
+            CHECK(korval::locate_point_in_ring({0, 1001}, ring, rule) == RingSide::Outside);
+            CHECK(korval::locate_point_in_ring({0, -900}, ring, rule) == RingSide::Outside);
+            CHECK(korval::locate_point_in_ring(star[2], ring, rule) == RingSide::Boundary);
+        }
     }
 }
 
