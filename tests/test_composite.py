@@ -232,3 +232,202 @@ def test_docstrings():
         "Combined stress at a sampled point in a composite section, tagged with its material.")
     assert k.CompositeSolvedSection.stress.__doc__ == (
         "Per-material 25-key per-node stress field for a load case (all actions default to 0).")
+
+
+# --- composite warping analysis ------------------------------------------------------
+
+# A 64-gon disc of diameter 50 in a 64-gon ring of outer diameter 100 (concentric).
+DISC = k.library.circular_section(50.0, 64)
+OUTLINE = k.library.circular_section(100.0, 64)
+SOFT = k.Material("soft", 30000.0, 0.3, 30.0, 2.5e-6)
+SOFT_NU = k.Material("soft nu 0.2", 30000.0, 0.2, 30.0, 2.5e-6)
+
+
+def disc_in_ring(disc_material, ring_material=STEEL, size=20.0):
+    section = composite((OUTLINE, ring_material), (DISC, disc_material))
+    return section, section.analyze([size, size])
+
+
+def polar_moment(geometry):
+    g = k.Section(geometry).geometric()
+    return g.ixx_c + g.iyy_c
+
+
+@pytest.fixture(scope="module")
+def steel_and_soft():
+    return disc_in_ring(SOFT)
+
+
+def test_concentric_torsion_rigidity_is_the_weighted_polar_moment(steel_and_soft):
+    section, solved = steel_and_soft
+    r, w = section.composite(), solved.warping()
+    assert type(solved) is k.CompositeSolvedSection and type(w) is k.CompositeWarpingResults
+    # A concentric section barely warps: the 64-gons' warping is below the mesh error.
+    assert w.ej == pytest.approx(r.e_ixx_c + r.e_iyy_c, rel=1e-6)
+    # One Poisson's ratio for both: the shortcut, exact to rounding.
+    assert close(w.gj, w.ej / (2 * 1.3)) and close(w.gj, r.ga * w.ej / r.get_ea())
+    assert solved.n_regions == section.n_regions == 2
+    assert close(solved.composite().e_ixx_c, r.e_ixx_c) and solved.composite().area == r.area
+
+
+def test_differing_poissons_ratios_weight_torsion_by_the_shear_moduli():
+    section, solved = disc_in_ring(SOFT_NU)
+    r, w = section.composite(), solved.warping()
+    ring = polar_moment(OUTLINE) - polar_moment(DISC)
+    expected = STEEL.shear_modulus * ring + SOFT_NU.shear_modulus * polar_moment(DISC)
+    assert w.gj == pytest.approx(expected, rel=1e-6)
+    assert abs(w.gj / (r.ga * w.ej / r.get_ea()) - 1) > 1e-3  # the shortcut would be wrong
+
+
+def test_ratios_within_1e_12_take_the_shortcut():
+    nearly = k.Material("nearly", 30000.0, 0.3 + 5e-13, 30.0, 0.0)
+    section, solved = disc_in_ring(nearly)
+    r, w = section.composite(), solved.warping()
+    assert w.gj == r.ga * w.ej / r.get_ea()
+
+
+def test_one_material_in_two_regions_is_a_solid_circle():
+    _, solved = disc_in_ring(STEEL)
+    w = solved.warping()
+    # The 64-gon's polar moment is 0.32% below the circle's.
+    assert w.ej == pytest.approx(200000.0 * math.pi * 100.0**4 / 32, rel=5e-3)
+    assert close(w.gj, w.ej / (2 * 1.3))
+
+
+def test_one_convex_region_is_the_single_material_analysis():
+    geometry = k.library.rectangular_section(100.0, 50.0)
+    single = k.Section(geometry, STEEL).analyze(20.0)
+    solved = composite((geometry, STEEL)).analyze([20.0])
+    assert np.array_equal(solved.mesh_nodes(), single.mesh_nodes())
+    w, s = solved.warping(), single.warping()
+    assert close(w.ej, 200000.0 * s.j) and close(w.egamma, 200000.0 * s.cw)
+    assert close(w.e_a_sx, 200000.0 * s.a_sx) and close(w.e_a_s22, 200000.0 * s.a_s22)
+    for name in ("x_se", "y_se", "x_st", "y_st"):
+        assert getattr(w, name) == pytest.approx(getattr(s, name), rel=EXACT, abs=1e-12), name
+    load = dict(n=1e4, vx=2e3, vy=-3e3, mxx=1e6, myy=-2e5, m11=3e5, m22=1e5, mzz=4e5)
+    field, expected = solved.stress(**load).regions[0].stress, single.stress(**load)
+    for key in k.StressResult.keys():
+        assert np.allclose(field[key], expected[key], rtol=0, atol=1e-12 * np.abs(expected["vm"]).max()), key
+    at, expected_at = solved.stress_at([(20.0, 70.0)], **load)[0], single.stress_at([(20.0, 70.0)], **load)[0]
+    assert at.sig_vm == pytest.approx(expected_at.sig_vm, rel=EXACT)
+
+
+def test_region_mesh_sizes_must_match_the_regions():
+    for method in (STRIP.analyze, STRIP.warping):
+        with pytest.raises(k.KorvalError) as info:
+            method([1.0, 1.0, 1.0])
+        assert str(info.value) == "unsupported operation: region_mesh_sizes has 3 values for 2 regions"
+    with pytest.raises(k.KorvalError, match="^unsupported operation: region_mesh_sizes has 0 values for 2 regions$"):
+        STRIP.analyze([])
+    with pytest.raises(TypeError) as info:
+        STRIP.analyze("12")
+    assert str(info.value) == "Can't extract `str` to `Vec`"
+    assert info.value.__notes__ == ["while processing 'region_mesh_sizes'"]
+
+
+def test_separate_regions_cannot_be_solved_as_one():
+    apart = composite((rect(0, 0, 10, 10), STEEL), (rect(20, 0, 30, 10), ALUMINIUM))
+    with pytest.raises(k.KorvalError) as info:
+        apart.warping([5.0, 5.0])
+    assert str(info.value).startswith("singular warping system: disjoint multi-region section")
+
+
+@pytest.mark.parametrize("modulus", [0.0, -1000.0])
+def test_region_without_positive_stiffness_cannot_be_solved(modulus):
+    void = k.Material("void", modulus, 0.3, 1.0, 0.0)
+    section = composite((rect(0, 0, 10, 10), STEEL), (rect(0, 10, 10, 20), void))
+    with pytest.raises(k.KorvalError) as info:
+        section.analyze([5.0, 5.0])
+    assert str(info.value).startswith("singular warping system: reduced warping system is not positive-definite")
+
+
+def test_warping_matches_the_solved_handle():
+    direct, solved = STRIP.warping([0.5, 0.5]), STRIP.analyze([0.5, 0.5])
+    assert (direct.ej, direct.gj, direct.x_se) == (solved.warping().ej, solved.warping().gj, solved.warping().x_se)
+    assert solved.warping() is not solved.warping()
+    nodes = solved.mesh_nodes()
+    assert nodes.shape[1] == 2 and nodes.dtype == "float64" and nodes is not solved.mesh_nodes()
+
+
+# --- per-material stresses -----------------------------------------------------------
+
+
+@pytest.fixture(scope="module")
+def strip_solved():
+    return STRIP.analyze([0.5, 0.25])
+
+
+def region_nodes(nodes):
+    """Node masks of the strip's steel (y <= 2) and aluminium (y >= 2) regions."""
+    y = nodes[:, 1]
+    return [y <= 2.0 + 1e-12, y >= 2.0 - 1e-12]
+
+
+def test_axial_force_stresses_each_material_by_its_modulus(strip_solved):
+    result = strip_solved.stress(n=6100.0)
+    assert type(result) is k.CompositeStressResult
+    regions = result.regions
+    assert [type(r) for r in regions] == [k.RegionStress] * 2
+    assert [r.material for r in regions] == ["steel", "aluminium"]
+    masks = region_nodes(strip_solved.mesh_nodes())
+    assert masks[0].sum() + masks[1].sum() > len(masks[0])  # interface nodes are in both
+    for region, mask, e in zip(regions, masks, (200000.0, 70000.0)):
+        n_zz = region.stress["n_zz"]
+        assert len(n_zz) == len(mask)
+        assert np.allclose(n_zz[mask], 6100.0 * e / 6.1e6, rtol=1e-12, atol=0)
+        assert np.all(n_zz[~mask] == 0.0) and np.all(region.stress["vm"][~mask] == 0.0)
+
+
+def test_bending_stress_is_linear_in_each_material(strip_solved):
+    r = STRIP.composite()
+    nodes = strip_solved.mesh_nodes()
+    regions = strip_solved.stress(mxx=1e5).regions
+    for region, mask, e in zip(regions, region_nodes(nodes), (200000.0, 70000.0)):
+        expected = e * 1e5 * (nodes[mask, 1] - r.cy) / r.e_ixx_c
+        assert np.allclose(region.stress["mxx_zz"][mask], expected, rtol=0, atol=1e-12 * np.abs(expected).max())
+        assert np.allclose(region.stress["zz"][mask], expected, rtol=0, atol=1e-12 * np.abs(expected).max())
+
+
+def test_torque_shears_each_material_by_its_modulus(steel_and_soft):
+    _, solved = steel_and_soft
+    ej = solved.warping().ej
+    points = [(10.0, 0.0), (0.0, 20.0), (14.0, 14.0), (30.0, 0.0), (0.0, -40.0), (-30.0, 30.0)]
+    sampled = solved.stress_at(points, mzz=1e6)
+    assert [p.region for p in sampled] == [1, 1, 1, 0, 0, 0]
+    assert [p.material for p in sampled] == ["soft"] * 3 + ["steel"] * 3
+    for p in sampled:
+        e = 30000.0 if p.region == 1 else 200000.0
+        assert p.sig_zxy == pytest.approx(e * 1e6 * math.hypot(p.x, p.y) / ej, rel=1e-4)
+
+
+def test_points_on_the_interface_carry_the_stress_of_their_region(strip_solved):
+    sampled = strip_solved.stress_at([(x, 2.0) for x in (0.5, 3.3, 5.0, 9.9)], n=6100.0)
+    assert type(sampled[0]) is k.CompositePointStress
+    for p in sampled:
+        e = (200000.0, 70000.0)[p.region]
+        assert p.material == ("steel", "aluminium")[p.region]
+        assert p.sig_zz == pytest.approx(6100.0 * e / 6.1e6, rel=1e-12)
+        assert p.y == 2.0 and p.sig_vm == pytest.approx(abs(p.sig_zz), rel=1e-12)
+
+
+def test_stress_at_failures_and_empty_list(strip_solved):
+    assert strip_solved.stress_at([], mzz=1.0) == []
+    with pytest.raises(k.KorvalError) as info:
+        strip_solved.stress_at([(5.0, 1.0), (5.0, 7.5)])
+    assert str(info.value) == "point outside section domain: point (5, 7.5) is outside the section mesh"
+    with pytest.raises(TypeError) as info:
+        strip_solved.stress_at([[5.0, 1.0]])
+    assert info.value.__notes__ == ["while processing 'points'"]
+
+
+def test_stress_result_objects(strip_solved):
+    result = strip_solved.stress(mxx=1.0, vy=2.0)
+    first, second = result.regions, result.regions
+    assert first is not second and first == second
+    assert all(a is b for a, b in zip(first, second))
+    region = first[1]
+    assert region.stress is region.stress and type(region.stress) is k.StressResult
+    assert region.material == "aluminium"
+    assert len(region.stress["vm"]) == len(strip_solved.mesh_nodes())
+    zero = strip_solved.stress().regions
+    assert all(np.all(r.stress[key] == 0.0) for r in zero for key in k.StressResult.keys())
