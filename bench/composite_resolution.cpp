@@ -9,8 +9,9 @@
 // which grows quadratically with their number (about 10 s at this size).
 //
 // Build and run (from the project root):
-//   g++ -std=c++20 -O2 -Icore bench/composite_resolution.cpp core/composite/*.cpp
-//       core/geometry/*.cpp core/error.cpp core/text.cpp -lpolyclipping -o /tmp/composite_bench
+//   g++ -std=c++20 -O2 -Icore bench/composite_resolution.cpp core/composite/region_resolution.cpp
+//       core/composite/t_junctions.cpp core/composite/vertex_pool.cpp core/geometry/*.cpp core/error.cpp
+//       core/text.cpp -lpolyclipping -o /tmp/composite_bench
 //   /tmp/composite_bench [vertices]
 #include <chrono>
 #include <cmath>
