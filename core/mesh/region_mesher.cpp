@@ -84,6 +84,13 @@ std::vector<Contour> snapped_constraint_rings(std::span<const Geometry> regions,
 
 Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas,
                           const MeshOptions& options) {
+    int passes = 0;
+    return mesh_regions(regions, max_areas, options, passes);
+}
+
+Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas,
+                          const MeshOptions& options, int& passes) {
+    passes = 0;
     if (regions.empty()) return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no regions to mesh");
     if (max_areas.size() != regions.size()) panic("one max-area per region");
     // A size of 0 or below is never met, whatever the number of passes.
@@ -103,7 +110,7 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
 
     std::vector<Point> extra_points;  // centroids of elements too large for their region
     std::vector<Point> oversize;
-    for (int pass = 1; pass <= kMaxPasses; ++pass) {
+    for (passes = 1; passes <= kMaxPasses; ++passes) {
         cdt::ConstrainedDelaunay triangulation;
         for (const Contour& ring : rings) {
             if (const auto failure = triangulation.insert_constraint_ring(ring)) {
@@ -139,6 +146,7 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
         if (oversize.empty()) return std::move(assembly).finish();
         extra_points.insert(extra_points.end(), oversize.begin(), oversize.end());
     }
+    passes = kMaxPasses;
     return sizing_not_converged();
 }
 

@@ -13,6 +13,10 @@ namespace korval {
 
 // All regions meshed at once: one conforming Tri6 mesh whose `regions` entry is the region index.
 Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas, const MeshOptions& options);
+// The same, telling through `passes` how many triangulations were made (for tests
+// and benchmarks).
+Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas,
+                          const MeshOptions& options, int& passes);
 // The same for resolved material regions (geometry of each MaterialRegion).
 Result<Mesh> mesh_composite_regions(std::span<const MaterialRegion> regions, std::span<const double> max_areas, const MeshOptions& options);
 
