@@ -14,11 +14,13 @@
 #include "geometry_classes.hpp"
 #include "geometry/region.hpp"
 #include "io/dxf_import.hpp"
+#include "composite/composite_analysis.hpp"
 #include "fea/cholmod_adapter.hpp"
 #include "fea/warping_solve.hpp"
 #include "section/solved_section.hpp"
 #include "ktest.hpp"
 #include "linalg.hpp"
+#include "mesh/region_mesher.hpp"
 #include "options.hpp"
 
 namespace korval::py {
@@ -234,14 +236,16 @@ std::vector<std::string> limit_state_names(std::optional<double>) {
 // --- Mesh-free properties of a public korval.Geometry, as this extension's own
 // GeometricResults and PlasticResults objects. Both modules hold the same engine
 // record, so the region is read in place.
-PyResult<const Geometry*> public_geometry(PyObject* object) {
+template <class Record>
+PyResult<const Record*> public_record(PyObject* object, const char* class_name) {
     Ref name(PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(object)), "__qualname__"));
-    if (!name || PyUnicode_CompareWithASCIIString(name.get(), "Geometry") != 0) {
+    if (!name || PyUnicode_CompareWithASCIIString(name.get(), class_name) != 0) {
         PyErr_Clear();
-        return not_an_instance(object, "Geometry");
+        return not_an_instance(object, class_name);
     }
-    return &record_of<Geometry>(object);
+    return &record_of<Record>(object);
 }
+PyResult<const Geometry*> public_geometry(PyObject* object) { return public_record<Geometry>(object, "Geometry"); }
 PyResult<GeometricResults> geometric_of(PyObject* object) {
     auto geometry = public_geometry(object);
     if (!geometry.ok()) return std::move(geometry.error());
@@ -308,6 +312,26 @@ PyResult<std::array<double, 6>> analysis_stage_times(PyObject* geometry_object, 
         const double t_props = timed(
             [&] { (void)warping_properties(*solution, mesh->elements, centred, moments, weights, ratios, nu); });
         return std::array<double, 6>{static_cast<double>(n), t_mesh, t_assemble, t_factor, t_solve, t_props};
+    });
+}
+
+// --- The conforming mesh of a composite section's resolved regions: element
+// count, passes of the mesher and seconds.
+PyResult<std::array<double, 3>> composite_mesh_passes(PyObject* compound_object, std::vector<double> sizes) {
+    auto compound = public_record<CompoundGeometry>(compound_object, "CompoundGeometry");
+    if (!compound.ok()) return std::move(compound.error());
+    Result<CompositeSection> section = build_composite_section(**compound);
+    if (!section.ok()) return to_korval_error(std::move(section.error()));
+    return without_interpreter([&]() -> PyResult<std::array<double, 3>> {
+        std::vector<Geometry> regions;
+        for (const MaterialRegion& region : section->regions) regions.push_back(region.geometry);
+        int passes = 0;
+        const auto start = std::chrono::steady_clock::now();
+        Result<Mesh> mesh = mesh_regions(regions, sizes, composite_mesh_options(), passes);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!mesh.ok()) return to_korval_error(std::move(mesh.error()));
+        return std::array<double, 3>{static_cast<double>(mesh->elements.size()), static_cast<double>(passes),
+                                     seconds};
     });
 }
 
@@ -399,6 +423,7 @@ const FunctionDef test_functions[] = {
     function<"plastic_of(geometry)", plastic_of>(),
     function<"dxf_stage_times(path)", dxf_stage_times>(),
     function<"analysis_stage_times(geometry, mesh_size, nu)", analysis_stage_times>(),
+    function<"composite_mesh_passes(geometry, sizes)", composite_mesh_passes>(),
 };
 
 PyResult<int> fill_test_module(PyObject* module) {
