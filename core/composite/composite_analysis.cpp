@@ -31,9 +31,10 @@ bool shares_one_poissons_ratio(std::span<const MaterialRegion> regions) {
 
 // The rigidity of the shear-modulus distribution: the warping problem solved again
 // with G in place of E, its second moments G-weighted about the modulus-weighted
-// centroid (the solve's centring must match the first one's).
+// centroid (the solve's centring must match the first one's). The mesh is that of
+// the first solve, so the solver reuses its ordering.
 Result<double> shear_weighted_rigidity(const CompositeSection& section, const Mesh& mesh,
-                                       std::span<const double> element_poissons_ratios) {
+                                       std::span<const double> element_poissons_ratios, WarpingSolver& solver) {
     const CompositeResults& c = section.results;
     PolygonMoments moments{c.ga, c.cx, c.cy, 0.0, 0.0, 0.0};
     for (const MaterialRegion& region : section.regions) {
@@ -46,8 +47,7 @@ Result<double> shear_weighted_rigidity(const CompositeSection& section, const Me
         moments.ixy += g * (m.ixy + m.area * dx * dy);
     }
     const std::vector<double> element_shear_moduli = per_element(mesh, section.regions, shear_modulus);
-    Result<WarpingSolution> solution =
-        solve_warping_system(mesh, moments, element_shear_moduli, element_poissons_ratios);
+    Result<WarpingSolution> solution = solver.solve(moments, element_shear_moduli, element_poissons_ratios);
     if (!solution.ok()) return std::move(solution).error();
     return solved_torsion_constant(solution.value(), moments.ixx, moments.iyy);
 }
@@ -81,7 +81,8 @@ Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection&
         per_element(mesh, section.regions, [](const Material& m) { return m.poissons_ratio; });
     const PolygonMoments moments = modulus_weighted_moments(composite);
 
-    Result<WarpingSolution> solution = solve_warping_system(mesh, moments, moduli, ratios);
+    WarpingSolver solver(mesh);
+    Result<WarpingSolution> solution = solver.solve(moments, moduli, ratios);
     if (!solution.ok()) return std::move(solution).error();
     std::vector<Point> centred = centred_nodes(mesh.nodes, composite.cx, composite.cy);
     Result<WarpingResults> weighted =
@@ -91,7 +92,7 @@ Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection&
 
     double gj = composite.ga * ej / composite.ea;
     if (!shares_one_poissons_ratio(section.regions)) {
-        Result<double> rigidity = shear_weighted_rigidity(section, mesh, ratios);
+        Result<double> rigidity = shear_weighted_rigidity(section, mesh, ratios, solver);
         if (!rigidity.ok()) return std::move(rigidity).error();
         gj = rigidity.value();
     }

@@ -92,6 +92,19 @@ Expected<CholeskyFactor, std::string> CholeskyFactor::factorize(const LowerCscMa
     return CholeskyFactor(std::move(state));
 }
 
+Expected<Unit, std::string> CholeskyFactor::refactorize(const LowerCscMatrix& lower) {
+    if (lower.size != size() || lower.column_start.size() != lower.size + 1 ||
+        lower.value.size() != lower.row.size()) {
+        panic("refactorisation of a matrix of another pattern");
+    }
+    cholmod_sparse a = view_of(lower);
+    const int factorized = cholmod_l_factorize(&a, state_->factor, &state_->common);
+    if (!factorized || state_->common.status != CHOLMOD_OK) {
+        return status_description(state_->common, state_->factor);
+    }
+    return Unit{};
+}
+
 std::size_t CholeskyFactor::size() const { return state_->factor->n; }
 
 void CholeskyFactor::solve_in_place(std::span<double> rhs, std::size_t columns) const {

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "cholmod_adapter.hpp"
 #include "connectivity.hpp"
 #include "element_loop.hpp"
 #include "warping_kernels.hpp"
@@ -91,23 +90,40 @@ WarpingSystem assemble_warping_system(std::span<const Tri6> elements, std::span<
 Result<WarpingSolution> solve_warping_system(const Mesh& mesh, const PolygonMoments& moments,
                                              std::span<const double> modulus_weights,
                                              std::span<const double> poissons_ratios) {
-    const std::size_t n = mesh.nodes.size();
+    return WarpingSolver(mesh).solve(moments, modulus_weights, poissons_ratios);
+}
+
+WarpingSolver::WarpingSolver(const Mesh& mesh) : mesh_(mesh) {}
+
+Result<WarpingSolution> WarpingSolver::solve(const PolygonMoments& moments, std::span<const double> modulus_weights,
+                                             std::span<const double> poissons_ratios) {
+    const std::size_t n = mesh_.nodes.size();
     if (n == 0) return engine_error(EngineErrorKind::EmptyMesh, "warping solve on a mesh with no nodes");
-    if (fea::count_node_components(mesh.elements, n) >= 2) {
+    if (fea::count_node_components(mesh_.elements, n) >= 2) {
         return engine_error(EngineErrorKind::SingularWarpingSystem,
                             "disjoint multi-region section: warping torsion is coupled across components; "
                             "solve each connected region separately");
     }
-    const std::vector<Point> centred = centred_nodes(mesh.nodes, moments.cx, moments.cy);
+    const std::vector<Point> centred = centred_nodes(mesh_.nodes, moments.cx, moments.cy);
     WarpingSystem system =
-        assemble_warping_system(mesh.elements, centred, modulus_weights, poissons_ratios, moments);
+        assemble_warping_system(mesh_.elements, centred, modulus_weights, poissons_ratios, moments);
 
-    auto factor = fea::CholeskyFactor::factorize(system.stiffness);
-    if (!factor.ok()) {
+    auto not_positive_definite = [](const std::string& description) {
         return engine_error(EngineErrorKind::SingularWarpingSystem,
                             "reduced warping system is not positive-definite (degenerate element or "
                             "numerically singular): " +
-                                factor.error());
+                                description);
+    };
+    if (factor_) {
+        auto refactored = factor_->refactorize(system.stiffness);
+        if (!refactored.ok()) {
+            factor_.reset();
+            return not_positive_definite(refactored.error());
+        }
+    } else {
+        auto factor = fea::CholeskyFactor::factorize(system.stiffness);
+        if (!factor.ok()) return not_positive_definite(factor.error());
+        factor_.emplace(std::move(factor).value());
     }
     system.stiffness = {};  // the factor holds what the solve needs
 
@@ -117,7 +133,7 @@ Result<WarpingSolution> solve_warping_system(const Mesh& mesh, const PolygonMome
     std::copy(system.psi_load.begin(), system.psi_load.end(), rhs.begin() + n);
     std::copy(system.phi_load.begin(), system.phi_load.end(), rhs.begin() + 2 * n);
     rhs[kPinnedNode] = rhs[n + kPinnedNode] = rhs[2 * n + kPinnedNode] = 0.0;
-    factor->solve_in_place(rhs, 3);
+    factor_->solve_in_place(rhs, 3);
 
     WarpingSolution solution;
     solution.omega.assign(rhs.begin(), rhs.begin() + n);

@@ -8,6 +8,7 @@
 // they scale the matrix and the loads alike.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "geometry/point.hpp"
 #include "geometry/properties.hpp"
 #include "mesh/mesh.hpp"
+#include "cholmod_adapter.hpp"
 #include "sparse_lower.hpp"
 
 namespace korval {
@@ -54,6 +56,22 @@ WarpingSystem assemble_warping_system(std::span<const Tri6> elements, std::span<
 Result<WarpingSolution> solve_warping_system(const Mesh& mesh, const PolygonMoments& moments,
                                              std::span<const double> modulus_weights,
                                              std::span<const double> poissons_ratios);
+
+// Solves of one mesh under several weightings (a composite section's modulus and
+// shear-modulus weights): every solve is solve_warping_system's, with its errors,
+// but the fill-reducing ordering is computed once, at the first solve that
+// factorises, and later solves only refactorise. The mesh must outlive the solver.
+class WarpingSolver {
+public:
+    explicit WarpingSolver(const Mesh& mesh);
+
+    Result<WarpingSolution> solve(const PolygonMoments& moments, std::span<const double> modulus_weights,
+                                  std::span<const double> poissons_ratios);
+
+private:
+    const Mesh& mesh_;
+    std::optional<fea::CholeskyFactor> factor_;  // after the first factorisation
+};
 
 // A single material: every weight 1.0, every element's Poisson's ratio `nu`.
 Result<WarpingSolution> solve_warping_system_homogeneous(const Mesh& mesh, const PolygonMoments& moments,

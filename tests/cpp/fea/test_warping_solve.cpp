@@ -151,3 +151,37 @@ KTEST(warping_solution_is_unchanged_by_uniform_weights_and_element_order) {
         }
     }
 }
+
+KTEST(warping_solver_reuses_its_ordering_for_other_weights) {
+    // Two weightings of one mesh (a stiff flange, a soft web): the second solve
+    // refactorises with the first one's ordering and must agree with a fresh solve.
+    const Geometry geometry = channel(120, 60, 10, 8);
+    const Mesh mesh = mesh_of(geometry, 20.0);
+    const PolygonMoments moments = polygon_moments(geometry);
+    const std::size_t n = mesh.elements.size();
+    std::vector<double> stiff(n), soft(n), ratios(n);
+    for (std::size_t e = 0; e < n; ++e) {
+        stiff[e] = e % 3 == 0 ? 200000.0 : 30000.0;
+        soft[e] = e % 3 == 0 ? 76923.0 : 12500.0;
+        ratios[e] = e % 3 == 0 ? 0.3 : 0.2;
+    }
+    WarpingSolver solver(mesh);
+    const auto first = solver.solve(moments, stiff, ratios);
+    const auto second = solver.solve(moments, soft, ratios);
+    const auto fresh_first = solve_warping_system(mesh, moments, stiff, ratios);
+    const auto fresh_second = solve_warping_system(mesh, moments, soft, ratios);
+    CHECK(first.ok() && second.ok() && fresh_first.ok() && fresh_second.ok());
+    for (const auto& [reused, fresh] : {std::pair{&first.value(), &fresh_first.value()},
+                                        std::pair{&second.value(), &fresh_second.value()}}) {
+        CHECK(reused->omega == fresh->omega && reused->psi == fresh->psi && reused->phi == fresh->phi);
+    }
+    CHECK(first->omega != second->omega);
+
+    // A failed refactorisation is reported like a failed factorisation, and the
+    // solver factorises afresh afterwards.
+    std::vector<double> broken = soft;
+    broken[0] = -1e9;
+    CHECK(starts_with(failure_of(solver.solve(moments, broken, ratios)), kNotPositiveDefinite));
+    const auto again = solver.solve(moments, soft, ratios);
+    CHECK(again.ok() && again->omega == fresh_second->omega);
+}
