@@ -25,6 +25,13 @@ struct CholeskyFactor::State {
         if (!started) panic("sparse solver could not start");
         common.print = 0;  // failures are reported by status, never printed
         common.supernodal = CHOLMOD_SUPERNODAL;
+        // AMD alone. The default also tries nested dissection when AMD's fill looks
+        // high, which it always does on 2D meshes: on 6.4e5 six-node elements that
+        // made a rectangle's analysis take 17 s against 8 s with AMD (METIS alone: 33 s),
+        // for the same results.
+        common.nmethods = 1;
+        common.method[0].ordering = CHOLMOD_AMD;
+        common.postorder = 1;
     }
     ~State() {
         if (factor != nullptr) cholmod_l_free_factor(&factor, &common);
