@@ -1,8 +1,8 @@
 #include "mesh/region_mesher.hpp"
 
 #include <cmath>
-#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "composite/vertex_pool.hpp"
@@ -17,7 +17,7 @@ namespace korval {
 namespace {
 
 // Each pass adds the centroids of the elements still too large for their region;
-// a region 100 times finer than the coarsest needs about six.
+// a region 100 times finer than the coarsest takes 7 to 11 (bench/region_mesher.cpp).
 constexpr int kMaxPasses = 24;
 
 EngineError sizing_not_converged() {
@@ -46,19 +46,11 @@ double coarsest_size(std::span<const double> max_areas) {
 
 // Snapping tolerance from the box of every exterior ring point of every region.
 double snapping_tolerance(std::span<const Geometry> regions) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
+    Bounds box = bounds_of({});
     for (const Geometry& geometry : regions) {
-        for (const Polygon& polygon : geometry.polygons) {
-            for (Point p : polygon.exterior) {
-                xmin = std::min(xmin, p.x);
-                ymin = std::min(ymin, p.y);
-                xmax = std::max(xmax, p.x);
-                ymax = std::max(ymax, p.y);
-            }
-        }
+        for (const Polygon& polygon : geometry.polygons) add_bounds(box, bounds_of(polygon.exterior));
     }
-    return snap_tolerance_for_extent(std::fmax(xmax - xmin, ymax - ymin));
+    return snap_tolerance_for_extent(std::fmax(box.xmax - box.xmin, box.ymax - box.ymin));
 }
 
 // Every ring of every region (region, polygon, exterior then holes) snapped to one
@@ -104,12 +96,17 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
 
     cdt::RefineOptions refine_options;
     refine_options.criteria = {coarsest, radius_edge_bound(options.min_angle_deg)};
-    // Faces outside every region are refined too: their classification is decided
-    // afterwards, against the regions' own polygons.
-    refine_options.exclude_outside = false;
+    // Every face enclosed by some ring is refined, whatever its parity: regions
+    // overlap and nest (a bar fills the hole of the region around it), and which
+    // region holds a face is decided afterwards, against the regions' own polygons.
+    // Faces outside all rings are left alone: refining them would follow every
+    // sliver between the outline and its convex hull (a vertex a hair inside a
+    // straight boundary) down to the sliver's width.
+    refine_options.faces = cdt::RefinedFaces::Enclosed;
 
     std::vector<Point> extra_points;  // centroids of elements too large for their region
     std::vector<Point> oversize;
+    std::vector<std::pair<cdt::TriangleId, std::size_t>> elements;  // face and region, in face order
     for (passes = 1; passes <= kMaxPasses; ++passes) {
         cdt::ConstrainedDelaunay triangulation;
         for (const Contour& ring : rings) {
@@ -117,7 +114,7 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
                 return constraint_ring_error(cdt::failure_name(*failure));
             }
         }
-        for (Point p : extra_points) (void)triangulation.insert_point(p);  // a refused point is skipped
+        triangulation.insert_points(extra_points);  // a refused point is skipped
 
         refine_options.max_added_vertices =
             refinement_vertex_cap(total_area, coarsest, extra_points.size(), options.max_added_vertices);
@@ -128,7 +125,9 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
                                     ", min_angle=" + message_number(options.min_angle_deg) + " deg");
         }
 
-        Tri6Assembly assembly(triangulation);
+        // The faces that become elements, and the centroids of those too large. The
+        // Tri6 mesh itself is assembled only in the pass that is kept.
+        elements.clear();
         oversize.clear();
         const cdt::Triangulation& topology = triangulation.topology();
         for (cdt::TriangleId t : triangulation.finite_triangles()) {
@@ -138,12 +137,17 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
             const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
             const std::optional<std::size_t> region = locator.region_of(centroid);
             if (!region) continue;
-            if (assembly.add_face(t, *region) > max_areas[*region]) oversize.push_back(centroid);
+            elements.emplace_back(t, *region);
+            if (corner_triangle_area(a, b, c) > max_areas[*region]) oversize.push_back(centroid);
         }
-        if (assembly.element_count() == 0) {
+        if (elements.empty()) {
             return engine_error(EngineErrorKind::EmptyMesh, "no interior triangles after refinement");
         }
-        if (oversize.empty()) return std::move(assembly).finish();
+        if (oversize.empty()) {
+            Tri6Assembly assembly(triangulation);
+            for (const auto& [t, region] : elements) assembly.add_face(t, region);
+            return std::move(assembly).finish();
+        }
         extra_points.insert(extra_points.end(), oversize.begin(), oversize.end());
     }
     passes = kMaxPasses;
