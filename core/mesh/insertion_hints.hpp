@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace korval::cdt {
 class InsertionHints {
 public:
     explicit InsertionHints(std::span<const Point> points) {
-        double xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
         for (Point p : points) {
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
             xmin = std::min(xmin, p.x);

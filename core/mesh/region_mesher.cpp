@@ -24,8 +24,8 @@ EngineError sizing_not_converged() {
     return engine_error(EngineErrorKind::MeshRefinementNotConverged, "composite per-region sizing did not converge");
 }
 
-// Sizes that can be met: every one above 0 (NaN allowed: such a region is never
-// too coarse), and at least one above 0 to refine to.
+// Sizes that can be met: none at 0 or below, and at least one above 0 to refine
+// to. A NaN size is allowed: no element is ever too large for it.
 bool sizes_can_be_met(std::span<const double> max_areas) {
     bool some_positive = false;
     for (double size : max_areas) {
