@@ -1,18 +1,22 @@
 // Time of the conforming multi-region mesher on a steel I-section (300 x 200 mm,
 // flanges 15 mm, web 10 mm) inside a 400 x 600 mm concrete rectangle, resolved into
 // two regions, against the single-material mesher on the rectangle alone at the same
-// element count (target: within 1.3x with equal sizes). Times are the best of three
-// runs, except the graded meshes' (one run).
+// element count (target: within 1.3x with equal sizes). Each time is the best of
+// three runs (by processor time), except for the graded meshes (one run). On a
+// shared machine compare processor times under OMP_NUM_THREADS=1: they vary far less
+// than wall-clock times, while with more workers they also count the workers'
+// waits.
 //
 // For each requested element count: equal sizes for both regions, then a steel size
 // 100 times finer than the concrete size (several passes, each a new triangulation
 // of the whole section).
 //
 // Build and run (from the project root):
-//   g++ -std=c++20 -O2 -Icore bench/region_mesher.cpp core/mesh/*.cpp core/composite/*.cpp
+//   g++ -std=c++20 -O2 -fopenmp -Icore bench/region_mesher.cpp core/mesh/*.cpp core/composite/*.cpp
 //       core/geometry/*.cpp core/error.cpp core/text.cpp -lpolyclipping -o /tmp/region_mesher_bench
 //   /tmp/region_mesher_bench [elements ...]      (default 1e5 1e6)
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -47,10 +51,14 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor time of the whole process (all workers).
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 struct Timed {
     std::size_t elements = 0;
     int passes = 0;
-    double seconds = 0.0;
+    double seconds = 0.0;      // wall clock
+    double cpu = 0.0;          // processor time
 };
 
 // The best of `repeats` runs: the machine is shared.
@@ -60,14 +68,16 @@ Timed best_of(int repeats, Run&& run) {
     for (int i = 0; i < repeats; ++i) {
         Timed timed;
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = cpu_seconds();
         const Result<Mesh> mesh = run(timed.passes);
         timed.seconds = seconds_since(start);
+        timed.cpu = cpu_seconds() - cpu_start;
         if (!mesh.ok()) {
             std::printf("  failed: %s\n", mesh.error().message().c_str());
             std::exit(1);
         }
         timed.elements = mesh->elements.size();
-        if (i == 0 || timed.seconds < best.seconds) best = timed;
+        if (i == 0 || timed.cpu < best.cpu) best = timed;
     }
     return best;
 }
@@ -84,12 +94,18 @@ Timed time_single(const Geometry& outline, double size, int repeats) {
 }
 
 void report(const char* name, const Timed& composite, const Timed& single) {
-    const double ratio = (composite.seconds / static_cast<double>(composite.elements)) /
-                         (single.seconds / static_cast<double>(single.elements));
-    std::printf("  %-22s %8zu elements, %2d passes, %7.3f s (%.3f s per pass); single mesher %8zu elements "
-                "%7.3f s; time per element %.2fx\n",
-                name, composite.elements, composite.passes, composite.seconds,
-                composite.seconds / composite.passes, single.elements, single.seconds, ratio);
+    auto per_element = [](double composite_time, std::size_t composite_elements, double single_time,
+                          std::size_t single_elements) {
+        return (composite_time / static_cast<double>(composite_elements)) /
+               (single_time / static_cast<double>(single_elements));
+    };
+    std::printf("  %-12s %8zu elements, %2d passes, %6.3f s wall (%.3f s per pass), %6.3f s processor; "
+                "single mesher %8zu elements, %6.3f s wall, %6.3f s processor; per element %.2fx wall, "
+                "%.2fx processor\n",
+                name, composite.elements, composite.passes, composite.seconds, composite.seconds / composite.passes,
+                composite.cpu, single.elements, single.seconds, single.cpu,
+                per_element(composite.seconds, composite.elements, single.seconds, single.elements),
+                per_element(composite.cpu, composite.elements, single.cpu, single.elements));
 }
 
 }  // namespace

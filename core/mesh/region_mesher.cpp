@@ -1,6 +1,8 @@
 #include "mesh/region_mesher.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,17 @@ namespace {
 // Each pass adds the centroids of the elements still too large for their region;
 // a region 100 times finer than the coarsest takes 7 to 11 (bench/region_mesher.cpp).
 constexpr int kMaxPasses = 24;
+
+constexpr std::size_t kNoRegion = SIZE_MAX;
+
+// The centroid of a face's three corners, where its region is decided.
+Point face_centroid(const cdt::ConstrainedDelaunay& triangulation, cdt::TriangleId t) {
+    const cdt::Triangulation& topology = triangulation.topology();
+    const Point a = triangulation.position(topology.corner(t, 0));
+    const Point b = triangulation.position(topology.corner(t, 1));
+    const Point c = triangulation.position(topology.corner(t, 2));
+    return {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
+}
 
 EngineError sizing_not_converged() {
     return engine_error(EngineErrorKind::MeshRefinementNotConverged, "composite per-region sizing did not converge");
@@ -106,6 +119,7 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
 
     std::vector<Point> extra_points;  // centroids of elements too large for their region
     std::vector<Point> oversize;
+    std::vector<std::size_t> face_regions;                          // region of each face, or kNoRegion
     std::vector<std::pair<cdt::TriangleId, std::size_t>> elements;  // face and region, in face order
     for (passes = 1; passes <= kMaxPasses; ++passes) {
         cdt::ConstrainedDelaunay triangulation;
@@ -125,20 +139,29 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
                                     ", min_angle=" + message_number(options.min_angle_deg) + " deg");
         }
 
-        // The faces that become elements, and the centroids of those too large. The
-        // Tri6 mesh itself is assembled only in the pass that is kept.
+        // The region of every face (on the worker pool: each face is independent),
+        // then, in face order, the faces that become elements and the centroids of
+        // those too large. The Tri6 mesh is assembled only in the pass that is kept.
+        const std::vector<cdt::TriangleId> faces = triangulation.finite_triangles();
+        face_regions.resize(faces.size());
+        const auto face_count = static_cast<std::ptrdiff_t>(faces.size());
+#pragma omp parallel for schedule(static)
+        for (std::ptrdiff_t f = 0; f < face_count; ++f) {
+            const std::optional<std::size_t> region = locator.region_of(face_centroid(triangulation, faces[f]));
+            face_regions[f] = region ? *region : kNoRegion;
+        }
         elements.clear();
         oversize.clear();
         const cdt::Triangulation& topology = triangulation.topology();
-        for (cdt::TriangleId t : triangulation.finite_triangles()) {
-            const Point a = triangulation.position(topology.corner(t, 0));
-            const Point b = triangulation.position(topology.corner(t, 1));
-            const Point c = triangulation.position(topology.corner(t, 2));
-            const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-            const std::optional<std::size_t> region = locator.region_of(centroid);
-            if (!region) continue;
-            elements.emplace_back(t, *region);
-            if (corner_triangle_area(a, b, c) > max_areas[*region]) oversize.push_back(centroid);
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            const std::size_t region = face_regions[f];
+            if (region == kNoRegion) continue;
+            const cdt::TriangleId t = faces[f];
+            elements.emplace_back(t, region);
+            const double area = corner_triangle_area(triangulation.position(topology.corner(t, 0)),
+                                                     triangulation.position(topology.corner(t, 1)),
+                                                     triangulation.position(topology.corner(t, 2)));
+            if (area > max_areas[region]) oversize.push_back(face_centroid(triangulation, t));
         }
         if (elements.empty()) {
             return engine_error(EngineErrorKind::EmptyMesh, "no interior triangles after refinement");

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fea/fea_test_support.hpp"
 #include "geometry/planar.hpp"
 #include "ktest.hpp"
 #include "mesh/delaunay.hpp"
@@ -306,6 +307,18 @@ KTEST(region_mesh_failures) {
         panic_text = failure.message;
     }
     CHECK_EQ(panic_text, std::string("one max-area per region"));
+}
+
+KTEST(region_mesh_does_not_depend_on_the_worker_count) {
+    const std::vector<Geometry> regions = {single(rectangle(0, 0, 40, 40), {reversed(rectangle(10, 10, 30, 30))}),
+                                           square(10, 10, 20), square(40, 0, 10)};
+    const std::vector<double> sizes = {4, 0.3, 1};
+    const auto one = fea_test::with_threads(1, [&] { return mesh_regions(regions, sizes, kOptions); });
+    const auto four = fea_test::with_threads(4, [&] { return mesh_regions(regions, sizes, kOptions); });
+    CHECK(one.ok() && four.ok());
+    CHECK(one.value().nodes == four.value().nodes);
+    CHECK(one.value().elements == four.value().elements);
+    CHECK(one.value().regions == four.value().regions);
 }
 
 KTEST(region_mesh_of_material_regions_is_that_of_their_geometries) {
