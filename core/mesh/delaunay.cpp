@@ -61,7 +61,8 @@ void ConstrainedDelaunay::insert_points(std::span<const Point> points) {
     InsertionHints hints(points);
     for (Point p : points) {
         const VertexId near = hints.near(p);
-        const InsertedPoint inserted = insert_point_from(p, near == kNoVertex ? hint_ : topology_.vertex_triangle(near));
+        const TriangleId start = near == kNoVertex ? hint_ : topology_.vertex_triangle(near);
+        const InsertedPoint inserted = insert_point_from(p, start);
         if (!inserted.failure) hints.record(p, inserted.vertex);
     }
 }

@@ -140,7 +140,8 @@ KTEST(region_mesh_two_squares_of_one_size_in_one_pass) {
         bool used[2] = {false, false};
         for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
             const korval::Tri6& element = mesh.elements[e];
-            used[mesh.regions[e]] = used[mesh.regions[e]] || std::find(element.begin(), element.end(), node) != element.end();
+            const bool uses = std::find(element.begin(), element.end(), node) != element.end();
+            used[mesh.regions[e]] = used[mesh.regions[e]] || uses;
         }
         CHECK(used[0] && used[1]);
     }
@@ -197,7 +198,8 @@ KTEST(region_mesh_of_one_region_is_that_of_the_single_mesher) {
     // leave slivers between the outline and the convex hull, which are no part of
     // any region and are not refined.
     for (double dent : {0.0, 1e-2, 1e-3, 1e-5, 1e-9}) {
-        const Geometry outline = single({{0, 0}, {50, dent}, {100, 0}, {100, 100}, {60, 100}, {50, 100 - dent}, {0, 100}});
+        const Geometry outline =
+            single({{0, 0}, {50, dent}, {100, 0}, {100, 100}, {60, 100}, {50, 100 - dent}, {0, 100}});
         const auto single_mesh = korval::mesh_geometry(outline, {10, 30, 200000}, {});
         const auto region_mesh = mesh_regions(std::vector<Geometry>{outline}, std::vector<double>{10}, kOptions);
         CHECK(single_mesh.ok() && region_mesh.ok());

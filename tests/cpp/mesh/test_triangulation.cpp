@@ -274,7 +274,8 @@ KTEST(triangulation_regions_enclosed_by_constraints) {
                              mesh_test::rectangle(4, 4, 6, 6)}) {
         CHECK(!triangulation.insert_constraint_ring(ring));
     }
-    CHECK(!triangulation.insert_constraint_ring(std::vector<Point>{{12, 0}, {16, 0}, {16, 1}, {13, 1}, {13, 4}, {12, 4}}));
+    const std::vector<Point> ell = {{12, 0}, {16, 0}, {16, 1}, {13, 1}, {13, 4}, {12, 4}};
+    CHECK(!triangulation.insert_constraint_ring(ell));
     triangulation.label_regions(ConstrainedDelaunay::OutsideRule::NoCrossing);
     auto outside_at = [&](Point p) { return triangulation.topology().is_outside(triangulation.locate(p, 0).triangle); };
     for (Point p : {Point{1, 1}, Point{3, 5}, Point{5, 5}, Point{12.5, 3}, Point{15, 0.5}}) CHECK(!outside_at(p));
