@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "composite/t_junctions.hpp"
@@ -49,23 +48,14 @@ std::vector<KeptRegion> remove_overlaps(std::span<const MaterialRegion> regions)
 
 // max(extent, 1) * 1e-7 over every point of every ring, holes included.
 double resolution_tolerance(const std::vector<KeptRegion>& kept) {
-    double xmin = std::numeric_limits<double>::infinity(), ymin = xmin;
-    double xmax = -xmin, ymax = -xmin;
-    auto add = [&](const Ring& ring) {
-        for (Point p : ring) {
-            xmin = std::min(xmin, p.x);
-            ymin = std::min(ymin, p.y);
-            xmax = std::max(xmax, p.x);
-            ymax = std::max(ymax, p.y);
-        }
-    };
+    Bounds box = bounds_of({});
     for (const KeptRegion& region : kept) {
         for (const Polygon& polygon : region.polygons) {
-            add(polygon.exterior);
-            for (const Ring& hole : polygon.holes) add(hole);
+            add_bounds(box, bounds_of(polygon.exterior));
+            for (const Ring& hole : polygon.holes) add_bounds(box, bounds_of(hole));
         }
     }
-    return snap_tolerance_for_extent(std::max(xmax - xmin, ymax - ymin));
+    return snap_tolerance_for_extent(std::max(box.xmax - box.xmin, box.ymax - box.ymin));
 }
 
 // The region's polygons with their collapsed rings dropped and the others closed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "error.hpp"
 #include "planar.hpp"
@@ -33,6 +34,25 @@ double polygons_perimeter(std::span<const Polygon> polygons) {
 
 double geometry_perimeter(const Geometry& geometry) {
     return polygons_perimeter(geometry.polygons);
+}
+
+Bounds bounds_of(std::span<const Point> points) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Bounds box{inf, inf, -inf, -inf};
+    for (Point p : points) {
+        box.xmin = std::min(box.xmin, p.x);
+        box.ymin = std::min(box.ymin, p.y);
+        box.xmax = std::max(box.xmax, p.x);
+        box.ymax = std::max(box.ymax, p.y);
+    }
+    return box;
+}
+
+void add_bounds(Bounds& box, const Bounds& other) {
+    box.xmin = std::min(box.xmin, other.xmin);
+    box.ymin = std::min(box.ymin, other.ymin);
+    box.xmax = std::max(box.xmax, other.xmax);
+    box.ymax = std::max(box.ymax, other.ymax);
 }
 
 Bounds exterior_bounds(std::span<const Polygon> polygons) {

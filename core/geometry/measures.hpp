@@ -26,6 +26,12 @@ struct Bounds {
     double ymax = 0.0;
 };
 
+// Box of the points, NaN coordinates passed over; for no points the empty box
+// (+inf minima, -inf maxima), which `add_bounds` leaves as it finds it.
+Bounds bounds_of(std::span<const Point> points);
+// Widens `box` to hold `other`.
+void add_bounds(Bounds& box, const Bounds& other);
+
 // Box of every point of every exterior ring; holes lie inside and are not read.
 // Polygons without exterior points are skipped; none at all is an internal
 // failure ("non-empty region"): every valid Geometry has a positive area.

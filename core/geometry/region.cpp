@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clipper_adapter.hpp"
+#include "measures.hpp"
 #include "planar.hpp"
 #include "ring_locator.hpp"
 
@@ -67,30 +68,15 @@ bool contains(const RingLocator& outer, const Contour& inner) {
     return strictly_inside;
 }
 
-struct ContourBox {
-    double xmin, ymin, xmax, ymax;
-};
-
-ContourBox box_of(const Contour& contour) {
-    ContourBox box{contour[0].x, contour[0].y, contour[0].x, contour[0].y};
-    for (Point p : contour) {
-        box.xmin = std::min(box.xmin, p.x);
-        box.ymin = std::min(box.ymin, p.y);
-        box.xmax = std::max(box.xmax, p.x);
-        box.ymax = std::max(box.ymax, p.y);
-    }
-    return box;
-}
-
 // depth(i): how many other contours contain contour i. A contour can only contain
 // another whose box lies within its own box widened by the nesting distance (with
 // a margin for rounding), so only such pairs are tested, found through the
 // contours sorted by the left side of their boxes.
 std::vector<std::size_t> nesting_depths(const std::vector<Contour>& contours) {
     const std::size_t n = contours.size();
-    std::vector<ContourBox> boxes;
+    std::vector<Bounds> boxes;
     boxes.reserve(n);
-    for (const Contour& contour : contours) boxes.push_back(box_of(contour));
+    for (const Contour& contour : contours) boxes.push_back(bounds_of(contour));
     std::vector<std::size_t> by_left(n);
     for (std::size_t i = 0; i < n; ++i) by_left[i] = i;
     std::stable_sort(by_left.begin(), by_left.end(),
@@ -99,7 +85,7 @@ std::vector<std::size_t> nesting_depths(const std::vector<Contour>& contours) {
     std::vector<std::size_t> depth(n, 0);
     std::vector<std::unique_ptr<RingLocator>> locators(n);
     for (std::size_t j = 0; j < n; ++j) {
-        const ContourBox& outer = boxes[j];
+        const Bounds& outer = boxes[j];
         const double reach = 2.0 * nesting_distance +
                              4.0 * std::numeric_limits<double>::epsilon() *
                                  std::max({std::fabs(outer.xmin), std::fabs(outer.xmax),
@@ -108,7 +94,7 @@ std::vector<std::size_t> nesting_depths(const std::vector<Contour>& contours) {
                                       [&](std::size_t i, double x) { return boxes[i].xmin < x; });
         for (auto it = first; it != by_left.end() && boxes[*it].xmin <= outer.xmax + reach; ++it) {
             const std::size_t i = *it;
-            const ContourBox& inner = boxes[i];
+            const Bounds& inner = boxes[i];
             if (i == j || inner.xmax > outer.xmax + reach || inner.ymin < outer.ymin - reach ||
                 inner.ymax > outer.ymax + reach) {
                 continue;

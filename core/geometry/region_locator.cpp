@@ -18,18 +18,6 @@ constexpr double kCellsPerRing = 2.0;
 // filed in every cell they cover).
 constexpr std::size_t kEntriesPerRing = 16;
 
-Bounds box_of(std::span<const Point> points) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    Bounds box{inf, inf, -inf, -inf};
-    for (Point p : points) {
-        box.xmin = std::min(box.xmin, p.x);
-        box.ymin = std::min(box.ymin, p.y);
-        box.xmax = std::max(box.xmax, p.x);
-        box.ymax = std::max(box.ymax, p.y);
-    }
-    return box;
-}
-
 bool box_holds(const Bounds& box, Point p) {
     return p.x >= box.xmin && p.x <= box.xmax && p.y >= box.ymin && p.y <= box.ymax;
 }
@@ -51,7 +39,7 @@ RegionLocator::RegionLocator(std::span<const Geometry> regions) {
         for (const Polygon& polygon : regions[r].polygons) {
             auto add = [&](const Ring& ring, bool hole) {
                 const std::span<const Point> corners = ring_corners(ring);
-                rings_.push_back({r, polygon_serial, hole, box_of(corners), RingLocator(corners, 0.0)});
+                rings_.push_back({r, polygon_serial, hole, bounds_of(corners), RingLocator(corners, 0.0)});
             };
             add(polygon.exterior, false);
             for (const Ring& hole : polygon.holes) add(hole, true);
@@ -61,14 +49,8 @@ RegionLocator::RegionLocator(std::span<const Geometry> regions) {
     if (rings_.size() >= std::numeric_limits<std::uint32_t>::max()) panic("region locator: too many rings");
 
     // The grid covers the finite boxes; rings beyond it are filed in its edge cells.
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    Bounds all{inf, inf, -inf, -inf};
-    for (const IndexedRing& ring : rings_) {
-        all.xmin = std::min(all.xmin, ring.box.xmin);
-        all.ymin = std::min(all.ymin, ring.box.ymin);
-        all.xmax = std::max(all.xmax, ring.box.xmax);
-        all.ymax = std::max(all.ymax, ring.box.ymax);
-    }
+    Bounds all = bounds_of({});
+    for (const IndexedRing& ring : rings_) add_bounds(all, ring.box);
     const double width = all.xmax - all.xmin, height = all.ymax - all.ymin;
     if (width > 0.0 && height > 0.0 && std::isfinite(width) && std::isfinite(height)) {
         const double cells = kCellsPerRing * static_cast<double>(rings_.size());

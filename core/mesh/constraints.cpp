@@ -272,7 +272,7 @@ void ConstrainedDelaunay::triangulate_pseudo_polygon(VertexId a, VertexId b, std
     }
 }
 
-void ConstrainedDelaunay::label_regions() {
+void ConstrainedDelaunay::label_regions(OutsideRule rule) {
     // 0-1 breadth-first search from the ghost triangles: crossing a constraint edge
     // costs one, any other edge nothing.
     const std::size_t count = topology_.triangle_count();
@@ -300,7 +300,9 @@ void ConstrainedDelaunay::label_regions() {
             }
         }
     }
-    for (TriangleId t = 0; t < count; ++t) topology_.set_outside(t, depth[t] % 2 == 0);
+    for (TriangleId t = 0; t < count; ++t) {
+        topology_.set_outside(t, rule == OutsideRule::EvenCrossings ? depth[t] % 2 == 0 : depth[t] == 0);
+    }
 }
 
 }  // namespace korval::cdt

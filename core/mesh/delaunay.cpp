@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/predicates.hpp"
+#include "insertion_hints.hpp"
 #include "panic.hpp"
 
 namespace korval::cdt {
@@ -52,12 +53,26 @@ VertexId ConstrainedDelaunay::add_vertex(Point p) {
     return v;
 }
 
-InsertedPoint ConstrainedDelaunay::insert_point(Point p) {
+InsertedPoint ConstrainedDelaunay::insert_point(Point p) { return insert_point_from(p, hint_); }
+
+void ConstrainedDelaunay::insert_points(std::span<const Point> points) {
+    // Where a walk starts changes its length, not the triangles that the insertion
+    // makes (only the slots they take).
+    InsertionHints hints(points);
+    for (Point p : points) {
+        const VertexId near = hints.near(p);
+        const TriangleId start = near == kNoVertex ? hint_ : topology_.vertex_triangle(near);
+        const InsertedPoint inserted = insert_point_from(p, start);
+        if (!inserted.failure) hints.record(p, inserted.vertex);
+    }
+}
+
+InsertedPoint ConstrainedDelaunay::insert_point_from(Point p, TriangleId hint) {
     if (const auto failure = check_coordinates(p)) return {kNoVertex, failure};
     p.x += 0.0;  // -0 becomes +0, so equal positions have equal bits
     p.y += 0.0;
     if (!planar_) return insert_while_collinear(p);
-    const Location where = locate(p, hint_);
+    const Location where = locate(p, hint);
     if (where.kind == Location::Kind::OnVertex) return {topology_.corner(where.triangle, where.index), {}};
     prepare_located(p, where);
     return {commit_insertion(), {}};

@@ -70,6 +70,9 @@ public:
     // Inserts a vertex at p, or returns the vertex already there. A point inserted
     // on a constraint edge splits it into two constraint edges.
     InsertedPoint insert_point(Point p);
+    // Inserts the points in order as insert_point does, skipping refused ones. For
+    // many points in no spatial order: each is located from a vertex inserted near it.
+    void insert_points(std::span<const Point> points);
     // Constraint edge between two vertices. It is split at vertices lying on it, and
     // at a new vertex where it crosses an existing constraint edge (or, where rounding
     // leaves no room for one, at the nearest vertex there). Fails only when crossings
@@ -91,9 +94,13 @@ public:
     // order.
     std::vector<TriangleId> finite_triangles() const;
 
-    // Labels every triangle outside (even) or inside (odd) by the least number of
-    // constraint edges crossed on a path to it from the unbounded face.
-    void label_regions();
+    // Which triangles count as outside, by the least number of constraint edges
+    // crossed on a path to them from the unbounded face: an even number (the holes
+    // of a region are outside), or none (everything enclosed by constraint edges is
+    // inside, nested rings included).
+    enum class OutsideRule : std::uint8_t { EvenCrossings, NoCrossing };
+    // Labels every triangle outside or inside by the rule.
+    void label_regions(OutsideRule rule = OutsideRule::EvenCrossings);
 
     // --- operations used by refinement ---
 
@@ -153,6 +160,7 @@ private:
         VertexId vertex = kNoVertex;
     };
 
+    InsertedPoint insert_point_from(Point p, TriangleId hint);
     InsertedPoint insert_while_collinear(Point p);
     void build_first_triangle(VertexId a, VertexId b, VertexId c);
     VertexId add_vertex(Point p);

@@ -72,14 +72,14 @@ Result<Mesh> mesh_geometry(const Geometry& geometry, const MeshOptions& options,
     if (const auto failure = insert_rings(triangulation, geometry)) {
         return constraint_ring_error(cdt::failure_name(*failure));
     }
-    for (Point p : extra_points) (void)triangulation.insert_point(p);  // a refused point is skipped
+    triangulation.insert_points(extra_points);  // a refused point is skipped
 
     const std::uint64_t cap =
         refinement_vertex_cap(geometry_area(geometry), options.max_area, 0, options.max_added_vertices);
     cdt::RefineOptions refine_options;
     refine_options.criteria = {options.max_area, radius_edge_bound(options.min_angle_deg)};
     refine_options.max_added_vertices = cap;
-    refine_options.exclude_outside = true;
+    refine_options.faces = cdt::RefinedFaces::Inside;
     const cdt::RefineOutcome outcome = cdt::refine(triangulation, refine_options);
     if (!outcome.completed) {
         return engine_error(EngineErrorKind::MeshRefinementNotConverged,

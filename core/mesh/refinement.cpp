@@ -64,7 +64,7 @@ private:
     Point corner_position(TriangleId t, int k) const { return position(topology().corner(t, k)); }
 
     bool excluded(TriangleId t) const {
-        return topology().is_ghost(t) || (options_.exclude_outside && topology().is_outside(t));
+        return topology().is_ghost(t) || (options_.faces != RefinedFaces::All && topology().is_outside(t));
     }
     bool is_input(VertexId v) const { return v < input_end_; }
     SegmentEnds segment_of(VertexId v) const { return is_input(v) ? kNoSegment : added_on_[v - input_end_]; }
@@ -103,7 +103,10 @@ private:
 RefineOutcome Refiner::run() {
     RefineOutcome outcome;
     if (!cdt_.is_planar()) return outcome;
-    if (options_.exclude_outside) cdt_.label_regions();
+    if (options_.faces != RefinedFaces::All) {
+        cdt_.label_regions(options_.faces == RefinedFaces::Inside ? ConstrainedDelaunay::OutsideRule::EvenCrossings
+                                                                   : ConstrainedDelaunay::OutsideRule::NoCrossing);
+    }
     input_end_ = static_cast<VertexId>(topology().vertex_slots());
     for (TriangleId t = 0; t < topology().triangle_count(); ++t) {
         if (excluded(t)) continue;
@@ -131,7 +134,7 @@ RefineOutcome Refiner::run() {
     }
     outcome.added_vertices = added_;
     outcome.completed = !capped_ && !leaves_oversize_triangle();
-    if (options_.exclude_outside) {
+    if (options_.faces != RefinedFaces::All) {
         const std::vector<TriangleId> faces = cdt_.finite_triangles();
         for (std::size_t f = 0; f < faces.size(); ++f) {
             if (topology().is_outside(faces[f])) outcome.excluded_faces.push_back(f + 1);

@@ -11,13 +11,19 @@
 
 namespace korval::cdt {
 
+// The triangles refinement works on; the others are left as they are.
+enum class RefinedFaces : std::uint8_t {
+    Inside,    // inside by crossing parity: the interior of a region's rings
+    Enclosed,  // enclosed by constraint edges, whatever the parity (overlapping and
+               // nested rings of several regions); what lies outside them all is left
+    All,       // every finite triangle
+};
+
 struct RefineOptions {
     QualityCriteria criteria;
     // Refinement stops, incomplete, when it would add a vertex beyond this many.
     std::uint64_t max_added_vertices = 0;
-    // Leave alone the triangles outside the domain (labelled first by crossing
-    // parity); otherwise every finite triangle is refined.
-    bool exclude_outside = true;
+    RefinedFaces faces = RefinedFaces::Inside;
 };
 
 struct RefineOutcome {
@@ -25,7 +31,7 @@ struct RefineOutcome {
     // maximum area that it could not split.
     bool completed = true;
     std::uint64_t added_vertices = 0;
-    // Faces left out of the domain, by face index (0 is the unbounded face; see
+    // Faces left out (none for RefinedFaces::All), by face index (0 is the unbounded face; see
     // ConstrainedDelaunay::finite_triangles), ascending.
     std::vector<std::size_t> excluded_faces;
 };

@@ -1,8 +1,10 @@
 #include "mesh/region_mesher.hpp"
 
 #include <cmath>
-#include <limits>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "composite/vertex_pool.hpp"
@@ -17,15 +19,26 @@ namespace korval {
 namespace {
 
 // Each pass adds the centroids of the elements still too large for their region;
-// a region 100 times finer than the coarsest needs about six.
+// a region 100 times finer than the coarsest takes 7 to 11 (bench/region_mesher.cpp).
 constexpr int kMaxPasses = 24;
+
+constexpr std::size_t kNoRegion = SIZE_MAX;
+
+// The centroid of a face's three corners, where its region is decided.
+Point face_centroid(const cdt::ConstrainedDelaunay& triangulation, cdt::TriangleId t) {
+    const cdt::Triangulation& topology = triangulation.topology();
+    const Point a = triangulation.position(topology.corner(t, 0));
+    const Point b = triangulation.position(topology.corner(t, 1));
+    const Point c = triangulation.position(topology.corner(t, 2));
+    return {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
+}
 
 EngineError sizing_not_converged() {
     return engine_error(EngineErrorKind::MeshRefinementNotConverged, "composite per-region sizing did not converge");
 }
 
-// Sizes that can be met: every one above 0 (NaN allowed: such a region is never
-// too coarse), and at least one above 0 to refine to.
+// Sizes that can be met: none at 0 or below, and at least one above 0 to refine
+// to. A NaN size is allowed: no element is ever too large for it.
 bool sizes_can_be_met(std::span<const double> max_areas) {
     bool some_positive = false;
     for (double size : max_areas) {
@@ -46,19 +59,11 @@ double coarsest_size(std::span<const double> max_areas) {
 
 // Snapping tolerance from the box of every exterior ring point of every region.
 double snapping_tolerance(std::span<const Geometry> regions) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
+    Bounds box = bounds_of({});
     for (const Geometry& geometry : regions) {
-        for (const Polygon& polygon : geometry.polygons) {
-            for (Point p : polygon.exterior) {
-                xmin = std::min(xmin, p.x);
-                ymin = std::min(ymin, p.y);
-                xmax = std::max(xmax, p.x);
-                ymax = std::max(ymax, p.y);
-            }
-        }
+        for (const Polygon& polygon : geometry.polygons) add_bounds(box, bounds_of(polygon.exterior));
     }
-    return snap_tolerance_for_extent(std::fmax(xmax - xmin, ymax - ymin));
+    return snap_tolerance_for_extent(std::fmax(box.xmax - box.xmin, box.ymax - box.ymin));
 }
 
 // Every ring of every region (region, polygon, exterior then holes) snapped to one
@@ -104,12 +109,18 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
 
     cdt::RefineOptions refine_options;
     refine_options.criteria = {coarsest, radius_edge_bound(options.min_angle_deg)};
-    // Faces outside every region are refined too: their classification is decided
-    // afterwards, against the regions' own polygons.
-    refine_options.exclude_outside = false;
+    // Every face enclosed by some ring is refined, whatever its parity: regions
+    // overlap and nest (a bar fills the hole of the region around it), and which
+    // region holds a face is decided afterwards, against the regions' own polygons.
+    // Faces outside all rings are left alone: refining them would follow every
+    // sliver between the outline and its convex hull (a vertex a hair inside a
+    // straight boundary) down to the sliver's width.
+    refine_options.faces = cdt::RefinedFaces::Enclosed;
 
     std::vector<Point> extra_points;  // centroids of elements too large for their region
     std::vector<Point> oversize;
+    std::vector<std::size_t> face_regions;                          // region of each face, or kNoRegion
+    std::vector<std::pair<cdt::TriangleId, std::size_t>> elements;  // face and region, in face order
     for (passes = 1; passes <= kMaxPasses; ++passes) {
         cdt::ConstrainedDelaunay triangulation;
         for (const Contour& ring : rings) {
@@ -117,7 +128,7 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
                 return constraint_ring_error(cdt::failure_name(*failure));
             }
         }
-        for (Point p : extra_points) (void)triangulation.insert_point(p);  // a refused point is skipped
+        triangulation.insert_points(extra_points);  // a refused point is skipped
 
         refine_options.max_added_vertices =
             refinement_vertex_cap(total_area, coarsest, extra_points.size(), options.max_added_vertices);
@@ -128,22 +139,38 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
                                     ", min_angle=" + message_number(options.min_angle_deg) + " deg");
         }
 
-        Tri6Assembly assembly(triangulation);
+        // The region of every face (on the worker pool: each face is independent),
+        // then, in face order, the faces that become elements and the centroids of
+        // those too large. The Tri6 mesh is assembled only in the pass that is kept.
+        const std::vector<cdt::TriangleId> faces = triangulation.finite_triangles();
+        face_regions.resize(faces.size());
+        const auto face_count = static_cast<std::ptrdiff_t>(faces.size());
+#pragma omp parallel for schedule(static)
+        for (std::ptrdiff_t f = 0; f < face_count; ++f) {
+            const std::optional<std::size_t> region = locator.region_of(face_centroid(triangulation, faces[f]));
+            face_regions[f] = region ? *region : kNoRegion;
+        }
+        elements.clear();
         oversize.clear();
         const cdt::Triangulation& topology = triangulation.topology();
-        for (cdt::TriangleId t : triangulation.finite_triangles()) {
-            const Point a = triangulation.position(topology.corner(t, 0));
-            const Point b = triangulation.position(topology.corner(t, 1));
-            const Point c = triangulation.position(topology.corner(t, 2));
-            const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-            const std::optional<std::size_t> region = locator.region_of(centroid);
-            if (!region) continue;
-            if (assembly.add_face(t, *region) > max_areas[*region]) oversize.push_back(centroid);
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            const std::size_t region = face_regions[f];
+            if (region == kNoRegion) continue;
+            const cdt::TriangleId t = faces[f];
+            elements.emplace_back(t, region);
+            const double area = corner_triangle_area(triangulation.position(topology.corner(t, 0)),
+                                                     triangulation.position(topology.corner(t, 1)),
+                                                     triangulation.position(topology.corner(t, 2)));
+            if (area > max_areas[region]) oversize.push_back(face_centroid(triangulation, t));
         }
-        if (assembly.element_count() == 0) {
+        if (elements.empty()) {
             return engine_error(EngineErrorKind::EmptyMesh, "no interior triangles after refinement");
         }
-        if (oversize.empty()) return std::move(assembly).finish();
+        if (oversize.empty()) {
+            Tri6Assembly assembly(triangulation);
+            for (const auto& [t, region] : elements) assembly.add_face(t, region);
+            return std::move(assembly).finish();
+        }
         extra_points.insert(extra_points.end(), oversize.begin(), oversize.end());
     }
     passes = kMaxPasses;

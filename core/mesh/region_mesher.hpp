@@ -1,5 +1,16 @@
 // The conforming mesher of several regions: one triangulation of all region rings,
-// each element tagged with the region that contains it.
+// snapped to one vertex pool, refined to the coarsest size, then repeated with the
+// centroids of the elements still too large for their region as extra vertices
+// (at most 24 passes). Each element is tagged with the first region whose polygons
+// hold its corner centroid. `options.max_area` is not read.
+//
+// Errors: "non-positive material area: no regions to mesh"; "mesh refinement did
+// not converge: composite per-region sizing did not converge" (a size at or below
+// 0, no size above 0, or elements still too large after 24 passes); "degenerate
+// polygon: constraint ring: " and the triangulator's reason; "mesh refinement did
+// not converge: composite mesh exceeded ..." (vertex cap); "empty mesh: no interior
+// triangles after refinement". A size list of another length than the region list
+// is an internal failure.
 #pragma once
 
 #include <span>
@@ -13,11 +24,12 @@ namespace korval {
 
 // All regions meshed at once: one conforming Tri6 mesh whose `regions` entry is the region index.
 Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas, const MeshOptions& options);
-// The same, telling through `passes` how many triangulations were made (for tests
+// The same for resolved material regions (geometry of each MaterialRegion).
+Result<Mesh> mesh_composite_regions(std::span<const MaterialRegion> regions, std::span<const double> max_areas, const MeshOptions& options);
+
+// mesh_regions, telling through `passes` how many triangulations it made (for tests
 // and benchmarks).
 Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas,
                           const MeshOptions& options, int& passes);
-// The same for resolved material regions (geometry of each MaterialRegion).
-Result<Mesh> mesh_composite_regions(std::span<const MaterialRegion> regions, std::span<const double> max_areas, const MeshOptions& options);
 
 }  // namespace korval

@@ -43,7 +43,7 @@ std::uint64_t Tri6Assembly::node_of_vertex(cdt::VertexId v) {
     return node;
 }
 
-double Tri6Assembly::add_face(cdt::TriangleId t, std::uint64_t region) {
+void Tri6Assembly::add_face(cdt::TriangleId t, std::uint64_t region) {
     const cdt::Triangulation& topology = triangulation_.topology();
     if (topology.is_ghost(t)) panic("Tri6 assembly: the unbounded face is not an element");
     Tri6 element{};
@@ -72,9 +72,8 @@ double Tri6Assembly::add_face(cdt::TriangleId t, std::uint64_t region) {
         if (!std::isnan(angle) && !(angle >= smallest)) smallest = angle;
     }
     if (smallest < min_angle_deg_) min_angle_deg_ = smallest;
-    const double area = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) / 2.0;
+    const double area = corner_triangle_area(p0, p1, p2);
     if (area > max_area_) max_area_ = area;
-    return area;
 }
 
 Mesh Tri6Assembly::finish() && {

@@ -4,6 +4,7 @@
 // its edge. Also gathers the smallest corner angle and the largest area.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -12,13 +13,17 @@
 
 namespace korval {
 
+// |(p1 - p0) x (p2 - p0)| / 2: the area (mm^2) of an element's corner triangle.
+inline double corner_triangle_area(Point p0, Point p1, Point p2) {
+    return std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) / 2.0;
+}
+
 class Tri6Assembly {
 public:
     explicit Tri6Assembly(const cdt::ConstrainedDelaunay& triangulation);
 
-    // Appends the finite triangle t as an element of the given region; returns its
-    // corner-triangle area (mm^2).
-    double add_face(cdt::TriangleId t, std::uint64_t region);
+    // Appends the finite triangle t as an element of the given region.
+    void add_face(cdt::TriangleId t, std::uint64_t region);
     std::size_t element_count() const { return elements_.size(); }
     Mesh finish() &&;
 

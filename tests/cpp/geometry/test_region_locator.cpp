@@ -20,7 +20,8 @@ Ring circle(double cx, double cy, double radius, std::size_t n, bool clockwise =
     Ring ring;
     for (std::size_t i = 0; i < n; ++i) {
         const double t = (clockwise ? -2.0 : 2.0) * kPi * static_cast<double>(i) / static_cast<double>(n);
-        ring.push_back({std::round((cx + radius * std::cos(t)) * 4) / 4, std::round((cy + radius * std::sin(t)) * 4) / 4});
+        ring.push_back(
+            {std::round((cx + radius * std::cos(t)) * 4) / 4, std::round((cy + radius * std::sin(t)) * 4) / 4});
     }
     ring.push_back(ring.front());
     return ring;

@@ -101,6 +101,20 @@ inline double element_area(const korval::Mesh& mesh, const korval::Tri6& element
     return 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
 }
 
+inline bool corners_counter_clockwise(const korval::Mesh& mesh, const korval::Tri6& element) {
+    return korval::orient2d(corner(mesh, element, 0), corner(mesh, element, 1), corner(mesh, element, 2)) > 0.0;
+}
+
+// Whether each mid-side node lies exactly at the midpoint of its two corners.
+inline bool midpoints_exact(const korval::Mesh& mesh, const korval::Tri6& element) {
+    for (int k = 0; k < 3; ++k) {
+        const Point p = corner(mesh, element, k), q = corner(mesh, element, (k + 1) % 3);
+        const Point m = mesh.nodes[element[3 + k]];
+        if (!(m.x == (p.x + q.x) / 2 && m.y == (p.y + q.y) / 2)) return false;
+    }
+    return true;
+}
+
 // Facts every mesh made by mesh_geometry must show, whatever the input: indices in
 // range, corners counter-clockwise, mid-side nodes at midpoints and shared (every
 // node used, no two at one position), one region per element, corner count, area
@@ -125,13 +139,9 @@ inline MeshFacts mesh_facts(const korval::Mesh& mesh, const Geometry& geometry) 
         for (std::uint64_t node : element) facts.indices_in_range = facts.indices_in_range && node < mesh.nodes.size();
         if (!facts.indices_in_range) return facts;
         const Point a = corner(mesh, element, 0), b = corner(mesh, element, 1), c = corner(mesh, element, 2);
-        facts.counter_clockwise = facts.counter_clockwise && korval::orient2d(a, b, c) > 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const Point p = corner(mesh, element, k), q = corner(mesh, element, (k + 1) % 3);
-            const Point m = mesh.nodes[element[3 + k]];
-            facts.midpoints = facts.midpoints && m.x == (p.x + q.x) / 2 && m.y == (p.y + q.y) / 2;
-            is_corner[element[k]] = true;
-        }
+        facts.counter_clockwise = facts.counter_clockwise && corners_counter_clockwise(mesh, element);
+        facts.midpoints = facts.midpoints && midpoints_exact(mesh, element);
+        for (int k = 0; k < 3; ++k) is_corner[element[k]] = true;
         const Point centroid{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3};
         facts.centroids_inside = facts.centroids_inside && inside_geometry(centroid, geometry);
         const double area = element_area(mesh, element);

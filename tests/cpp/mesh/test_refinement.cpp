@@ -20,12 +20,13 @@ std::string violation(const ConstrainedDelaunay& triangulation) {
     return found ? *found : "";
 }
 
-RefineOptions options(double max_area, double min_angle_deg, std::uint64_t cap, bool exclude = true) {
+RefineOptions options(double max_area, double min_angle_deg, std::uint64_t cap,
+                      RefinedFaces faces = RefinedFaces::Inside) {
     RefineOptions o;
     o.criteria.max_area = max_area;
     o.criteria.max_radius_edge_ratio = min_angle_deg == 0 ? INFINITY : 0.5 / std::sin(min_angle_deg * 0.017453292519943295);
     o.max_added_vertices = cap;
-    o.exclude_outside = exclude;
+    o.faces = faces;
     return o;
 }
 
@@ -98,7 +99,7 @@ KTEST(refinement_of_the_whole_triangulation) {
     // of an L outside its outline, and no face is reported excluded.
     ConstrainedDelaunay triangulation;
     CHECK(!triangulation.insert_constraint_ring(std::vector<Point>{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}));
-    const RefineOutcome outcome = refine(triangulation, options(0.1, 30, 100000, false));
+    const RefineOutcome outcome = refine(triangulation, options(0.1, 30, 100000, RefinedFaces::All));
     CHECK(outcome.completed);
     CHECK(outcome.excluded_faces.empty());
     CHECK_EQ(violation(triangulation), std::string());
@@ -113,6 +114,43 @@ KTEST(refinement_of_the_whole_triangulation) {
         covered += area;
     }
     CHECK_NEAR(covered, 16.0 - 4.5, 1e-9);  // the convex hull: the square less the corner beyond the notch
+}
+
+KTEST(refinement_of_the_enclosed_triangles) {
+    // Rings enclose everything but the notch of the L and the sliver between its
+    // bottom edge, dented by 1e-3, and the convex hull: those faces are left as they
+    // are and reported excluded, while the hole and the island in it are refined.
+    // (Refining the sliver as well takes some 460000 vertices.)
+    ConstrainedDelaunay triangulation;
+    CHECK(!triangulation.insert_constraint_ring(
+        std::vector<Point>{{0, 0}, {50, 1e-3}, {100, 0}, {100, 25}, {25, 25}, {25, 100}, {0, 100}}));
+    CHECK(!triangulation.insert_constraint_ring(mesh_test::reversed(mesh_test::rectangle(5, 40, 20, 90))));
+    CHECK(!triangulation.insert_constraint_ring(mesh_test::rectangle(10, 50, 15, 80)));
+    const RefineOutcome outcome = refine(triangulation, options(10, 30, 100000, RefinedFaces::Enclosed));
+    CHECK(outcome.completed);
+    CHECK(outcome.added_vertices < 1000);
+    CHECK_EQ(violation(triangulation), std::string());
+    const Triangulation& topology = triangulation.topology();
+    const std::vector<TriangleId> faces = triangulation.finite_triangles();
+    std::vector<bool> excluded(faces.size() + 1, false);
+    for (std::size_t f : outcome.excluded_faces) excluded[f] = true;
+    double refined = 0.0, left = 0.0;
+    for (std::size_t f = 1; f <= faces.size(); ++f) {
+        const TriangleId t = faces[f - 1];
+        const Point a = triangulation.position(topology.corner(t, 0));
+        const Point b = triangulation.position(topology.corner(t, 1));
+        const Point c = triangulation.position(topology.corner(t, 2));
+        const double area = 0.5 * korval::orient2d(a, b, c);
+        CHECK_EQ(excluded[f], topology.is_outside(t));
+        if (excluded[f]) {
+            left += area;
+        } else {
+            CHECK(area <= 10);
+            refined += area;
+        }
+    }
+    CHECK_NEAR(refined, 4375 - 0.05, 1e-9);  // the L less the dent, its hole included
+    CHECK_NEAR(left, 75 * 75 / 2.0 + 0.05, 1e-9);  // the notch and the sliver under the dent
 }
 
 KTEST(refinement_without_bad_triangles_adds_nothing) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fea/fea_test_support.hpp"
 #include "geometry/planar.hpp"
 #include "ktest.hpp"
 #include "mesh/delaunay.hpp"
@@ -78,14 +79,9 @@ RegionMeshFacts region_mesh_facts(const Mesh& mesh, const std::vector<Geometry>&
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::pair<std::size_t, int>>> edges;
     for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
         const korval::Tri6& element = mesh.elements[e];
-        const Point a = corner(mesh, element, 0), b = corner(mesh, element, 1), c = corner(mesh, element, 2);
-        facts.counter_clockwise = facts.counter_clockwise && korval::orient2d(a, b, c) > 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const Point p = corner(mesh, element, k), q = corner(mesh, element, (k + 1) % 3);
-            const Point m = mesh.nodes[element[3 + k]];
-            facts.midpoints = facts.midpoints && m.x == (p.x + q.x) / 2 && m.y == (p.y + q.y) / 2;
-            edges[std::minmax(element[k], element[(k + 1) % 3])].emplace_back(e, k);
-        }
+        facts.counter_clockwise = facts.counter_clockwise && corners_counter_clockwise(mesh, element);
+        facts.midpoints = facts.midpoints && midpoints_exact(mesh, element);
+        for (int k = 0; k < 3; ++k) edges[std::minmax(element[k], element[(k + 1) % 3])].emplace_back(e, k);
         const std::uint64_t r = mesh.regions[e];
         facts.regions_by_centroid = facts.regions_by_centroid && plain_region_of(centroid(mesh, element), regions) == r;
         if (r >= regions.size()) continue;
@@ -144,7 +140,8 @@ KTEST(region_mesh_two_squares_of_one_size_in_one_pass) {
         bool used[2] = {false, false};
         for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
             const korval::Tri6& element = mesh.elements[e];
-            used[mesh.regions[e]] = used[mesh.regions[e]] || std::find(element.begin(), element.end(), node) != element.end();
+            const bool uses = std::find(element.begin(), element.end(), node) != element.end();
+            used[mesh.regions[e]] = used[mesh.regions[e]] || uses;
         }
         CHECK(used[0] && used[1]);
     }
@@ -195,6 +192,30 @@ KTEST(region_mesh_sizes_per_region) {
     }
 }
 
+KTEST(region_mesh_of_one_region_is_that_of_the_single_mesher) {
+    // One region without holes: the same triangulation, refined alike, every face an
+    // element. The dents (a vertex a hair inside a straight edge of the outline)
+    // leave slivers between the outline and the convex hull, which are no part of
+    // any region and are not refined.
+    for (double dent : {0.0, 1e-2, 1e-3, 1e-5, 1e-9}) {
+        const Geometry outline =
+            single({{0, 0}, {50, dent}, {100, 0}, {100, 100}, {60, 100}, {50, 100 - dent}, {0, 100}});
+        const auto single_mesh = korval::mesh_geometry(outline, {10, 30, 200000}, {});
+        const auto region_mesh = mesh_regions(std::vector<Geometry>{outline}, std::vector<double>{10}, kOptions);
+        CHECK(single_mesh.ok() && region_mesh.ok());
+        CHECK(region_mesh.value().nodes == single_mesh.value().nodes);
+        CHECK(region_mesh.value().elements == single_mesh.value().elements);
+        CHECK_EQ(region_mesh.value().n_corner_nodes, single_mesh.value().n_corner_nodes);
+        // With a second region beside the dented edge.
+        const std::vector<Geometry> regions = {outline, single(rectangle(100, 0, 120, 100))};
+        const auto pair = mesh_regions(regions, std::vector<double>{10, 10}, kOptions);
+        CHECK(pair.ok());
+        const RegionMeshFacts facts = region_mesh_facts(pair.value(), regions);
+        CHECK(facts.counter_clockwise && facts.regions_by_centroid && facts.conforming());
+        CHECK_NEAR(facts.region_area[0] + facts.region_area[1], 12000 - 80 * dent, 1e-9);
+    }
+}
+
 KTEST(region_mesh_merges_vertices_closer_than_the_tolerance) {
     // The tolerance is 20 * 1e-7 mm. A second square set off by 1e-7 is snapped onto
     // the first and the two share their nodes along the edge; set off by 1e-4 (meshed
@@ -231,7 +252,7 @@ KTEST(region_mesh_of_overlapping_corners_splits_crossing_constraints) {
     korval::cdt::RefineOptions refine_options;
     refine_options.criteria = {10.0, korval::radius_edge_bound(30.0)};
     refine_options.max_added_vertices = 200000;
-    refine_options.exclude_outside = false;
+    refine_options.faces = korval::cdt::RefinedFaces::Enclosed;
     CHECK(korval::cdt::refine(triangulation, refine_options).completed);
     CHECK(!korval::cdt::find_invariant_violation(triangulation));
 
@@ -288,6 +309,18 @@ KTEST(region_mesh_failures) {
         panic_text = failure.message;
     }
     CHECK_EQ(panic_text, std::string("one max-area per region"));
+}
+
+KTEST(region_mesh_does_not_depend_on_the_worker_count) {
+    const std::vector<Geometry> regions = {single(rectangle(0, 0, 40, 40), {reversed(rectangle(10, 10, 30, 30))}),
+                                           square(10, 10, 20), square(40, 0, 10)};
+    const std::vector<double> sizes = {4, 0.3, 1};
+    const auto one = fea_test::with_threads(1, [&] { return mesh_regions(regions, sizes, kOptions); });
+    const auto four = fea_test::with_threads(4, [&] { return mesh_regions(regions, sizes, kOptions); });
+    CHECK(one.ok() && four.ok());
+    CHECK(one.value().nodes == four.value().nodes);
+    CHECK(one.value().elements == four.value().elements);
+    CHECK(one.value().regions == four.value().regions);
 }
 
 KTEST(region_mesh_of_material_regions_is_that_of_their_geometries) {

@@ -1,5 +1,7 @@
 // The constrained Delaunay triangulation: point insertion, constraint edges, region
 // labels, each followed by the invariant checker.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -134,6 +136,52 @@ KTEST(triangulation_random_and_degenerate_point_sets) {
     }
 }
 
+KTEST(triangulation_batch_insertion_makes_the_same_triangles) {
+    // insert_points starts each walk near the point; the triangles must be those of
+    // inserting the points one by one (vertex handles follow the order either way).
+    // Scattered points, an integer grid (cocircular quadruples), repeats and refused
+    // points, after constraint rings.
+    std::mt19937_64 random(11);
+    auto uniform = [&]() { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    std::vector<Point> points;
+    for (int i = 0; i < 3000; ++i) points.push_back({1 + uniform() * 98, 1 + uniform() * 98});
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) points.push_back({2.0 + (i * 13) % 40, 50.0 + (j * 7) % 40});
+    }
+    for (int i = 0; i < 100; ++i) points.push_back(points[i * 17]);
+    points.push_back({std::nan(""), 3});
+    points.push_back({1e-35, 3});
+
+    auto triangles = [](const ConstrainedDelaunay& triangulation) {
+        std::vector<std::array<VertexId, 4>> list;  // corners from the smallest, constrained edges
+        const Triangulation& topology = triangulation.topology();
+        for (TriangleId t : triangulation.finite_triangles()) {
+            int first = 0;
+            for (int k = 1; k < 3; ++k) {
+                if (topology.corner(t, k) < topology.corner(t, first)) first = k;
+            }
+            std::array<VertexId, 4> entry{};
+            for (int k = 0; k < 3; ++k) {
+                entry[k] = topology.corner(t, (first + k) % 3);
+                entry[3] |= topology.is_constrained(t, (first + k) % 3) ? 1U << k : 0U;
+            }
+            list.push_back(entry);
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    ConstrainedDelaunay one_by_one, batch;
+    for (ConstrainedDelaunay* triangulation : {&one_by_one, &batch}) {
+        CHECK(!triangulation->insert_constraint_ring(mesh_test::rectangle(0, 0, 100, 100)));
+        CHECK(!triangulation->insert_constraint_ring(mesh_test::rectangle(20, 20, 30.5, 70.25)));
+    }
+    for (Point p : points) (void)one_by_one.insert_point(p);
+    batch.insert_points(points);
+    CHECK_EQ(violation(batch), std::string());
+    CHECK_EQ(batch.vertex_count(), one_by_one.vertex_count());
+    CHECK(triangles(batch) == triangles(one_by_one));
+}
+
 KTEST(triangulation_constraint_edges) {
     ConstrainedDelaunay triangulation;
     std::vector<VertexId> v;
@@ -215,6 +263,23 @@ KTEST(triangulation_regions_by_crossing_parity) {
         for (Point p : c.inside) CHECK(!outside_at(p));
         for (Point p : c.outside) CHECK(outside_at(p));
     }
+}
+
+KTEST(triangulation_regions_enclosed_by_constraints) {
+    // Under the no-crossing rule whatever a ring encloses is inside, holes and
+    // islands alike; only what is reached from the unbounded face without crossing a
+    // constraint edge (a notch, the space around) is outside.
+    ConstrainedDelaunay triangulation;
+    for (const auto& ring : {mesh_test::rectangle(0, 0, 10, 10), mesh_test::reversed(mesh_test::rectangle(2, 2, 8, 8)),
+                             mesh_test::rectangle(4, 4, 6, 6)}) {
+        CHECK(!triangulation.insert_constraint_ring(ring));
+    }
+    const std::vector<Point> ell = {{12, 0}, {16, 0}, {16, 1}, {13, 1}, {13, 4}, {12, 4}};
+    CHECK(!triangulation.insert_constraint_ring(ell));
+    triangulation.label_regions(ConstrainedDelaunay::OutsideRule::NoCrossing);
+    auto outside_at = [&](Point p) { return triangulation.topology().is_outside(triangulation.locate(p, 0).triangle); };
+    for (Point p : {Point{1, 1}, Point{3, 5}, Point{5, 5}, Point{12.5, 3}, Point{15, 0.5}}) CHECK(!outside_at(p));
+    for (Point p : {Point{11, 5}, Point{15, 3}, Point{14, 9}}) CHECK(outside_at(p));
 }
 
 KTEST(triangulation_walk_stops_at_constraints) {
