@@ -41,7 +41,7 @@ BUILT = {
     "__version__", "KorvalError", "library", "WallMode", "Governing", "Disposition",
     "Material", "Geometry", "GeometricResults", "PlasticResults", "MaterialRegion", "CompoundGeometry",
     "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
-    "import_dxf_composite",
+    "import_dxf_composite", "Mesh", "import_gmsh",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
