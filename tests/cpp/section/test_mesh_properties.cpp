@@ -132,26 +132,32 @@ KTEST(mesh_warping_is_the_single_material_solve_on_the_mesh_centroid) {
 }
 
 KTEST(mesh_warping_failures) {
-    const std::string disjoint =
-        "singular warping system: disjoint multi-region section: warping torsion is coupled across components; "
-        "solve each connected region separately";
     // Two triangles that share no node.
     std::vector<Point> nodes = {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {1, 1}, {0, 1}};
     for (const Point& p : std::vector<Point>(nodes)) nodes.push_back({p.x + 10, p.y});
     const Mesh apart = mesh_of(nodes, {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}});
-    CHECK_EQ(geometry_test::failure_of(mesh_warping_properties(apart, mesh_area_properties(apart), 0.0)), disjoint);
-    // A node that no element uses is a component of its own.
-    std::vector<Point> spare = square_nodes;
-    spare.push_back({5, -1000});
-    const Mesh unused = mesh_of(spare, square_ccw);
-    CHECK_EQ(geometry_test::failure_of(mesh_warping_properties(unused, mesh_area_properties(unused), 0.0)), disjoint);
+    CHECK_EQ(geometry_test::failure_of(mesh_warping_properties(apart, mesh_area_properties(apart), 0.0)),
+             std::string("singular warping system: disjoint multi-region section: warping torsion is coupled "
+                         "across components; solve each connected region separately"));
     const Mesh empty = mesh_of({}, {});
     CHECK_EQ(geometry_test::failure_of(mesh_warping_properties(empty, mesh_area_properties(empty), 0.0)),
              std::string("empty mesh: warping solve on a mesh with no nodes"));
-    // Clockwise elements: the stiffness is negative-definite and the factorisation refuses it.
-    const Mesh cw = mesh_of(square_nodes, square_cw);
-    CHECK(geometry_test::failure_of(mesh_warping_properties(cw, mesh_area_properties(cw), 0.0))
-              .starts_with("singular warping system: reduced warping system is not positive-definite"));
+
+    // An imported file may hold an element whose corners coincide, or a NaN
+    // coordinate: its terms are NaN, and the factorisation must refuse them rather
+    // than hand back NaN properties.
+    std::vector<Point> collapsed = square_nodes;
+    collapsed[3] = {0, 0};  // corner 3 onto corner 0: element 1 lies on the diagonal
+    collapsed[7] = {5, 5};
+    collapsed[8] = {0, 0};
+    std::vector<Point> not_a_number = square_nodes;
+    not_a_number[3] = {std::numeric_limits<double>::quiet_NaN(), 10};
+    for (const std::vector<Point>* bad : {&collapsed, &not_a_number}) {
+        const Mesh mesh = mesh_of(*bad, square_ccw);
+        CHECK(geometry_test::failure_of(mesh_warping_properties(mesh, mesh_area_properties(mesh), 0.0))
+                  .starts_with("singular warping system: reduced warping system is not positive-definite "
+                               "(degenerate element or numerically singular): not positive definite at column "));
+    }
 }
 
 KTEST(mesh_corner_index_out_of_range_is_an_internal_failure) {
