@@ -1,6 +1,8 @@
 // Properties integrated from a mesh alone: area moments of the corner triangles,
 // boundary perimeter, the geometric set and the warping solve on the mesh centroid.
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <limits>
 #include <string>
 #include <vector>
@@ -129,6 +131,22 @@ KTEST(mesh_warping_is_the_single_material_solve_on_the_mesh_centroid) {
     CHECK(relative_error(steel.cw, solved.warping.cw) < 1e-7);
     CHECK(relative_error(steel.a_sx, solved.warping.a_sx) < 1e-9);
     CHECK_NEAR(steel.x_se, solved.warping.x_se, 1e-7);
+
+    // The node numbering and the element order are the writer's choice and change nothing.
+    Mesh shuffled = mesh;
+    const std::size_t n = mesh.nodes.size();
+    for (std::size_t i = 0; i < n; ++i) shuffled.nodes[(i * 7919) % n] = mesh.nodes[i];  // 7919 is prime to n
+    for (Tri6& element : shuffled.elements) {
+        for (std::uint64_t& node : element) node = (node * 7919) % n;
+    }
+    std::reverse(shuffled.elements.begin(), shuffled.elements.end());
+    CHECK(std::gcd(n, std::size_t{7919}) == 1);
+    const WarpingResults again = mesh_warping_properties(shuffled, mesh_area_properties(shuffled), 0.3).value();
+    // Rounding of the sparse solve only.
+    CHECK(relative_error(again.j, steel.j) < 1e-10);
+    CHECK(relative_error(again.cw, steel.cw) < 1e-9);
+    CHECK(relative_error(again.a_sy, steel.a_sy) < 1e-10);
+    CHECK_NEAR(again.y_st, steel.y_st, 1e-8);
 }
 
 KTEST(mesh_warping_failures) {
