@@ -1,21 +1,26 @@
 // Time and peak memory of the Gmsh import on a large six-node triangle file
 // (target: 1.2e6 elements, about 180 MB, in under 2 s with a peak below 2.5 times
-// the file). The file is written to the temporary directory first, the way the
-// mesher writes it (ids 1..N, 16 significant digits, two tags per element).
+// the file), and where the time goes: reading the bytes, parsing the blocks, and
+// building the mesh record from the parsed lists.
+//
+// Without a file argument, a file is written to the temporary directory first, the
+// way gmsh writes one (ids 1..N, 16 significant digits, two tags per element);
+// bench/gmsh_import.py passes the file that gmsh itself wrote.
 //
 // Build and run (from the project root):
 //   g++ -std=c++20 -O2 -Icore bench/gmsh_import.cpp core/io/gmsh*.cpp core/io/text_encoding.cpp
 //       core/mesh/*.cpp core/geometry/*.cpp core/error.cpp core/text.cpp -lpolyclipping
 //       -o /tmp/gmsh_import_bench
-//   /tmp/gmsh_import_bench [elements]
-#include <sys/resource.h>
-
+//   /tmp/gmsh_import_bench [elements | path.msh]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "io/gmsh.hpp"
 
@@ -55,32 +60,76 @@ std::uintmax_t write_grid_file(const std::string& path, long n) {
     return std::filesystem::file_size(path);
 }
 
-double peak_resident_mb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
+// Resident memory from /proc/self/status (MB): "VmHWM" is the peak, "VmRSS" the
+// current size. The peak is reset first: a process made by fork starts with its
+// parent's peak.
+double status_mb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field) + 1) / 1024.0;  // kB
+    }
+    return 0.0;
+}
+
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// One read into a buffer sized from the file, as the importer reads it.
+std::string file_bytes(const std::string& path) {
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double elements = argc > 1 ? std::atof(argv[1]) : 1.2e6;
-    const long n = std::lround(std::sqrt(elements / 2.0));
-    const std::string path = (std::filesystem::temp_directory_path() / "korval_gmsh_bench.msh").string();
-    const double file_mb = static_cast<double>(write_grid_file(path, n)) / (1024.0 * 1024.0);
-    const double baseline_mb = peak_resident_mb();
+    // A number is an element count to write; anything else is a six-node file to read.
+    const bool given = argc > 1 && std::strtod(argv[1], nullptr) == 0.0;
+    std::string path = given ? argv[1] : "";
+    if (!given) {
+        const double elements = argc > 1 ? std::atof(argv[1]) : 1.2e6;
+        path = (std::filesystem::temp_directory_path() / "korval_gmsh_bench.msh").string();
+        write_grid_file(path, std::lround(std::sqrt(elements / 2.0)));
+    }
+    const double file_mb = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    reset_peak();
+    const double baseline_mb = status_mb("VmRSS");
 
-    const auto start = std::chrono::steady_clock::now();
-    const korval::Result<korval::Mesh> mesh = korval::read_gmsh_file(path);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::filesystem::remove(path);
+    // The whole import first, so that the peak is its own.
+    auto start = std::chrono::steady_clock::now();
+    korval::Result<korval::Mesh> mesh = korval::read_gmsh_file(path);
+    const double whole = seconds_since(start);
+    const double peak_mb = status_mb("VmHWM");
     if (!mesh.ok()) {
         std::printf("import failed: %s\n", mesh.error().message().c_str());
         return 1;
     }
-    const double peak_mb = peak_resident_mb();
     std::printf("elements %zu, nodes %zu, file %.1f MB\n", mesh->elements.size(), mesh->nodes.size(), file_mb);
-    std::printf("import %.3f s; peak resident %.1f MB (%.2f x file; %.1f MB before the import)\n", seconds, peak_mb,
-                peak_mb / file_mb, baseline_mb);
+    std::printf("import %.3f s; peak resident %.1f MB, %.1f MB above the %.1f MB before (%.2f x file)\n", whole,
+                peak_mb, peak_mb - baseline_mb, baseline_mb, (peak_mb - baseline_mb) / file_mb);
+
+    // The split: the bytes alone, then parse and build from memory, then the build
+    // alone on copies of the imported lists (a six-node file keeps its lists as read).
+    start = std::chrono::steady_clock::now();
+    const std::string text = file_bytes(path);
+    const double read = seconds_since(start);
+    start = std::chrono::steady_clock::now();
+    const korval::Result<korval::Mesh> from_text = korval::read_gmsh(text);
+    const double parse_and_build = seconds_since(start);
+    std::vector<korval::Point> nodes = mesh->nodes;
+    std::vector<korval::Tri6> elements = mesh->elements;
+    std::vector<std::uint64_t> regions = mesh->regions;
+    start = std::chrono::steady_clock::now();
+    const korval::Result<korval::Mesh> built =
+        korval::mesh_from_imported_t6(std::move(nodes), std::move(elements), std::move(regions));
+    const double build = seconds_since(start);
+    if (!from_text.ok() || !built.ok()) return 1;
+    std::printf("split: read %.3f s, parse %.3f s, build %.3f s\n", read, parse_and_build - build, build);
+    if (!given) std::filesystem::remove(path);
     return 0;
 }

@@ -4,7 +4,9 @@
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
+#include "gmsh_import.hpp"
 #include "library.hpp"
+#include "mesh_classes.hpp"
 #include "section_classes.hpp"
 #include "stress_classes.hpp"
 
@@ -32,7 +34,7 @@ const ClassEntry classes[] = {
     {"RegionStress", &region_stress_class},
     {"CompositeStressResult", &composite_stress_result_class},
     {"CompositePointStress", &composite_point_stress_class},
-    {"Mesh", nullptr},
+    {"Mesh", &mesh_class},
     {"ThinWallSection", nullptr},
     {"ThinWallResults", nullptr},
     {"WallStress", nullptr},
@@ -90,7 +92,7 @@ const FunctionEntry functions[] = {
     {"transform_effort", nullptr},
     {"import_dxf", &import_dxf_function},
     {"import_dxf_composite", &import_dxf_composite_function},
-    {"import_gmsh", nullptr},
+    {"import_gmsh", &import_gmsh_function},
     {"crack_width", nullptr},
     {"simplified_crack", nullptr},
     {"v_rd_c", nullptr},

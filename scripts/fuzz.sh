@@ -15,7 +15,9 @@ mkdir -p "$out/$target-corpus"
 case "$target" in
     dxf) sources=("$root"/core/io/dxf_*.cpp "$root/core/io/dxb_reader.cpp" "$root/core/io/text_encoding.cpp"
                   "$root"/core/geometry/*.cpp) ;;
-    gmsh) sources=("$root"/core/io/gmsh*.cpp "$root"/core/mesh/*.cpp "$root"/core/geometry/*.cpp) ;;
+    gmsh) sources=("$root"/core/io/gmsh*.cpp "$root/core/io/text_encoding.cpp" "$root"/core/mesh/*.cpp
+                   "$root/core/composite/vertex_pool.cpp"
+                   "$root"/core/geometry/*.cpp) ;;
     *) echo "unknown fuzz target $target" >&2; exit 2 ;;
 esac
 

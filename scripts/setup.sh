@@ -14,6 +14,10 @@ python="${KORVAL_PYTHON:-python3.11}"
 # OpenBLAS, single-threaded, serves CHOLMOD's dense kernels: about twice as fast as
 # the reference BLAS, while a threaded BLAS would compete with our own worker pool.
 system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev libopenblas0-serial)
+# The tests write their mesh files with gmsh from PyPI, whose library links the X11
+# and OpenGL client libraries even when it runs without a display.
+system_packages+=(libglu1-mesa libgl1 libx11-6 libxext6 libxrender1 libxcursor1 libxfixes3 libxft2 libxinerama1
+                  libfontconfig1)
 missing=()
 for package in "${system_packages[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -35,7 +39,7 @@ if [[ ! -x "$venv/bin/python" ]]; then
     "$python" -m venv "$venv"
 fi
 "$venv/bin/python" -m pip install -q --disable-pip-version-check \
-    "scikit-build-core>=0.10" "cmake>=3.26" ninja numpy pytest hypothesis ezdxf
+    "scikit-build-core>=0.10" "cmake>=3.26" ninja numpy pytest hypothesis ezdxf gmsh
 
 # Editable install: the extension builds into build/<tag>, sources stay in place.
 "$venv/bin/python" -m pip install -q --disable-pip-version-check --no-build-isolation \

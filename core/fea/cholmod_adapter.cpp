@@ -3,8 +3,10 @@
 #include <suitesparse/cholmod.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 #include "panic.hpp"
@@ -43,11 +45,14 @@ struct CholeskyFactor::State {
 
 namespace {
 
+std::string not_positive_definite(std::size_t column) {
+    return "not positive definite at column " + std::to_string(column) + " of the elimination order";
+}
+
 std::string status_description(const cholmod_common& common, const cholmod_factor* factor) {
     switch (common.status) {
         case CHOLMOD_NOT_POSDEF:
-            return "not positive definite at column " + std::to_string(factor != nullptr ? factor->minor : 0) +
-                   " of the elimination order";
+            return not_positive_definite(factor != nullptr ? factor->minor : 0);
         case CHOLMOD_OUT_OF_MEMORY:
             return "out of memory";
         case CHOLMOD_TOO_LARGE:
@@ -57,6 +62,35 @@ std::string status_description(const cholmod_common& common, const cholmod_facto
         default:
             return "solver status " + std::to_string(common.status);
     }
+}
+
+// The first column, in elimination order, whose pivot is not a positive finite
+// number. The dense kernels of the factorisation test a pivot with `<= 0`, which a
+// NaN passes (as from an element with two coinciding corners); every solution would
+// then be NaN.
+std::optional<std::size_t> first_bad_pivot(const cholmod_factor& factor) {
+    const auto* x = static_cast<const double*>(factor.x);
+    auto bad = [](double pivot) { return !(pivot > 0.0 && std::isfinite(pivot)); };
+    if (factor.is_super) {
+        // Supernode s holds columns super[s] .. super[s+1]-1 as a dense column-major
+        // block of pi[s+1] - pi[s] rows starting at px[s]; its first rows are those columns.
+        const auto* super = static_cast<const std::int64_t*>(factor.super);
+        const auto* pi = static_cast<const std::int64_t*>(factor.pi);
+        const auto* px = static_cast<const std::int64_t*>(factor.px);
+        for (std::size_t s = 0; s < factor.nsuper; ++s) {
+            const std::int64_t rows = pi[s + 1] - pi[s];
+            for (std::int64_t k = 0; k < super[s + 1] - super[s]; ++k) {
+                if (bad(x[px[s] + k * rows + k])) return static_cast<std::size_t>(super[s] + k);
+            }
+        }
+        return std::nullopt;
+    }
+    // Simplicial: the diagonal entry leads each column.
+    const auto* p = static_cast<const std::int64_t*>(factor.p);
+    for (std::size_t j = 0; j < factor.n; ++j) {
+        if (bad(x[p[j]])) return j;
+    }
+    return std::nullopt;
 }
 
 // A read-only view of the matrix in the solver's own record; nothing is copied.
@@ -95,6 +129,9 @@ Expected<CholeskyFactor, std::string> CholeskyFactor::factorize(const LowerCscMa
     const int factorized = cholmod_l_factorize(&a, state->factor, &state->common);
     if (!factorized || state->common.status != CHOLMOD_OK) {
         return status_description(state->common, state->factor);
+    }
+    if (const std::optional<std::size_t> column = first_bad_pivot(*state->factor)) {
+        return not_positive_definite(*column);
     }
     return CholeskyFactor(std::move(state));
 }

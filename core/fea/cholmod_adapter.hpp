@@ -19,8 +19,8 @@ namespace korval::fea {
 class CholeskyFactor {
 public:
     // The matrix is read during the call only. Fails with a description such as
-    // "not positive definite at column 12 of the elimination order" or
-    // "out of memory".
+    // "not positive definite at column 12 of the elimination order" (a pivot that
+    // is not a positive finite number, NaN included) or "out of memory".
     static Expected<CholeskyFactor, std::string> factorize(const LowerCscMatrix& lower);
 
     CholeskyFactor(CholeskyFactor&&) noexcept;

@@ -7,36 +7,50 @@
 
 namespace korval {
 
+void AreaIntegrals::add_edge(Point p0, Point p1) {
+    const double c = p0.x * p1.y - p1.x * p0.y;
+    area += c / 2.0;
+    sx += (p0.x + p1.x) * c / 6.0;
+    sy += (p0.y + p1.y) * c / 6.0;
+    qxx += (p0.x * p0.x + p0.x * p1.x + p1.x * p1.x) * c / 12.0;
+    qyy += (p0.y * p0.y + p0.y * p1.y + p1.y * p1.y) * c / 12.0;
+    qxy += (2.0 * p0.x * p0.y + p0.x * p1.y + p1.x * p0.y + 2.0 * p1.x * p1.y) * c / 24.0;
+}
+
+void AreaIntegrals::add_unsigned(const AreaIntegrals& other) {
+    const double sign = other.area < 0.0 ? -1.0 : 1.0;
+    area += sign * other.area;
+    sx += sign * other.sx;
+    sy += sign * other.sy;
+    qxx += sign * other.qxx;
+    qyy += sign * other.qyy;
+    qxy += sign * other.qxy;
+}
+
+PolygonMoments AreaIntegrals::moments() const {
+    PolygonMoments m;
+    m.area = std::fabs(area);
+    m.cx = sx / area;
+    m.cy = sy / area;
+    m.ixx = std::fabs(qyy - area * m.cy * m.cy);
+    m.iyy = std::fabs(qxx - area * m.cx * m.cx);
+    m.ixy = qxy - area * m.cx * m.cy;
+    return m;
+}
+
 PolygonMoments polygon_moments(const Geometry& geometry) {
-    double a = 0.0, sx = 0.0, sy = 0.0, qxx = 0.0, qyy = 0.0, qxy = 0.0;
+    AreaIntegrals sums;
     auto add_ring = [&](const Ring& ring) {
         const std::span<const Point> corners = ring_corners(ring);
         const std::size_t m = corners.size();
         if (m < 2) return;
-        for (std::size_t k = 0; k < m; ++k) {
-            const Point p0 = corners[k];
-            const Point p1 = corners[k + 1 < m ? k + 1 : 0];
-            const double c = p0.x * p1.y - p1.x * p0.y;
-            a += c / 2.0;
-            sx += (p0.x + p1.x) * c / 6.0;
-            sy += (p0.y + p1.y) * c / 6.0;
-            qxx += (p0.x * p0.x + p0.x * p1.x + p1.x * p1.x) * c / 12.0;
-            qyy += (p0.y * p0.y + p0.y * p1.y + p1.y * p1.y) * c / 12.0;
-            qxy += (2.0 * p0.x * p0.y + p0.x * p1.y + p1.x * p0.y + 2.0 * p1.x * p1.y) * c / 24.0;
-        }
+        for (std::size_t k = 0; k < m; ++k) sums.add_edge(corners[k], corners[k + 1 < m ? k + 1 : 0]);
     };
     for (const Polygon& polygon : geometry.polygons) {
         add_ring(polygon.exterior);
         for (const Ring& hole : polygon.holes) add_ring(hole);
     }
-    PolygonMoments moments;
-    moments.area = std::fabs(a);
-    moments.cx = sx / a;
-    moments.cy = sy / a;
-    moments.ixx = std::fabs(qyy - a * moments.cy * moments.cy);
-    moments.iyy = std::fabs(qxx - a * moments.cx * moments.cx);
-    moments.ixy = qxy - a * moments.cx * moments.cy;
-    return moments;
+    return sums.moments();
 }
 
 BendingProperties bending_properties(double ixx, double iyy, double ixy, double cx, double cy, const Bounds& box) {
@@ -56,10 +70,11 @@ BendingProperties bending_properties(double ixx, double iyy, double ixy, double 
 }
 
 GeometricResults geometric_properties(const Geometry& geometry) {
-    const PolygonMoments m = polygon_moments(geometry);
-    const BendingProperties b =
-        bending_properties(m.ixx, m.iyy, m.ixy, m.cx, m.cy, exterior_bounds(geometry.polygons));
+    return geometric_results(polygon_moments(geometry), exterior_bounds(geometry.polygons),
+                             geometry_perimeter(geometry));
+}
 
+GeometricResults geometric_results(const PolygonMoments& m, const Bounds& box, double perimeter) {
     GeometricResults r;
     r.area = m.area;
     r.cx = m.cx;
@@ -67,6 +82,7 @@ GeometricResults geometric_properties(const Geometry& geometry) {
     r.ixx_c = m.ixx;
     r.iyy_c = m.iyy;
     r.ixy_c = m.ixy;
+    const BendingProperties b = bending_properties(m.ixx, m.iyy, m.ixy, m.cx, m.cy, box);
     r.i11 = b.i11;
     r.i22 = b.i22;
     r.phi_deg = b.phi_deg;
@@ -76,7 +92,7 @@ GeometricResults geometric_properties(const Geometry& geometry) {
     r.zyy_minus = b.zyy_minus;
     r.rx = std::sqrt(m.ixx / m.area);
     r.ry = std::sqrt(m.iyy / m.area);
-    r.perimeter = geometry_perimeter(geometry);
+    r.perimeter = perimeter;
     return r;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "measures.hpp"
+#include "point.hpp"
 #include "polygon.hpp"
 
 namespace korval {
@@ -17,6 +18,23 @@ struct PolygonMoments {
     double ixx = 0.0;  // absolute
     double iyy = 0.0;  // absolute
     double ixy = 0.0;  // signed: its sign rests on exteriors counter-clockwise, holes clockwise
+};
+
+// Running integrals of 1, x, y, x^2, y^2 and xy over a region bounded by directed
+// edges (Green's theorem): counter-clockwise boundaries add, clockwise ones subtract.
+struct AreaIntegrals {
+    double area = 0.0;  // signed
+    double sx = 0.0;    // integral of x
+    double sy = 0.0;    // integral of y
+    double qxx = 0.0;   // integral of x^2
+    double qyy = 0.0;   // integral of y^2
+    double qxy = 0.0;   // integral of xy
+
+    void add_edge(Point p0, Point p1);
+    // Adds `other`, counted positively whatever its winding.
+    void add_unsigned(const AreaIntegrals& other);
+    // The centroid and the centroidal moments of the sums.
+    PolygonMoments moments() const;
 };
 
 // Signed sums over every ring by Green's theorem; holes subtract by their winding.
@@ -60,5 +78,10 @@ struct GeometricResults {
 // Section moduli measure to the box of the exterior rings. A region without
 // exterior points is an internal failure ("non-empty region").
 GeometricResults geometric_properties(const Geometry& geometry);
+
+// The derived values (principal moments and angle, section moduli to the edges of
+// `box`, radii of gyration) of given area moments, with the given perimeter. The
+// mesh-free and the mesh-integrated properties both end here.
+GeometricResults geometric_results(const PolygonMoments& moments, const Bounds& box, double perimeter);
 
 }  // namespace korval

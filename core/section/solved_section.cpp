@@ -5,22 +5,19 @@ namespace korval {
 MeshOptions analysis_mesh_options(double mesh_size) { return MeshOptions{mesh_size, 30.0, 200000}; }
 
 Result<SolvedSection> solve_meshed_section(const Section& section, Mesh mesh, const PolygonMoments& moments) {
-    // The elastic modulus plays no part: every element weighs 1.0.
+    // The elastic modulus plays no part: every element weighs 1.0. The nodes are
+    // centred on the exact centroid, not one integrated over the mesh.
     const double nu = section_poissons_ratio(section);
-    Result<WarpingSolution> solution = solve_warping_system_homogeneous(mesh, moments, nu);
-    if (!solution.ok()) return std::move(solution).error();
-    // Centred on the exact centroid, not one integrated over the mesh.
-    std::vector<Point> centred = centred_nodes(mesh.nodes, moments.cx, moments.cy);
-    Result<WarpingResults> warping =
-        warping_properties_homogeneous(solution.value(), mesh.elements, centred, moments, nu);
-    if (!warping.ok()) return std::move(warping).error();
+    Result<HomogeneousWarping> solved = solve_homogeneous_warping(mesh, moments, nu);
+    if (!solved.ok()) return std::move(solved).error();
+    HomogeneousWarping& s = solved.value();
     return SolvedSection{section.geometry,
                          std::move(mesh),
-                         std::move(centred),
-                         std::move(solution).value(),
+                         std::move(s.centred),
+                         std::move(s.solution),
                          moments,
                          geometric_properties(section.geometry),
-                         warping.value(),
+                         s.warping,
                          nu};
 }
 

@@ -96,4 +96,14 @@ Result<WarpingResults> warping_properties_homogeneous(const WarpingSolution& sol
     return warping_properties(solution, elements, centred, moments, weights, ratios, nu);
 }
 
+Result<HomogeneousWarping> solve_homogeneous_warping(const Mesh& mesh, const PolygonMoments& moments, double nu) {
+    Result<WarpingSolution> solution = solve_warping_system_homogeneous(mesh, moments, nu);
+    if (!solution.ok()) return std::move(solution).error();
+    std::vector<Point> centred = centred_nodes(mesh.nodes, moments.cx, moments.cy);
+    Result<WarpingResults> warping =
+        warping_properties_homogeneous(solution.value(), mesh.elements, centred, moments, nu);
+    if (!warping.ok()) return std::move(warping).error();
+    return HomogeneousWarping{std::move(solution).value(), std::move(centred), warping.value()};
+}
+
 }  // namespace korval

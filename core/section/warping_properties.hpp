@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "error.hpp"
 #include "fea/warping_solve.hpp"
@@ -62,5 +63,16 @@ Result<WarpingResults> warping_properties_homogeneous(const WarpingSolution& sol
                                                       std::span<const Tri6> elements,
                                                       std::span<const Point> centred,
                                                       const PolygonMoments& moments, double nu);
+
+// A single-material solve and its property set: every element weighs 1.0 and has
+// Poisson's ratio `nu`; the nodes are centred on (cx, cy) of `moments`.
+struct HomogeneousWarping {
+    WarpingSolution solution;
+    std::vector<Point> centred;  // mesh nodes minus (cx, cy), in node order
+    WarpingResults warping;
+};
+
+// Errors of the solve and of the properties, returned unchanged.
+Result<HomogeneousWarping> solve_homogeneous_warping(const Mesh& mesh, const PolygonMoments& moments, double nu);
 
 }  // namespace korval

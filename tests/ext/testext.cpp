@@ -12,6 +12,7 @@
 #include "frame/modules.hpp"
 #include "frame/option_words.hpp"
 #include "geometry_classes.hpp"
+#include "mesh_classes.hpp"
 #include "geometry/region.hpp"
 #include "io/dxf_import.hpp"
 #include "composite/composite_analysis.hpp"
@@ -236,12 +237,14 @@ std::vector<std::string> limit_state_names(std::optional<double>) {
 // --- Mesh-free properties of a public korval.Geometry, as this extension's own
 // GeometricResults and PlasticResults objects. Both modules hold the same engine
 // record, so the region is read in place.
+// The record of an object of the public module's class `name`: that class has its
+// own type object, but the same instance layout as this module's copy.
 template <class Record>
-PyResult<const Record*> public_record(PyObject* object, const char* class_name) {
-    Ref name(PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(object)), "__qualname__"));
-    if (!name || PyUnicode_CompareWithASCIIString(name.get(), class_name) != 0) {
+PyResult<const Record*> public_record(PyObject* object, const char* name) {
+    Ref qualname(PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(object)), "__qualname__"));
+    if (!qualname || PyUnicode_CompareWithASCIIString(qualname.get(), name) != 0) {
         PyErr_Clear();
-        return not_an_instance(object, class_name);
+        return not_an_instance(object, name);
     }
     return &record_of<Record>(object);
 }
@@ -255,6 +258,18 @@ PyResult<PlasticResults> plastic_of(PyObject* object) {
     auto geometry = public_geometry(object);
     if (!geometry.ok()) return std::move(geometry.error());
     return plastic_properties(**geometry, geometric_properties(**geometry));
+}
+
+// --- What a public Mesh keeps but does not show: the element list and regions.
+PyResult<ElementArray> mesh_elements_of(PyObject* object) {
+    auto mesh = public_record<Mesh>(object, "Mesh");
+    if (!mesh.ok()) return std::move(mesh.error());
+    return ElementArray{(*mesh)->elements};
+}
+PyResult<std::vector<std::uint64_t>> mesh_regions_of(PyObject* object) {
+    auto mesh = public_record<Mesh>(object, "Mesh");
+    if (!mesh.ok()) return std::move(mesh.error());
+    return (*mesh)->regions;
 }
 
 // --- Stage times of a DXF import (seconds): reading, stitching, region build.
@@ -421,6 +436,8 @@ const FunctionDef test_functions[] = {
     function<"run_engine_test(name)", run_engine_test>(),
     function<"geometric_of(geometry)", geometric_of>(),
     function<"plastic_of(geometry)", plastic_of>(),
+    function<"mesh_elements_of(mesh)", mesh_elements_of>(),
+    function<"mesh_regions_of(mesh)", mesh_regions_of>(),
     function<"dxf_stage_times(path)", dxf_stage_times>(),
     function<"analysis_stage_times(geometry, mesh_size, nu)", analysis_stage_times>(),
     function<"composite_mesh_passes(geometry, sizes)", composite_mesh_passes>(),

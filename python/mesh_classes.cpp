@@ -1,0 +1,44 @@
+#include "mesh_classes.hpp"
+
+#include "geometry_classes.hpp"
+#include "section/mesh_properties.hpp"
+#include "section_classes.hpp"
+
+namespace korval::py {
+
+namespace {
+
+GeometricResults geometric(const Mesh& self) { return mesh_geometric_properties(self); }
+
+// The solve runs without the interpreter lock.
+Result<WarpingResults> warping(const Mesh& self, double poissons_ratio) {
+    return without_interpreter([&] {
+        const PolygonMoments moments = mesh_area_properties(self);
+        return mesh_warping_properties(self, moments, poissons_ratio);
+    });
+}
+
+NodeArray mesh_nodes(const Mesh& self) { return NodeArray{self.nodes}; }
+std::uint64_t n_nodes(const Mesh& self) { return self.nodes.size(); }
+std::uint64_t n_elements(const Mesh& self) { return self.elements.size(); }
+std::uint64_t n_regions(const Mesh& self) { return mesh_region_count(self); }
+double area(const Mesh& self) { return mesh_area_properties(self).area; }
+
+}  // namespace
+
+const ClassDef mesh_class(
+    "Mesh", nullptr, class_layout<Mesh>(),
+    {
+        method<"geometric($self)", geometric>(
+            "Geometric properties integrated from the mesh (area, centroid, second moments, principal,\n"
+            "section moduli, radii, boundary perimeter)."),
+        method<"warping($self, poissons_ratio=0.0)", warping>(
+            "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`."),
+        method<"mesh_nodes($self)", mesh_nodes>("Mesh node coordinates as an `(n_nodes, 2)` numpy array."),
+        getter<n_nodes>("n_nodes"),
+        getter<n_elements>("n_elements"),
+        getter<n_regions>("n_regions", "Number of distinct region (physical) tags."),
+        getter<area>("area", "Material area integrated from the mesh."),
+    });
+
+}  // namespace korval::py
