@@ -36,3 +36,17 @@ print(f"{solved.n_elements} elements: J = {warping.j:.4g} mm4, Iw = {warping.cw:
       f"shear areas ({warping.a_sx:.0f}, {warping.a_sy:.0f}) mm2")
 stress = solved.stress(mxx=50e6, vy=100e3, mzz=1e6)
 print(f"max von Mises under Mx 50 kNm, Vy 100 kN, T 1 kNm: {stress['vm'].max():.1f} MPa")
+
+# A composite section: a steel I encased in concrete, later regions winning where
+# they overlap; one conforming mesh with a maximum element area per material.
+concrete = Material("C30/37", 33000.0, 0.2, 30.0, 2.5e-6)
+encasement = library.rectangular_section(400.0, 300.0).align_center()
+steel_i = shapes["I 300 x 150, r = 15"].align_center()
+composite = korval.CompositeSection(korval.CompoundGeometry(
+    [korval.MaterialRegion(encasement, concrete), korval.MaterialRegion(steel_i, steel)]))
+print(f"composite: EA = {composite.composite().get_ea():.4g} N, "
+      f"first yield about x = {composite.yield_moments().my_xx / 1e6:.1f} kNm")
+solved = composite.analyze([100.0, 10.0])
+extremes = [(r.material, r.stress.get("zz").min()) for r in solved.stress(mxx=100e6).regions]
+print(f"GJ = {solved.warping().gj:.4g} N mm2; least sigma_zz under Mx 100 kNm:",
+      ", ".join(f"{name} {value:.1f} MPa" for name, value in extremes))
