@@ -332,9 +332,18 @@ def test_separate_regions_cannot_be_solved_as_one():
     assert str(info.value).startswith("singular warping system: disjoint multi-region section")
 
 
-@pytest.mark.parametrize("modulus", [0.0, -1000.0])
-def test_region_without_positive_stiffness_cannot_be_solved(modulus):
-    void = k.Material("void", modulus, 0.3, 1.0, 0.0)
+@pytest.mark.parametrize(
+    "modulus, poissons_ratio",
+    [
+        (0.0, 0.3),
+        (-1000.0, 0.3),
+        # A NaN ratio leaves the first solve finite but makes the shear-weighted one
+        # NaN: refused, not reported as a NaN gj.
+        (30000.0, math.nan),
+    ],
+)
+def test_region_without_positive_stiffness_cannot_be_solved(modulus, poissons_ratio):
+    void = k.Material("void", modulus, poissons_ratio, 1.0, 0.0)
     section = composite((rect(0, 0, 10, 10), STEEL), (rect(0, 10, 10, 20), void))
     with pytest.raises(k.KorvalError) as info:
         section.analyze([5.0, 5.0])

@@ -184,4 +184,11 @@ KTEST(warping_solver_reuses_its_ordering_for_other_weights) {
     CHECK(starts_with(failure_of(solver.solve(moments, broken, ratios)), kNotPositiveDefinite));
     const auto again = solver.solve(moments, soft, ratios);
     CHECK(again.ok() && again->omega == fresh_second->omega);
+
+    // A NaN weight (the shear modulus of a NaN Poisson's ratio) gives NaN pivots,
+    // which the factorisation's own test lets pass: refused as by a fresh solve.
+    std::vector<double> undefined = soft;
+    undefined[n / 2] = std::nan("");
+    CHECK(starts_with(failure_of(solve_warping_system(mesh, moments, undefined, ratios)), kNotPositiveDefinite));
+    CHECK(starts_with(failure_of(solver.solve(moments, undefined, ratios)), kNotPositiveDefinite));
 }
