@@ -133,6 +133,59 @@ def test_yield_moments_of_a_symmetric_section_keep_the_principal_axes(geometry):
     assert y.my_xx > y.my_yy
 
 
+# An L of a steel flange and an aluminium upstand: no axis of symmetry.
+L_SECTION = composite((rect(0, 0, 100, 10), STEEL), (rect(0, 10, 10, 80), ALUMINIUM))
+
+
+def test_principal_values_and_angle_of_an_unsymmetric_section():
+    r = L_SECTION.composite()
+    assert abs(r.e_ixy_c) > 1e-3 * r.e_ixx_c
+    mean, half = (r.e_ixx_c + r.e_iyy_c) / 2, (r.e_ixx_c - r.e_iyy_c) / 2
+    root = math.sqrt(half**2 + r.e_ixy_c**2)
+    assert r.get_eip() == (mean + root, mean - root)
+    assert r.phi_deg == 0.5 * math.atan2(-2 * r.e_ixy_c, r.e_ixx_c - r.e_iyy_c) * 57.29577951308232
+
+
+def test_principal_angle_is_zero_for_equal_rigidities():
+    # Concentric squares: e_ixx_c equals e_iyy_c and e_ixy_c is 0, exactly.
+    r = composite((rect(-5, -5, 5, 5), STEEL), (rect(-1, -1, 1, 1), ALUMINIUM)).composite()
+    assert r.e_ixx_c == r.e_iyy_c and r.e_ixy_c == 0.0
+    assert r.phi_deg == 0.0
+
+
+def test_yield_moments_of_an_unsymmetric_section_scan_every_vertex():
+    r = L_SECTION.composite()
+    theta = math.atan2(r.e_ixx_c - r.e_i11, r.e_ixy_c)
+    c, s = math.cos(theta), math.sin(theta)
+    d = r.e_ixx_c * r.e_iyy_c - r.e_ixy_c**2
+    # The linear stress is largest at a corner of each rectangle.
+    corners = [((0, 0), (100, 0), (100, 10), (0, 10), STEEL), ((0, 10), (10, 10), (10, 80), (0, 80), ALUMINIUM)]
+    u = {"my_xx": 0.0, "my_yy": 0.0, "my_11": 0.0, "my_22": 0.0}
+    for *points, m in corners:
+        for x, y in points:
+            dx, dy = x - r.cx, y - r.cy
+            scale = m.elastic_modulus / m.yield_strength
+            u["my_xx"] = max(u["my_xx"], abs(dy * r.e_iyy_c - dx * r.e_ixy_c) * scale / d)
+            u["my_yy"] = max(u["my_yy"], abs(dy * r.e_ixy_c - dx * r.e_ixx_c) * scale / d)
+            u["my_11"] = max(u["my_11"], abs(c * dy - s * dx) * scale / r.e_i11)
+            u["my_22"] = max(u["my_22"], abs(c * dx + s * dy) * scale / r.e_i22)
+    y = L_SECTION.yield_moments()
+    for name, largest in u.items():
+        assert close(getattr(y, name), 1 / largest), name
+
+
+def test_degenerate_values_are_not_errors():
+    # A zero modulus: ea is 0 and every denominator built on it gives NaN or inf.
+    void = k.Material("void", 0.0, 0.3, 1.0, 0.0)
+    section = composite((rect(0, 0, 10, 10), void))
+    r = section.composite()
+    assert r.area == 100.0 and r.get_ea() == 0.0 and r.get_e_eff() == 0.0
+    assert all(math.isnan(v) for v in (r.get_ea(0.0), r.cx, r.cy, r.get_nu_eff(), *r.get_ez()))
+    # Every utilisation is NaN and ignored: the moments are 1 / 0.
+    y = section.yield_moments()
+    assert (y.my_xx, y.my_yy, y.my_11, y.my_22) == (math.inf,) * 4
+
+
 def test_identical_regions_keep_the_later_material():
     section = composite((rect(0, 0, 10, 10), STEEL), (rect(0, 0, 10, 10), ALUMINIUM))
     assert section.n_regions == 1
@@ -267,7 +320,13 @@ def test_concentric_torsion_rigidity_is_the_weighted_polar_moment(steel_and_soft
     # One Poisson's ratio for both: the shortcut, exact to rounding.
     assert close(w.gj, w.ej / (2 * 1.3)) and close(w.gj, r.ga * w.ej / r.get_ea())
     assert solved.n_regions == section.n_regions == 2
-    assert close(solved.composite().e_ixx_c, r.e_ixx_c) and solved.composite().area == r.area
+    again = solved.composite()
+    assert type(again) is k.CompositeResults and again is not solved.composite()
+    for name in ("area", "mass", "ga", "cx", "cy", "e_ixx_c", "e_iyy_c", "e_ixy_c", "e_i11", "e_i22", "phi_deg",
+                 "perimeter"):
+        assert getattr(again, name) == getattr(r, name), name
+    for name in ("get_ea", "get_eic", "get_eip", "get_ez", "get_e_eff", "get_g_eff", "get_nu_eff"):
+        assert getattr(again, name)() == getattr(r, name)(), name
 
 
 def test_differing_poissons_ratios_weight_torsion_by_the_shear_moduli():
