@@ -34,14 +34,15 @@ def test_wrong_argument_types(args, note):
 
 
 def test_modulus_weighted_properties():
-    with pytest.raises(k.KorvalError) as info:
-        k.Section(RECT).ea()
-    assert str(info.value) == NEEDS_MATERIAL
-    with pytest.raises(k.KorvalError):
-        k.Section(RECT).eic()
+    for method in (k.Section.ea, k.Section.eic):
+        with pytest.raises(k.KorvalError) as info:
+            method(k.Section(RECT))
+        assert str(info.value) == NEEDS_MATERIAL
     section = k.Section(RECT, STEEL)
     assert section.ea() == 1.05e9
-    eixx, eiyy, eixy = section.eic()
+    moments = section.eic()
+    assert type(moments) is tuple and len(moments) == 3
+    eixx, eiyy, eixy = moments
     assert eixx == pytest.approx(210000.0 * 50.0 * 100.0**3 / 12, rel=1e-14)
     assert eiyy == pytest.approx(210000.0 * 100.0 * 50.0**3 / 12, rel=1e-14)
     assert eixy == pytest.approx(0.0, abs=1e-3)
