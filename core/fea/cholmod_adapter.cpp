@@ -146,6 +146,9 @@ Expected<Unit, std::string> CholeskyFactor::refactorize(const LowerCscMatrix& lo
     if (!factorized || state_->common.status != CHOLMOD_OK) {
         return status_description(state_->common, state_->factor);
     }
+    if (const std::optional<std::size_t> column = first_bad_pivot(*state_->factor)) {
+        return not_positive_definite(*column);
+    }
     return Unit{};
 }
 

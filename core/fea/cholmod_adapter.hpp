@@ -30,8 +30,8 @@ public:
     // Factorises a matrix of the same pattern again, numerically only: the
     // fill-reducing ordering of the first matrix is kept (for large meshes it costs
     // several times the numeric factorisation). The pattern must be the first
-    // matrix's; another size is an internal failure. After a failure the factor
-    // must not be used for solves.
+    // matrix's; another size is an internal failure. Fails as `factorize` does (a
+    // NaN pivot included); after a failure the factor must not be used for solves.
     Expected<Unit, std::string> refactorize(const LowerCscMatrix& lower);
 
     std::size_t size() const;

@@ -184,4 +184,12 @@ KTEST(warping_solver_reuses_its_ordering_for_other_weights) {
     CHECK(starts_with(failure_of(solver.solve(moments, broken, ratios)), kNotPositiveDefinite));
     const auto again = solver.solve(moments, soft, ratios);
     CHECK(again.ok() && again->omega == fresh_second->omega);
+
+    // A not-a-number pivot fails on refactorisation as it does on a first
+    // factorisation, instead of handing back a solution of NaNs.
+    std::vector<double> nan_weight = soft;
+    nan_weight[0] = std::nan("");
+    CHECK(starts_with(failure_of(solve_warping_system(mesh, moments, nan_weight, ratios)), kNotPositiveDefinite));
+    CHECK(solver.solve(moments, soft, ratios).ok());
+    CHECK(starts_with(failure_of(solver.solve(moments, nan_weight, ratios)), kNotPositiveDefinite));
 }
