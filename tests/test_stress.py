@@ -121,3 +121,123 @@ def test_principal_axes_of_a_symmetric_section_are_not_turned_by_rounding(b):
     w = solved.warping()
     assert w.a_s11 == pytest.approx(w.a_sx, rel=1e-9)
     assert w.a_s22 == pytest.approx(w.a_sy, rel=1e-9)
+
+
+ACTIONS = "n=0.0, vx=0.0, vy=0.0, mxx=0.0, myy=0.0, m11=0.0, m22=0.0, mzz=0.0"
+WARPING_FIELDS = [
+    "j", "cw", "x_se", "y_se", "x_st", "y_st", "a_sx", "a_sy", "a_sxy", "beta_x_plus", "beta_x_minus",
+    "beta_y_plus", "beta_y_minus", "x11_se", "y22_se", "x11_st", "y22_st", "a_s11", "a_s22", "beta_11_plus",
+    "beta_11_minus", "beta_22_plus", "beta_22_minus",
+]
+
+
+@pytest.mark.parametrize(
+    "cls, members, class_doc",
+    [
+        (k.SolvedSection,
+         ["geometric", "plastic", "warping", "stress", "stress_at", "mesh_nodes", "mesh_elements", "warping_field",
+          "n_elements", "min_angle_deg"], None),
+        (k.WarpingResults, WARPING_FIELDS,
+         "Full warping property set (torsion constant, warping constant, shear centre by two\n"),
+        (k.StressResult, ["get", "keys"], "Per-node 25-key elastic stress field."),
+        (k.PointStress, ["x", "y", "sig_zz", "sig_zx", "sig_zy", "sig_zxy", "sig_11", "sig_33", "sig_vm"],
+         "Combined stress state at a single sampled point."),
+    ],
+)
+def test_class_members_in_table_order(cls, members, class_doc):
+    assert [name for name in vars(cls) if not name.startswith("__")] == members
+    if class_doc is not None:
+        assert cls.__doc__.startswith(class_doc)
+
+
+@pytest.mark.parametrize(
+    "method, signature, doc",
+    [
+        (k.Section.analyze, "($self, mesh_size)",
+         "Mesh + factorize + 3-RHS warping solve ONCE; returns a reusable handle."),
+        (k.Section.analyze_adaptive, "($self, initial_mesh_size, target_rel=5e-4, max_iters=12)",
+         "Adaptive (Zienkiewicz-Zhu) warping analysis"),
+        (k.Section.warping_regions, "($self, mesh_size)", "Warping property set per connected region"),
+        (k.Section.torsion_constant, "($self, mesh_size)",
+         "St-Venant torsion constant of the (possibly disjoint) section"),
+        (k.SolvedSection.geometric, "($self)", None),
+        (k.SolvedSection.plastic, "($self)", None),
+        (k.SolvedSection.warping, "($self)", "The full warping property set."),
+        (k.SolvedSection.stress, f"($self, {ACTIONS})",
+         "Per-node 25-key stress field for a load case (all actions default to 0)."),
+        (k.SolvedSection.stress_at, f"($self, points, {ACTIONS})",
+         "Combined stress at arbitrary GLOBAL `(x, y)` points for a load case."),
+        (k.SolvedSection.mesh_nodes, "($self)",
+         "Mesh node coordinates as an `(n_nodes, 2)` numpy array (global frame)."),
+        (k.SolvedSection.mesh_elements, "($self)",
+         "Tri6 element connectivity as an `(n_elements, 6)` numpy array of node indices"),
+        (k.SolvedSection.warping_field, "($self)",
+         "The nodal St-Venant warping function `omega` (one value per node) as a numpy array."),
+        (k.SolvedSection.n_elements, None, "Number of Tri6 elements in the solved mesh (a problem-size metric)."),
+        (k.SolvedSection.min_angle_deg, None,
+         "The achieved minimum interior angle (degrees) over all Tri6 elements (mesh quality)."),
+        (k.StressResult.get, "($self, key)", "Per-node array for a plot key such as `\"vm\"`"),
+        (k.StressResult.keys, "()", "The 25 plot keys (`\"n_zz\"`, ..., `\"vm\"`)."),
+    ],
+)
+def test_text_signatures_and_docstrings(method, signature, doc):
+    assert getattr(method, "__text_signature__", None) == signature
+    if doc is None:
+        assert method.__doc__ is None
+    else:
+        assert method.__doc__.startswith(doc)
+
+
+def test_stress_keys_in_key_order_and_getter_types(rect_solved):
+    assert k.StressResult.keys() == [
+        "n_zz", "mxx_zz", "myy_zz", "m11_zz", "m22_zz", "m_zz", "mzz_zx", "mzz_zy", "mzz_zxy", "vx_zx", "vx_zy",
+        "vx_zxy", "vy_zx", "vy_zy", "vy_zxy", "v_zx", "v_zy", "v_zxy", "zz", "zx", "zy", "zxy", "11", "33", "vm"]
+    assert type(rect_solved.n_elements) is int and type(rect_solved.min_angle_deg) is float
+    w = rect_solved.warping()
+    assert all(type(getattr(w, name)) is float for name in WARPING_FIELDS)
+
+
+@pytest.mark.parametrize(
+    "call, error, message, note",
+    [
+        (lambda s: s.stress_at([[25.0, 50.0]]), TypeError, None, "points"),
+        (lambda s: s.stress_at([(25.0, 50.0, 0.0)]), ValueError,
+         "expected tuple of length 2, but got tuple of length 3", "points"),
+        (lambda s: s.stress_at("ab", n="x"), TypeError, "Can't extract `str` to `Vec`", "points"),
+        (lambda s: s.stress_at([(25.0, 50.0)], mzz=None), TypeError, None, "mzz"),
+        (lambda s: s.stress(vy="1"), TypeError, None, "vy"),
+    ],
+)
+def test_stress_argument_errors(rect_solved, call, error, message, note):
+    with pytest.raises(error) as info:
+        call(rect_solved)
+    if message is not None:
+        assert str(info.value) == message
+    assert info.value.__notes__ == [f"while processing '{note}'"]
+
+
+def test_points_as_a_tuple_of_tuples_and_only_an_axial_force(rect_solved):
+    points = ((10.0, 10.0), (40, 95))
+    results = rect_solved.stress_at(points, n=-2500.0)
+    assert [(p.x, p.y) for p in results] == [(10.0, 10.0), (40.0, 95.0)]
+    for p in results:
+        assert p.sig_zz == pytest.approx(-0.5, rel=1e-12)
+        assert (p.sig_zx, p.sig_zy, p.sig_zxy, p.sig_11) == (0.0, 0.0, 0.0, 0.0)
+        assert p.sig_33 == pytest.approx(-0.5, rel=1e-12) and p.sig_vm == pytest.approx(0.5, rel=1e-12)
+
+
+def test_adaptive_and_per_region_argument_errors():
+    section = k.Section(RECT)
+    with pytest.raises(OverflowError) as info:
+        section.analyze_adaptive(50.0, max_iters=-1)
+    assert info.value.__notes__ == ["while processing 'max_iters'"]
+    for call, note in [(lambda: section.analyze_adaptive("a"), "initial_mesh_size"),
+                       (lambda: section.analyze_adaptive(50.0, target_rel="a"), "target_rel"),
+                       (lambda: section.warping_regions(None), "mesh_size"),
+                       (lambda: section.torsion_constant("a"), "mesh_size")]:
+        with pytest.raises(TypeError) as info:
+            call()
+        assert info.value.__notes__ == [f"while processing '{note}'"]
+    # Zero rounds count as one: the plain analysis.
+    once = section.analyze_adaptive(50.0, max_iters=0).warping()
+    assert once.j == section.analyze(50.0).warping().j

@@ -185,10 +185,11 @@ KTEST(warping_solver_reuses_its_ordering_for_other_weights) {
     const auto again = solver.solve(moments, soft, ratios);
     CHECK(again.ok() && again->omega == fresh_second->omega);
 
-    // A NaN weight (the shear modulus of a NaN Poisson's ratio) gives NaN pivots,
-    // which the factorisation's own test lets pass: refused as by a fresh solve.
-    std::vector<double> undefined = soft;
-    undefined[n / 2] = std::nan("");
-    CHECK(starts_with(failure_of(solve_warping_system(mesh, moments, undefined, ratios)), kNotPositiveDefinite));
-    CHECK(starts_with(failure_of(solver.solve(moments, undefined, ratios)), kNotPositiveDefinite));
+    // A not-a-number pivot fails on refactorisation as it does on a first
+    // factorisation, instead of handing back a solution of NaNs.
+    std::vector<double> nan_weight = soft;
+    nan_weight[0] = std::nan("");
+    CHECK(starts_with(failure_of(solve_warping_system(mesh, moments, nan_weight, ratios)), kNotPositiveDefinite));
+    CHECK(solver.solve(moments, soft, ratios).ok());
+    CHECK(starts_with(failure_of(solver.solve(moments, nan_weight, ratios)), kNotPositiveDefinite));
 }
