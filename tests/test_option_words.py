@@ -45,6 +45,7 @@ def test_accepted_words(kind, word, expected):
         ("bond", "", 'unknown bond state ""'),
         ("bond", 'a"b\\c\td\n\x00', 'unknown bond state "a\\"b\\\\c\\td\\n\\0"'),
         ("bond", "x\u200by", 'unknown bond state "x\\u{200b}y"'),
+        ("bond", "x\u00a0y\u3000", 'unknown bond state "x\\u{a0}y\\u{3000}"'),
         ("bond", "Éa", 'unknown bond state "éa"'),
         ("fixed", "m-x", "unknown fixed component 'm-x' (expected 'n', 'mx', or 'my')"),
         ("fixed", "", "unknown fixed component '' (expected 'n', 'mx', or 'my')"),
