@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "geometry/point.hpp"
-#include "io/gmsh_index_map.hpp"
+#include "seeded_index_map.hpp"
 
 namespace korval {
 

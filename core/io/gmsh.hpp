@@ -20,7 +20,7 @@
 
 #include "error.hpp"
 #include "geometry/point.hpp"
-#include "io/gmsh_index_map.hpp"
+#include "seeded_index_map.hpp"
 #include "mesh/mesh.hpp"
 
 namespace korval {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "io/gmsh_index_map.hpp"
+#include "seeded_index_map.hpp"
 
 namespace korval {
 

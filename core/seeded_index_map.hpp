@@ -1,7 +1,7 @@
-// Open-addressing hash map from a key to an index, for the mesh reader's lookups
-// (node ids, mesh edges). Keys come from the file, so each map draws its own seed:
-// a crafted file cannot aim its keys at one probe chain. Nothing depends on the
-// seed but the memory layout.
+// Open-addressing hash map from a key to an index: node ids and edges of imported
+// meshes, grid cells of the vertex pool, mesh edges. Keys may come from a file, so
+// each map draws its own seed: a crafted file cannot aim its keys at one probe
+// chain. Nothing depends on the seed but the memory layout.
 #pragma once
 
 #include <algorithm>
