@@ -23,11 +23,14 @@ double polygons_perimeter(std::span<const Polygon> polygons) {
         const std::span<const Point> corners = ring_corners(polygon.exterior);
         const std::size_t m = corners.size();
         if (m < 2) continue;
+        // Each ring's length is summed on its own, then added to the total.
+        double length = 0.0;
         for (std::size_t k = 0; k < m; ++k) {
             const Point a = corners[k];
             const Point b = corners[k + 1 < m ? k + 1 : 0];
-            total += std::hypot(b.x - a.x, b.y - a.y);
+            length += std::hypot(b.x - a.x, b.y - a.y);
         }
+        total += length;
     }
     return total;
 }

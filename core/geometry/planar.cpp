@@ -58,9 +58,9 @@ double ring_signed_area(std::span<const Point> ring) {
 double net_area(std::span<const Polygon> polygons) {
     double total = 0.0;
     for (const Polygon& polygon : polygons) {
-        double area = std::fabs(ring_signed_area(polygon.exterior));
-        for (const Ring& hole : polygon.holes) area -= std::fabs(ring_signed_area(hole));
-        total += std::fabs(area);
+        double holes = 0.0;
+        for (const Ring& hole : polygon.holes) holes += std::fabs(ring_signed_area(hole));
+        total += std::fabs(std::fabs(ring_signed_area(polygon.exterior)) - holes);
     }
     return total;
 }

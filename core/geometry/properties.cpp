@@ -17,6 +17,15 @@ void AreaIntegrals::add_edge(Point p0, Point p1) {
     qxy += (2.0 * p0.x * p0.y + p0.x * p1.y + p1.x * p0.y + 2.0 * p1.x * p1.y) * c / 24.0;
 }
 
+void AreaIntegrals::add(const AreaIntegrals& other) {
+    area += other.area;
+    sx += other.sx;
+    sy += other.sy;
+    qxx += other.qxx;
+    qyy += other.qyy;
+    qxy += other.qxy;
+}
+
 void AreaIntegrals::add_unsigned(const AreaIntegrals& other) {
     const double sign = other.area < 0.0 ? -1.0 : 1.0;
     area += sign * other.area;
@@ -39,12 +48,16 @@ PolygonMoments AreaIntegrals::moments() const {
 }
 
 PolygonMoments polygon_moments(const Geometry& geometry) {
+    // Each ring is summed on its own, then added to the totals: the sums of a
+    // region are those of its rings, in polygon order, exterior before holes.
     AreaIntegrals sums;
     auto add_ring = [&](const Ring& ring) {
         const std::span<const Point> corners = ring_corners(ring);
         const std::size_t m = corners.size();
         if (m < 2) return;
-        for (std::size_t k = 0; k < m; ++k) sums.add_edge(corners[k], corners[k + 1 < m ? k + 1 : 0]);
+        AreaIntegrals ring_sums;
+        for (std::size_t k = 0; k < m; ++k) ring_sums.add_edge(corners[k], corners[k + 1 < m ? k + 1 : 0]);
+        sums.add(ring_sums);
     };
     for (const Polygon& polygon : geometry.polygons) {
         add_ring(polygon.exterior);

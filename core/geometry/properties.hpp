@@ -31,6 +31,8 @@ struct AreaIntegrals {
     double qxy = 0.0;   // integral of xy
 
     void add_edge(Point p0, Point p1);
+    // Adds `other` with its own sign.
+    void add(const AreaIntegrals& other);
     // Adds `other`, counted positively whatever its winding.
     void add_unsigned(const AreaIntegrals& other);
     // The centroid and the centroidal moments of the sums.

@@ -1,5 +1,7 @@
 // Mesh-free elastic and plastic properties, and the clipped-area queries.
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,99 @@ KTEST(geometry_moments_follow_ring_winding) {
     check_relative(after.iyy, before.iyy, formula_rounding);
     check_relative(after.ixy, -before.ixy, formula_rounding);
     CHECK_EQ(before.area, 175.0 - 4.0);
+}
+
+namespace {
+
+// Star-shaped rings of irregular coordinates, several polygons with holes: the
+// ring-by-ring order of the sums shows in the last bits of the results.
+Geometry irregular_region(unsigned seed) {
+    std::uint64_t state = seed * 6364136223846793005ull + 1442695040888963407ull;
+    auto uniform = [&state](double lo, double hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    auto star = [&](double cx, double cy, double radius, bool clockwise) {
+        const int n = 5 + static_cast<int>(uniform(0, 9));
+        korval::Ring ring;
+        for (int k = 0; k < n; ++k) {
+            const double t = (clockwise ? -1.0 : 1.0) * 2.0 * std::numbers::pi * (k + uniform(0.1, 0.9)) / n;
+            const double r = radius * uniform(0.7, 1.0);
+            ring.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+        }
+        ring.push_back(ring.front());
+        return ring;
+    };
+    Geometry g;
+    for (int p = 0; p < 3; ++p) {
+        const double cx = uniform(-3000, 3000), cy = uniform(-3000, 3000);
+        korval::Polygon polygon{star(cx, cy, uniform(300, 400), false), {}};
+        for (int h = -1; h <= 1; ++h) polygon.holes.push_back(star(cx + 130 * h, cy, 60, true));
+        g.polygons.push_back(std::move(polygon));
+    }
+    return g;
+}
+
+}  // namespace
+
+// Every measure of a region is the sum over its rings of that ring's own sum: the
+// moments add ring sums in polygon order (exterior, then holes), the net area
+// takes a polygon's summed holes from its exterior, the perimeter adds ring lengths.
+KTEST(geometry_region_sums_go_ring_by_ring) {
+    struct Sums {
+        double a = 0, sx = 0, sy = 0, qxx = 0, qyy = 0, qxy = 0;
+    };
+    auto ring_sums = [](const korval::Ring& ring) {
+        Sums s;
+        const std::size_t m = ring.size() - 1;  // closed rings
+        for (std::size_t k = 0; k < m; ++k) {
+            const korval::Point p0 = ring[k], p1 = ring[k + 1];
+            const double c = p0.x * p1.y - p1.x * p0.y;
+            s.a += c / 2.0;
+            s.sx += (p0.x + p1.x) * c / 6.0;
+            s.sy += (p0.y + p1.y) * c / 6.0;
+            s.qxx += (p0.x * p0.x + p0.x * p1.x + p1.x * p1.x) * c / 12.0;
+            s.qyy += (p0.y * p0.y + p0.y * p1.y + p1.y * p1.y) * c / 12.0;
+            s.qxy += (2.0 * p0.x * p0.y + p0.x * p1.y + p1.x * p0.y + 2.0 * p1.x * p1.y) * c / 24.0;
+        }
+        return s;
+    };
+    auto ring_length = [](const korval::Ring& ring) {
+        double length = 0.0;
+        for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
+            length += std::hypot(ring[k + 1].x - ring[k].x, ring[k + 1].y - ring[k].y);
+        }
+        return length;
+    };
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        const Geometry g = irregular_region(seed);
+        Sums t;
+        double net = 0.0, perimeter = 0.0;
+        for (const korval::Polygon& polygon : g.polygons) {
+            std::vector<const korval::Ring*> rings{&polygon.exterior};
+            double holes = 0.0;
+            for (const korval::Ring& hole : polygon.holes) {
+                rings.push_back(&hole);
+                holes += std::fabs(ring_sums(hole).a);
+            }
+            for (const korval::Ring* ring : rings) {
+                const Sums s = ring_sums(*ring);
+                t.a += s.a, t.sx += s.sx, t.sy += s.sy, t.qxx += s.qxx, t.qyy += s.qyy, t.qxy += s.qxy;
+            }
+            net += std::fabs(std::fabs(ring_sums(polygon.exterior).a) - holes);
+            perimeter += ring_length(polygon.exterior);
+        }
+        const korval::PolygonMoments m = korval::polygon_moments(g);
+        const double cx = t.sx / t.a, cy = t.sy / t.a;
+        CHECK_EQ(m.area, std::fabs(t.a));
+        CHECK_EQ(m.cx, cx);
+        CHECK_EQ(m.cy, cy);
+        CHECK_EQ(m.ixx, std::fabs(t.qyy - t.a * cy * cy));
+        CHECK_EQ(m.iyy, std::fabs(t.qxx - t.a * cx * cx));
+        CHECK_EQ(m.ixy, t.qxy - t.a * cx * cy);
+        CHECK_EQ(korval::geometry_area(g), net);
+        CHECK_EQ(korval::geometry_perimeter(g), perimeter);
+    }
 }
 
 KTEST(geometry_properties_of_rectangles) {
