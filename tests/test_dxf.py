@@ -252,3 +252,16 @@ def test_composite_refused_layer_fails_without_the_unmapped_line(tmp_path, capfd
         k.import_dxf_composite(save(doc, tmp_path / "bad.dxf"), {"BAD": STEEL})
     assert str(info.value).startswith("degenerate polygon: ")
     assert capfd.readouterr().err == ""
+
+
+@pytest.mark.parametrize(
+    "bad, shown",
+    [(b"\xc0\x80", "\ufffd" * 2), (b"\xf5\x80\x80\x80", "\ufffd" * 4), (b"\xf4\x90\x80\x80", "\ufffd" * 4)],
+)
+def test_bytes_beyond_utf8_in_a_message_show_as_replacement_characters(tmp_path, bad, shown):
+    # Written as they are, they would make a message that is no valid Python str.
+    path = tmp_path / "hostile.dxf"
+    path.write_bytes(b"0\nSECTION\n2\nENTITIES\n0\nLINE\n" + bad + b"\n1\n")
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(str(path))
+    assert str(info.value) == f'import error: DXF load failed: line 7: invalid group code "{shown}"'
