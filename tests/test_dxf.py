@@ -265,3 +265,8 @@ def test_bytes_beyond_utf8_in_a_message_show_as_replacement_characters(tmp_path,
     with pytest.raises(k.KorvalError) as info:
         k.import_dxf(str(path))
     assert str(info.value) == f'import error: DXF load failed: line 7: invalid group code "{shown}"'
+    path.write_bytes(b"0\nSECTION\n2\nT" + bad + b"\n0\nTABLE\n")  # a section cut short
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(str(path))
+    assert str(info.value) == (f'import error: DXF load failed: line 1: the "T{shown}" section has no ENDSEC '
+                               "(the file is cut short)")

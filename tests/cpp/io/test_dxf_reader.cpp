@@ -219,6 +219,9 @@ KTEST(dxf_reader_malformed_text_names_the_line) {
          "line 5: unexpected group code 0 \"LINE\" in the HEADER section"},
         {"0\nSECTION\n2\nTABLES\n0\nTABLE\n",
          "line 1: the TABLES section has no ENDSEC (the file is cut short)"},
+        // A section name that is no plain word is quoted, with its bytes that are not UTF-8 as U+FFFD.
+        {"0\nSECTION\n2\nT\xC1" "BLES\n0\nTABLE\n",
+         "line 1: the \"T\xEF\xBF\xBD" "BLES\" section has no ENDSEC (the file is cut short)"},
         {std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n\x01\"x\n0\nENDSEC\n"), "ok"},
     };
     for (const Case& c : cases) {
