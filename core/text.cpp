@@ -10,9 +10,11 @@ namespace korval {
 namespace {
 
 // Decodes one UTF-8 sequence at `i`; returns the code point (U+FFFD for an invalid
-// sequence) and advances `i`.
+// sequence, which consumes its lead byte only) and advances `i`. Overlong forms and
+// values above U+10FFFF are invalid: the latter have no UTF-8 form to write back.
 char32_t decode_utf8(std::string_view text, std::size_t& i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};  // by sequence length
     unsigned char lead = byte(i);
     int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || i + length > text.size()) {
@@ -26,6 +28,10 @@ char32_t decode_utf8(std::string_view text, std::size_t& i) {
             return 0xFFFD;
         }
         cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if (cp < smallest[length] || cp > 0x10FFFF) {
+        ++i;
+        return 0xFFFD;
     }
     i += length;
     return cp;

@@ -185,3 +185,88 @@ def test_function_surface():
     assert k.import_dxf.__text_signature__ == "(path, arc_segments=64, merge_tol=1e-6, unit_scale=None)"
     assert k.import_dxf.__module__ == "korval._korval"
     assert k.import_dxf_composite.__doc__.startswith("Import a DXF file as a multi-material `CompoundGeometry`")
+
+
+def test_function_docstrings():
+    assert k.import_dxf.__doc__ == (
+        "Import a DXF file as a single multi-shape `Geometry` (every closed loop assembled, holes\n"
+        "auto-detected by nesting). `arc_segments`\n"
+        "sets the curve/arc tessellation density (per full turn); `merge_tol` the endpoint tolerance for\n"
+        "stitching open `LINE`/`ARC` segments into loops. Coordinates are scaled to millimetres from the\n"
+        "file's `$INSUNITS` header; `unit_scale` (mm per drawing unit) overrides that inference (a\n"
+        "`Unitless` header otherwise assumes mm with a warning).")
+    assert k.import_dxf_composite.__text_signature__ == (
+        "(path, layer_materials, arc_segments=64, merge_tol=1e-6, unit_scale=None)")
+    assert k.import_dxf_composite.__doc__ == (
+        "Import a DXF file as a multi-material `CompoundGeometry`, grouping closed loops by their DXF\n"
+        "layer and filling each layer with the `Material` mapped to it in `layer_materials` (a dict of\n"
+        "layer-name -> `Material`). One material region is produced per mapped layer, in sorted\n"
+        "layer-name order; layers absent from the map are skipped. `arc_segments`/`merge_tol`/`unit_scale`\n"
+        "behave as in `import_dxf` (coordinates are scaled to millimetres from `$INSUNITS`).")
+
+
+def test_arguments_are_converted_in_order_before_the_file_is_read(tmp_path):
+    missing = str(tmp_path / "missing.dxf")
+    cases = [
+        (lambda: k.import_dxf_composite(missing, {1: STEEL}, arc_segments=-1), "layer_materials", TypeError),
+        (lambda: k.import_dxf_composite(missing, {}, arc_segments=-1), "arc_segments", OverflowError),
+        (lambda: k.import_dxf_composite(missing, {}, merge_tol="x"), "merge_tol", TypeError),
+        (lambda: k.import_dxf(missing, unit_scale="x"), "unit_scale", TypeError),
+        (lambda: k.import_dxf(b"missing.dxf"), "path", TypeError),
+    ]
+    for call, parameter, error in cases:
+        with pytest.raises(error) as info:
+            call()
+        assert info.value.__notes__ == [f"while processing '{parameter}'"]
+
+
+def test_full_turn_arc_closes_by_itself_and_inserts_contribute_nothing(tmp_path):
+    doc, msp = drawing()
+    block = doc.blocks.new("PLATE")
+    rectangle_lines(block, 0, 0, 500, 500)
+    msp.add_blockref("PLATE", (1000, 1000))
+    msp.add_arc((0, 0), 10, 0, 360)
+    g = k.import_dxf(save(doc, tmp_path / "arc.dxf"))
+    assert g.area == pytest.approx(32 * 100 * math.sin(2 * math.pi / 64), rel=1e-9)  # the 64-gon
+    assert len(g.contours()[0][0]) == 64
+
+
+def test_unit_overrides_and_unknown_codes(tmp_path, capfd):
+    doc, msp = drawing(units=6)
+    rectangle_lines(msp, 1, 1, 3, 2)
+    path = save(doc, tmp_path / "metres.dxf")
+    mirrored = k.import_dxf(path, unit_scale=-1.0)  # half a turn about the origin, accepted
+    assert mirrored.area == 2.0
+    assert mirrored.bounds == pytest.approx((-3.0, -2.0, -1.0, -1.0))
+    doc, msp = drawing(units=99)
+    rectangle_lines(msp, 0, 0, 2, 1)
+    assert k.import_dxf(save(doc, tmp_path / "unknown.dxf")).area == 2.0
+    assert capfd.readouterr().err == UNITLESS + "\n"
+
+
+def test_composite_refused_layer_fails_without_the_unmapped_line(tmp_path, capfd):
+    doc, msp = drawing()
+    rectangle_lines(msp, 0, 0, 10, 10, layer="FREE")
+    msp.add_lwpolyline([(0, 0), (0, 0), (5, 0)], close=True, dxfattribs={"layer": "BAD"})
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf_composite(save(doc, tmp_path / "bad.dxf"), {"BAD": STEEL})
+    assert str(info.value).startswith("degenerate polygon: ")
+    assert capfd.readouterr().err == ""
+
+
+@pytest.mark.parametrize(
+    "bad, shown",
+    [(b"\xc0\x80", "\ufffd" * 2), (b"\xf5\x80\x80\x80", "\ufffd" * 4), (b"\xf4\x90\x80\x80", "\ufffd" * 4)],
+)
+def test_bytes_beyond_utf8_in_a_message_show_as_replacement_characters(tmp_path, bad, shown):
+    # Written as they are, they would make a message that is no valid Python str.
+    path = tmp_path / "hostile.dxf"
+    path.write_bytes(b"0\nSECTION\n2\nENTITIES\n0\nLINE\n" + bad + b"\n1\n")
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(str(path))
+    assert str(info.value) == f'import error: DXF load failed: line 7: invalid group code "{shown}"'
+    path.write_bytes(b"0\nSECTION\n2\nT" + bad + b"\n0\nTABLE\n")  # a section cut short
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(str(path))
+    assert str(info.value) == (f'import error: DXF load failed: line 1: the "T{shown}" section has no ENDSEC '
+                               "(the file is cut short)")

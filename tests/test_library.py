@@ -157,3 +157,85 @@ def test_library_surface():
         lib.i_section(1.0, 2.0)
     assert str(info.value) == ("i_section() missing 4 required positional arguments: "
                                "'t_f', 't_w', 'r', and 'n_r'")
+
+
+SIGNATURES = [
+    "rectangular_section(d, b)",
+    "circular_section(d, n)",
+    "circular_section_by_area(area, n)",
+    "elliptical_section(d_x, d_y, n)",
+    "triangular_section(b, h)",
+    "cruciform_section(d, b, t, r, n_r)",
+    "i_section(d, b, t_f, t_w, r, n_r)",
+    "channel_section(d, b, t_f, t_w, r, n_r)",
+    "tee_section(d, b, t_f, t_w, r, n_r)",
+    "i_section_asymmetric(ht, la, lt_sup, lt_inf, ht_sup, ht_inf, hj_sup, lj_sup, hj_inf, lj_inf)",
+    "tee_encorbellement(ht, lt, he, ho, le, hj, lj)",
+    "angle_section(d, b, t, r_r, r_t, n_r)",
+    "rectangular_hollow_section(d, b, t, r_out, n_r)",
+    "circular_hollow_section(d, t, n)",
+    "elliptical_hollow_section(d_x, d_y, t, n)",
+    "cee_section(d, b, l, t, r_out, n_r)",
+    "zed_section(d, b_l, b_r, l, t, r_out, n_r)",
+    "bulb_section(d, b, t, r, n_r)",
+    "box_girder_section(d, b_t, b_b, t_ft, t_fb, t_w)",
+    "caisson_section(ht, lt, he, ho, le, e_ext, e_int, e_ame, l_int, crete, devers, l_gi, h_gi, l_ge, "
+    "h_ge, hj, lj)",
+    "points_droite(p0, p1, n)",
+    "points_arc(cx, cy, r, theta0, theta1, n)",
+    "points_cercle(cx, cy, d, n)",
+]
+POINT_DOCS = {
+    "points_droite": "`n` evenly-spaced points along the segment `p0`->`p1`, endpoints inclusive (n=1 -> midpoint).",
+    "points_arc": "`n` points on the arc of radius `r` at `(cx, cy)` from `theta0` to `theta1` (radians), inclusive.",
+    "points_cercle": "`n` points around the full circle of diameter `d` at `(cx, cy)` (no closing duplicate).",
+}
+
+
+@pytest.mark.parametrize("signature", SIGNATURES)
+def test_every_library_function_signature_and_docstring(signature):
+    name, params = signature.split("(", 1)
+    function = getattr(lib, name)
+    assert function.__name__ == name
+    assert function.__text_signature__ == "(" + params
+    assert function.__doc__ == POINT_DOCS.get(name)
+    # Every parameter is required: one argument short names the last one.
+    names = [p.strip() for p in params.rstrip(")").split(",")]
+    with pytest.raises(TypeError, match=f"'{names[-1]}'$"):
+        function(*([1.0] * (len(names) - 1)))
+
+
+@pytest.mark.parametrize(
+    "call, parameter, error",
+    [
+        (lambda: lib.points_droite([0.0, 0.0], (1.0, 1.0), 2), "p0", TypeError),
+        (lambda: lib.points_droite((0.0, 0.0), (1.0, 1.0, 2.0), 2), "p1", ValueError),
+        (lambda: lib.points_arc(0.0, 0.0, 1.0, 0.0, 1.0, 2.0), "n", TypeError),
+        (lambda: lib.i_section(200.0, 100.0, "10", 6.0, 0.0, 4), "t_f", TypeError),
+        (lambda: lib.cee_section(200.0, 75.0, 20.0, 3.0, 6.0, -1), "n_r", OverflowError),
+        (lambda: lib.caisson_section(*([1.0] * 16), None), "lj", TypeError),
+    ],
+)
+def test_conversion_failures_name_the_parameter(call, parameter, error):
+    with pytest.raises(error) as info:
+        call()
+    assert type(info.value) is error
+    assert info.value.__notes__ == [f"while processing '{parameter}'"]
+
+
+def test_point_generator_edge_cases():
+    assert lib.points_droite((0.0, 0.0), (10.0, 4.0), 3) == [(0.0, 0.0), (5.0, 2.0), (10.0, 4.0)]
+    assert lib.points_droite((2.0, 3.0), (2.0, 3.0), 4) == [(2.0, 3.0)] * 4
+    upper = lib.points_arc(0.0, 0.0, 1.0, 0.0, math.pi, 3)
+    lower = lib.points_arc(0.0, 0.0, 1.0, 0.0, -math.pi, 3)
+    assert upper[1] == pytest.approx((0.0, 1.0), abs=1e-15)
+    assert [(x, -y) for x, y in lower] == upper  # clockwise: mirrored through the x axis
+    assert lib.points_arc(1.0, 2.0, 3.0, 0.5, 9.0, 1) == [(3.0 * math.cos(0.5) + 1.0, 3.0 * math.sin(0.5) + 2.0)]
+    assert lib.points_arc(1.0, 2.0, 0.0, 0.0, 1.0, 3) == [(1.0, 2.0)] * 3
+    assert lib.points_arc(0.0, 0.0, 1.0, 0.0, 1.0, 0) == []
+    circle = lib.points_cercle(1.0, 2.0, 2.0, 4)
+    expected = [(2.0, 2.0), (1.0, 3.0), (0.0, 2.0), (1.0, 1.0)]  # counter-clockwise, no closing point
+    assert len(circle) == 4
+    for point, want in zip(circle, expected):
+        assert point == pytest.approx(want, abs=1e-15)
+    assert lib.points_cercle(1.0, 2.0, 2.0, 0) == []

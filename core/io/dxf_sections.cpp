@@ -1,4 +1,5 @@
 // Sections, header variables and entities of a DXF group stream.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -93,6 +94,14 @@ public:
     }
 
 private:
+    // A section name as messages show it: a plain word as it is, anything else
+    // (bytes that are not UTF-8 included) as a quoted excerpt.
+    static std::string shown_section_name(std::string_view name) {
+        const bool plain = !name.empty() && name.size() <= 60 &&
+                           std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
+        return plain ? std::string(name) : dxf_quoted_excerpt(name);
+    }
+
     static std::string describe(const DxfGroup& group) {
         std::string text = "group code " + std::to_string(group.code);
         if (group.type == DxfGroup::Type::Text) text += " " + dxf_quoted_excerpt(trim_blanks(group.text));
@@ -109,7 +118,7 @@ private:
                                     "expected a section name, found " + describe(cursor_.group()));
         }
         const std::string name(group_keyword(cursor_.group()));
-        section_ = name;
+        section_ = shown_section_name(name);
         section_start_ = start;
         if (Status s = cursor_.advance(); !s) return s;
         if (name == "HEADER") return read_header();

@@ -196,6 +196,11 @@ KTEST(dxf_reader_malformed_text_names_the_line) {
         {"hello\nworld\n", "line 1: invalid group code \"hello\""},
         // Values shown in messages are cut after 60 bytes.
         {std::string(100, 'x') + "\n1\n", "line 1: invalid group code \"" + std::string(60, 'x') + "\"..."},
+        // Bytes that are not UTF-8 show as U+FFFD, one per byte: an overlong form and
+        // a value above U+10FFFF, which has no UTF-8 form to write back.
+        {"\xC0\x80\n1\n", "line 1: invalid group code \"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"\xF5\x80\x80\x80\n1\n",
+         "line 1: invalid group code \"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {head + "0\nLINE\n10\n", "line 7: group code 10 has no value line (the file is cut short)"},
         {head + "0\nLINE\n10\n1.2.3\n0\nENDSEC\n", "line 7: group code 10 value \"1.2.3\" is not a number"},
         {head + "0\nLINE\n10\n1\n", "line 1: the ENTITIES section has no ENDSEC (the file is cut short)"},
@@ -214,6 +219,9 @@ KTEST(dxf_reader_malformed_text_names_the_line) {
          "line 5: unexpected group code 0 \"LINE\" in the HEADER section"},
         {"0\nSECTION\n2\nTABLES\n0\nTABLE\n",
          "line 1: the TABLES section has no ENDSEC (the file is cut short)"},
+        // A section name that is no plain word is quoted, with its bytes that are not UTF-8 as U+FFFD.
+        {"0\nSECTION\n2\nT\xC1" "BLES\n0\nTABLE\n",
+         "line 1: the \"T\xEF\xBF\xBD" "BLES\" section has no ENDSEC (the file is cut short)"},
         {std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n\x01\"x\n0\nENDSEC\n"), "ok"},
     };
     for (const Case& c : cases) {
