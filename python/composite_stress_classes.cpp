@@ -45,12 +45,6 @@ Outcome regions_of(const CompositeStressResult& self) {
 template <auto field>
 constexpr auto sampled = &nested_field<&CompositePointStress::stress, field>;
 
-Outcome stress_of(const RegionStress& self) {
-    PyObject* stress = self.stress.get();
-    Py_INCREF(stress);
-    return stress;
-}
-
 }  // namespace
 
 const ClassDef composite_stress_result_class(
@@ -70,7 +64,7 @@ const ClassDef region_stress_class(
     class_layout<RegionStress>(),
     {
         getter<&RegionStress::material>("material"),
-        getter<stress_of>("stress"),
+        object_member<&RegionStress::stress>("stress"),
     });
 
 const ClassDef composite_point_stress_class(

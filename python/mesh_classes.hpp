@@ -6,7 +6,8 @@
 
 namespace korval::py {
 
-// Immutable: no method changes the mesh, so no borrow flag.
-KORVAL_RECORD(Mesh, mesh_class, false);
+// No method changes the mesh, but like the solved sections it carries a borrow flag:
+// every method and getter reads it under a shared borrow.
+KORVAL_RECORD(Mesh, mesh_class, true);
 
 }  // namespace korval::py

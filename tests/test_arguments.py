@@ -243,6 +243,13 @@ def test_exclusive_receiver_refuses_shared_use():
     try:
         with pytest.raises(RuntimeError, match="^Already mutably borrowed$"):
             deck.counter
+        # Order of checks: the call is parsed before the receiver is borrowed, and the
+        # receiver is borrowed before any parameter is converted.
+        with pytest.raises(TypeError, match=r"^Deck\.hold\(\) missing 1 required positional argument: 'seconds'$"):
+            deck.hold()
+        with pytest.raises(RuntimeError, match="^Already mutably borrowed$") as info:
+            deck.hold("not a number")
+        assert notes(info.value) == []
         with pytest.raises(RuntimeError) as info:
             ext.hold_argument(deck, 0.0)
         assert str(info.value) == "Already mutably borrowed"

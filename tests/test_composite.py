@@ -495,6 +495,13 @@ def test_stress_result_objects(strip_solved):
     assert all(a is b for a, b in zip(first, second))
     region = first[1]
     assert region.stress is region.stress and type(region.stress) is k.StressResult
+    # `stress` is a read-only object member, not a computed attribute.
+    assert type(vars(k.RegionStress)["stress"]).__name__ == "member_descriptor"
+    with pytest.raises(AttributeError):
+        region.stress = None
+    with pytest.raises(AttributeError):
+        del region.stress
+    assert type(vars(k.RegionStress)["material"]).__name__ == "getset_descriptor"
     assert region.material == "aluminium"
     assert len(region.stress["vm"]) == len(strip_solved.mesh_nodes())
     zero = strip_solved.stress().regions

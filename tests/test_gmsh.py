@@ -207,6 +207,17 @@ def test_mesh_nodes_are_a_copy(msh):
     assert mesh.area == pytest.approx(B * H, rel=EXACT_REL)
 
 
+def test_mesh_instances_carry_a_borrow_flag_released_after_every_call(msh, ext):
+    mesh = k.import_gmsh(msh["rectangle_t3"].path)
+    without_flag, with_flag, flag = ext.mesh_layout_of(mesh)
+    assert k.Mesh.__basicsize__ == with_flag > without_flag
+    assert flag == 0
+    mesh.warping()
+    with pytest.raises(TypeError):
+        mesh.warping("x")
+    assert (mesh.n_nodes, mesh.area) and ext.mesh_layout_of(mesh)[2] == 0
+
+
 def test_surface_of_the_class_and_function():
     assert k.import_gmsh.__text_signature__ == "(path)"
     assert k.import_gmsh.__doc__.endswith(

@@ -550,6 +550,20 @@ MemberDef constructor() {
     return member;
 }
 
+// A read-only member: the object that a record field of type Ref holds, returned
+// itself at every read.
+template <auto Field>
+MemberDef object_member(std::string_view name, std::string_view doc = {}) {
+    using Record = typename detail::MemberPointer<decltype(Field)>::Owner;
+    static_assert(std::is_same_v<std::remove_reference_t<decltype(std::declval<Record&>().*Field)>, Ref>);
+    static_assert(!is_mutable_record<Record>, "members are read without a borrow");
+    MemberDef member{MemberKind::ObjectMember};
+    member.name = name;
+    member.doc = doc;
+    member.offset = instance_offset<Record>(Field);
+    return member;
+}
+
 // A class attribute computed once, when the class is initialised.
 template <auto Fn>
 MemberDef class_attribute(std::string_view name) {

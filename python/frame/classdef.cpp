@@ -6,6 +6,8 @@
 
 #include "extract.hpp"
 
+#include <structmember.h>
+
 namespace korval::py {
 
 namespace {
@@ -55,6 +57,7 @@ PyResult<PyObject*> build_type(const ClassDef& definition) {
     std::vector<PyType_Slot> slots;
     std::vector<PyMethodDef> methods;
     std::vector<PyGetSetDef> getters;
+    std::vector<PyMemberDef> object_members;
     bool has_constructor = false;
     std::string doc = definition.doc != nullptr ? definition.doc : "";
 
@@ -88,6 +91,11 @@ PyResult<PyObject*> build_type(const ClassDef& definition) {
                 break;
             case MemberKind::ClassAttribute:
                 break;  // computed once the type exists
+            case MemberKind::ObjectMember:
+                object_members.push_back(PyMemberDef{
+                    keep(std::string(member.name)).c_str(), T_OBJECT_EX, member.offset, READONLY,
+                    member.doc.empty() ? nullptr : keep(std::string(member.doc)).c_str()});
+                break;
         }
     }
     if (!has_constructor) {
@@ -100,6 +108,10 @@ PyResult<PyObject*> build_type(const ClassDef& definition) {
     if (!getters.empty()) {
         getters.push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
         slots.push_back(PyType_Slot{Py_tp_getset, keep_table(std::move(getters)).data()});
+    }
+    if (!object_members.empty()) {
+        object_members.push_back(PyMemberDef{nullptr, 0, 0, 0, nullptr});
+        slots.push_back(PyType_Slot{Py_tp_members, keep_table(std::move(object_members)).data()});
     }
     if (!doc.empty()) slots.push_back(PyType_Slot{Py_tp_doc, keep(std::move(doc)).data()});
     slots.push_back(PyType_Slot{Py_tp_dealloc, reinterpret_cast<void*>(definition.layout.dealloc)});

@@ -67,7 +67,7 @@ BorrowFlag& borrow_flag_of(PyObject* object) {
 // ---------------------------------------------------------------------------
 // Members.
 
-enum class MemberKind : std::uint8_t { Method, Getter, ClassAttribute, Slot };
+enum class MemberKind : std::uint8_t { Method, Getter, ClassAttribute, Slot, ObjectMember };
 
 using ClassAttributeMaker = PyResult<PyObject*> (*)();
 
@@ -82,6 +82,7 @@ struct MemberDef {
     ArgumentSpec** spec = nullptr;  // filled when the type is built (callables with parameters)
     bool constructor = false;
     ClassAttributeMaker make_attribute = nullptr;
+    Py_ssize_t offset = 0;       // object members: where the reference sits in the instance
 };
 
 // ---------------------------------------------------------------------------
@@ -159,6 +160,14 @@ template <class Record>
 void release_instance(PyObject* object) {
     run_guarded_release([object] { record_of<Record>(object).~Record(); });
     detail::free_instance(object);
+}
+
+// The byte offset, within an instance, of a field of its record.
+template <class Record, class Field>
+Py_ssize_t instance_offset(Field Record::*field) {
+    alignas(Instance<Record>) static unsigned char storage[sizeof(Instance<Record>)];
+    auto* instance = reinterpret_cast<Instance<Record>*>(storage);
+    return reinterpret_cast<unsigned char*>(&(instance->record.*field)) - storage;
 }
 
 template <class Record>

@@ -59,6 +59,15 @@ KTEST(dense_ties_take_the_earlier_row) {
     CHECK_NEAR((*x)[2], 3.0, 1e-12);
 }
 
+KTEST(dense_tied_pivot_keeps_the_earlier_row_exactly) {
+    // |1| and |-1| tie in the first column. Keeping row 0 as the pivot row gives
+    // exactly (-0.3, 2); exchanging for row 1 would round x0 to -0.29999999999999993.
+    auto x = solve_dense_system({1.0, 0.3, -1.0, 0.2}, {0.3, 0.7}, 2);
+    CHECK(x.ok());
+    CHECK_EQ((*x)[0], -0.3);
+    CHECK_EQ((*x)[1], 2.0);
+}
+
 KTEST(dense_equal_rows_are_singular) {
     CHECK(is_singular(solve_dense_system({1, 2, 3, 1, 2, 3, 0, 1, 5}, {1, 1, 1}, 3)));
 }
@@ -70,6 +79,13 @@ KTEST(dense_three_by_three_matches_known_solution) {
     CHECK_NEAR((*x)[0], 2.0, 1e-12);
     CHECK_NEAR((*x)[1], 3.0, 1e-12);
     CHECK_NEAR((*x)[2], -1.0, 1e-12);
+}
+
+KTEST(dense_nan_entries_neither_set_the_tolerance_nor_win_the_pivot_search) {
+    // The NaN is skipped by the tolerance scan: tol stays 1e-12 and 1e-13 fails.
+    CHECK(is_singular(solve_dense_system({1e-13, 0, 0, std::nan("")}, {1, 1}, 2)));
+    // A NaN below a zero pivot is never chosen, so the column is singular.
+    CHECK(is_singular(solve_dense_system({0, 1, std::nan(""), 1}, {1, 1}, 2)));
 }
 
 KTEST(dense_nan_pivot_is_accepted) {

@@ -271,6 +271,14 @@ PyResult<std::vector<std::uint64_t>> mesh_regions_of(PyObject* object) {
     if (!mesh.ok()) return std::move(mesh.error());
     return (*mesh)->regions;
 }
+// Instance sizes of Mesh without and with a borrow flag, and the flag's value now.
+PyResult<std::tuple<std::uint64_t, std::uint64_t, std::int64_t>> mesh_layout_of(PyObject* object) {
+    auto mesh = public_record<Mesh>(object, "Mesh");
+    if (!mesh.ok()) return std::move(mesh.error());
+    return std::tuple<std::uint64_t, std::uint64_t, std::int64_t>{
+        sizeof(Instance<Mesh, false>), sizeof(Instance<Mesh, true>),
+        borrow_flag_of<Mesh>(object).load()};
+}
 
 // --- Stage times of a DXF import (seconds): reading, stitching, region build.
 Result<std::array<double, 3>> dxf_stage_times(std::string path) {
@@ -438,6 +446,7 @@ const FunctionDef test_functions[] = {
     function<"plastic_of(geometry)", plastic_of>(),
     function<"mesh_elements_of(mesh)", mesh_elements_of>(),
     function<"mesh_regions_of(mesh)", mesh_regions_of>(),
+    function<"mesh_layout_of(mesh)", mesh_layout_of>(),
     function<"dxf_stage_times(path)", dxf_stage_times>(),
     function<"analysis_stage_times(geometry, mesh_size, nu)", analysis_stage_times>(),
     function<"composite_mesh_passes(geometry, sizes)", composite_mesh_passes>(),
