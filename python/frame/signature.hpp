@@ -34,7 +34,7 @@ struct SignatureLine {
 // tables (panic).
 SignatureLine parse_signature_line(std::string_view line);
 
-// Builds the spec of a callable (defaults made into Python objects, kept forever).
+// Builds the argument description of a callable (defaults made into Python objects, kept forever).
 ArgumentSpec make_argument_spec(std::string_view line, const char* owner, bool constructor);
 
 // Fills one borrowed slot per parameter from the positional tuple and the keyword

@@ -16,7 +16,7 @@ using korval::Geometry;
 
 namespace {
 
-// Relative tolerance of results that pass through the spec's cancelling formulas
+// Relative tolerance of results that pass through the cancelling moment formulas
 // (ixx = Qyy - A cy^2): a few units in the last place of the larger term.
 constexpr double formula_rounding = 1e-14;
 
