@@ -6,6 +6,9 @@
 
 namespace korval {
 
+// Appends the UTF-8 form of the code point cp (at most U+10FFFF).
+void append_utf8(std::string& out, char32_t cp);
+
 // Appends `text` (UTF-8) as a quoted value: between double quotes, with a backslash
 // before `"` and `\`, the escapes \t \r \n \0, and \u{hex} for other non-printable
 // characters and combining marks. An invalid UTF-8 byte is written as the

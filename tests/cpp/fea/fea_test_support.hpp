@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "geometry/planar.hpp"
 #include "geometry/polygon.hpp"
 #include "ktest.hpp"
 
@@ -22,10 +23,7 @@ using korval::Polygon;
 using korval::Ring;
 
 // A closed ring from open points (counter-clockwise for an exterior).
-inline Ring closed(std::vector<Point> points) {
-    points.push_back(points.front());
-    return points;
-}
+inline Ring closed(const std::vector<Point>& points) { return korval::closed_ring(points); }
 
 inline std::vector<Point> rectangle_points(double x0, double y0, double x1, double y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};

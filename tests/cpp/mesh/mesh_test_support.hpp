@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/planar.hpp"
 #include "geometry/polygon.hpp"
 #include "geometry/predicates.hpp"
 #include "mesh/mesh.hpp"
@@ -20,10 +21,7 @@ using korval::Polygon;
 using korval::Ring;
 
 // A closed ring from open points.
-inline Ring closed(std::vector<Point> points) {
-    points.push_back(points.front());
-    return points;
-}
+inline Ring closed(const std::vector<Point>& points) { return korval::closed_ring(points); }
 
 inline Geometry single(std::vector<Point> exterior, std::vector<std::vector<Point>> holes = {}) {
     Polygon polygon{closed(std::move(exterior)), {}};
