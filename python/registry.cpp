@@ -1,6 +1,7 @@
 #include "registry.hpp"
 
 #include "composite_classes.hpp"
+#include "concrete_material_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
@@ -39,9 +40,9 @@ const ClassEntry classes[] = {
     {"ThinWallResults", nullptr},
     {"WallStress", nullptr},
     {"WarpingField", nullptr},
-    {"ConcreteMaterial", nullptr},
-    {"PiecewiseCubic", nullptr},
-    {"SteelMaterial", nullptr},
+    {"ConcreteMaterial", &concrete_material_class},
+    {"PiecewiseCubic", &piecewise_cubic_class},
+    {"SteelMaterial", &steel_material_class},
     {"ConcreteSection", nullptr},
     {"UltimateResult", nullptr},
     {"MomentCurvature", nullptr},
@@ -73,8 +74,8 @@ const ClassEntry classes[] = {
     {"BarLayout", nullptr},
     {"PlacementResult", nullptr},
     {"ExposureClass", nullptr},
-    {"StrandMaterial", nullptr},
-    {"StructuralSteel", nullptr},
+    {"StrandMaterial", &strand_material_class},
+    {"StructuralSteel", &structural_steel_class},
     {"PrestressState", nullptr},
     {"Reconciliation", nullptr},
     {"PrestressDecomposition", nullptr},

@@ -44,6 +44,7 @@ BUILT = {
     "import_dxf_composite", "CompositeSection", "CompositeSolvedSection", "CompositeResults",
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
     "CompositePointStress", "Mesh", "import_gmsh",
+    "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
