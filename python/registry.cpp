@@ -10,6 +10,7 @@
 #include "mesh_classes.hpp"
 #include "section_classes.hpp"
 #include "stress_classes.hpp"
+#include "thinwall_classes.hpp"
 
 namespace korval::py {
 
@@ -36,8 +37,8 @@ const ClassEntry classes[] = {
     {"CompositeStressResult", &composite_stress_result_class},
     {"CompositePointStress", &composite_point_stress_class},
     {"Mesh", &mesh_class},
-    {"ThinWallSection", nullptr},
-    {"ThinWallResults", nullptr},
+    {"ThinWallSection", &thin_wall_section_class},
+    {"ThinWallResults", &thin_wall_results_class},
     {"WallStress", nullptr},
     {"WarpingField", nullptr},
     {"ConcreteMaterial", &concrete_material_class},
