@@ -43,7 +43,9 @@ BUILT = {
     "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
     "import_dxf_composite", "CompositeSection", "CompositeSolvedSection", "CompositeResults",
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
-    "CompositePointStress", "Mesh", "import_gmsh",
+    "CompositePointStress", "Mesh", "import_gmsh", "ConcreteMaterial", "SteelMaterial", "StrandMaterial",
+    "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
+    "transform_effort", "xi_1", "xi_bond",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <tuple>
 
 #include "panic.hpp"
@@ -10,16 +11,26 @@
 
 namespace korval {
 
+namespace {
+
+// A count no vector can hold is reported like any failed allocation.
+void resize_entries(PrestressState& state, std::uint64_t count, std::pair<double, double> value) {
+    if (count > state.entries.max_size()) throw std::bad_alloc();
+    state.entries.resize(count, value);
+}
+
+}  // namespace
+
 PrestressState uniform_prestress(std::uint64_t n_tendons, double tension, double rho) {
     PrestressState state;
-    state.entries.assign(n_tendons, {tension, rho});
+    resize_entries(state, n_tendons, {tension, rho});
     return state;
 }
 
 void set_prestress(PrestressState& state, std::uint64_t tendon, double tension, double rho) {
     // tendon + 1 wraps for the largest index: no size can hold it.
     if (tendon == std::numeric_limits<std::uint64_t>::max()) panic("capacity overflow");
-    if (tendon >= state.entries.size()) state.entries.resize(tendon + 1, {0.0, 0.0});
+    if (tendon >= state.entries.size()) resize_entries(state, tendon + 1, {0.0, 0.0});
     state.entries[tendon] = {tension, rho};
 }
 
@@ -70,10 +81,8 @@ std::array<double, 3> isostatic_prestress_action(const ConcreteSection& section,
 
 Reconciliation weighted_law(double pond) { return Reconciliation{0, 0, pond}; }
 
-std::optional<Reconciliation> return_to_zero(const std::string& word) {
-    if (word == "identique") return Reconciliation{1, 1, 0.0};
-    if (word == "instantane" || word == "instantaneous") return Reconciliation{1, 0, 0.0};
-    return std::nullopt;
+Reconciliation return_to_zero(ReturnVariant variant) {
+    return Reconciliation{1, static_cast<std::uint8_t>(variant == ReturnVariant::Identique ? 1 : 0), 0.0};
 }
 
 double reconciled_modulus(const Reconciliation& rule, double e_cm, double phi) {
@@ -95,25 +104,13 @@ double xi_1_weight(double xi, double phi_s, double phi_p) {
     return std::isnan(value) ? 1.0 : value;
 }
 
-std::optional<double> xi_bond_ratio(const std::string& kind, bool pre_tensioned, bool high_strength) {
-    struct Family {
-        std::initializer_list<const char*> words;
-        double pre, post, post_high;
-    };
-    const Family families[] = {
-        {{"smooth", "wire", "wires", "smooth_bars_wires"}, std::numeric_limits<double>::quiet_NaN(), 0.3, 0.15},
-        {{"strand", "strands", "toron", "torons"}, 0.6, 0.5, 0.25},
-        {{"indented", "indented_wires"}, 0.7, 0.6, 0.3},
-        {{"ribbed", "ribbed_bars", "ha"}, 0.8, 0.7, 0.35},
-    };
-    for (const Family& family : families) {
-        for (const char* word : family.words) {
-            if (kind != word) continue;
-            if (pre_tensioned) return family.pre;
-            return high_strength ? family.post_high : family.post;
-        }
-    }
-    return std::nullopt;
+double xi_bond_ratio(TendonBondKind kind, bool pre_tensioned, bool high_strength) {
+    // Pre-tensioned, post-tensioned, post-tensioned in concrete of C70/85 or above.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double table[4][3] = {{nan, 0.3, 0.15}, {0.6, 0.5, 0.25}, {0.7, 0.6, 0.3}, {0.8, 0.7, 0.35}};
+    const double* row = table[static_cast<int>(kind)];
+    if (pre_tensioned) return row[0];
+    return high_strength ? row[2] : row[1];
 }
 
 }  // namespace korval

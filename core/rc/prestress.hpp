@@ -56,9 +56,7 @@ struct Reconciliation {
 inline constexpr Reconciliation kDefaultReconciliation{1, 1, 0.0};
 
 Reconciliation weighted_law(double pond);
-// `word` already lower-cased: "identique", "instantane" or "instantaneous"; none
-// for any other word.
-std::optional<Reconciliation> return_to_zero(const std::string& word);
+Reconciliation return_to_zero(ReturnVariant variant);
 
 // The concrete modulus under the rule for the creep coefficient phi.
 double reconciled_modulus(const Reconciliation& rule, double e_cm, double phi);
@@ -76,8 +74,8 @@ PrestressDecomposition decompose_total_prestress(const ConcreteSection& section,
 
 // min(1, sqrt(xi phi_s / phi_p)); a result that is not a number gives 1.
 double xi_1_weight(double xi, double phi_s, double phi_p);
-// EN 1992-1-1 Table 6.2 for a lower-cased tendon kind word; none for an unknown
-// word. NaN where the table has no value (smooth pre-tensioned).
-std::optional<double> xi_bond_ratio(const std::string& kind, bool pre_tensioned, bool high_strength);
+// The bond-strength ratio of EN 1992-1-1 Table 6.2; NaN where the table has no
+// value (smooth bars and wires, pre-tensioned).
+double xi_bond_ratio(TendonBondKind kind, bool pre_tensioned, bool high_strength);
 
 }  // namespace korval
