@@ -4,7 +4,7 @@
 
 #include "frame/bind.hpp"
 #include "prestress_classes.hpp"
-#include "provisional_material_classes.hpp"
+#include "concrete_material_classes.hpp"
 #include "rc/concrete_section.hpp"
 #include "rc/ultimate.hpp"
 

@@ -1,6 +1,7 @@
 #include "registry.hpp"
 
 #include "composite_classes.hpp"
+#include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
@@ -9,7 +10,6 @@
 #include "library.hpp"
 #include "mesh_classes.hpp"
 #include "prestress_classes.hpp"
-#include "provisional_material_classes.hpp"
 #include "section_classes.hpp"
 #include "stress_classes.hpp"
 
@@ -43,7 +43,7 @@ const ClassEntry classes[] = {
     {"WallStress", nullptr},
     {"WarpingField", nullptr},
     {"ConcreteMaterial", &concrete_material_class},
-    {"PiecewiseCubic", nullptr},
+    {"PiecewiseCubic", &piecewise_cubic_class},
     {"SteelMaterial", &steel_material_class},
     {"ConcreteSection", &concrete_section_class},
     {"UltimateResult", &ultimate_result_class},
@@ -77,7 +77,7 @@ const ClassEntry classes[] = {
     {"PlacementResult", nullptr},
     {"ExposureClass", nullptr},
     {"StrandMaterial", &strand_material_class},
-    {"StructuralSteel", nullptr},
+    {"StructuralSteel", &structural_steel_class},
     {"PrestressState", &prestress_state_class},
     {"Reconciliation", &reconciliation_class},
     {"PrestressDecomposition", &prestress_decomposition_class},

@@ -30,6 +30,21 @@ import korval._korval_test as ext
         ("limit", "els_freq", "els_frequent"), ("limit", "els_quasi", "els_qp"),
         ("limit", "els", "els_caracteristique"),
         ("shear", "SAGGING", "bottom|12.500000|300.000000|no-d"), ("shear", "sup", "top|12.500000|300.000000|no-d"),
+        ("concrete_law", "parabola", "0"), ("concrete_law", "Ultimate", "0"),
+        ("concrete_law", "Parabola_Rectangle", "0"), ("concrete_law", "BLOCK", "1"),
+        ("concrete_law", "bloc\u212a", "1"),  # the Kelvin sign lower-cases to k
+        ("concrete_law", "rectangular_block", "1"), ("concrete_law", "Sargin", "2"),
+        ("concrete_law", "bilinear", "3"), ("concrete_law", "elasto_plastic", "3"),
+        ("concrete_law", "service", "4"), ("concrete_law", "SERVICE_LINEAR", "4"),
+        ("concrete_law", "cracked", "5"), ("concrete_law", "service_no_tension", "5"),
+        ("ductility", "a", "0"), ("ductility", "B", "1"), ("ductility", "c", "2"),
+        ("strand_type", "strand", "0"), ("strand_type", "Toron", "0"), ("strand_type", "wire", "1"),
+        ("strand_type", "FIL", "1"), ("strand_type", "bar", "1"), ("strand_type", "barre", "1"),
+        ("strand_type", "wirebar", "1"), ("strand_type", "Wire_Bar", "1"),
+        ("strand_law", "bilinear", "0"), ("strand_law", "Horizontal", "0"),
+        ("strand_law", "bilinear_horizontal", "0"), ("strand_law", "inclined", "1"),
+        ("strand_law", "Bilinear_Inclined", "1"), ("strand_law", "REAL", "2"),
+        ("strand_law", "nonlinear", "2"), ("strand_law", "real_nonlinear", "2"),
     ],
 )
 def test_accepted_words(kind, word, expected):
@@ -58,6 +73,16 @@ def test_accepted_words(kind, word, expected):
         ("tensioning", "Later", 'unknown tensioning "later" (expected \'pretension\' or \'posttension\')'),
         ("deformation", "free", "unknown deformation mode 'free' (expected 'bornees' or 'non_bornees')"),
         ("end", "Sliding", 'unknown end condition "sliding"; use \'clamped\', \'free\', or \'forked\''),
+        ("concrete_law", "Parabolic", 'unknown concrete law "parabolic"'),
+        ("concrete_law", 'Q"\\', 'unknown concrete law "q\\"\\\\"'),
+        ("concrete_law", "user", 'unknown concrete law "user"'),  # law 6 has no word
+        ("ductility", "D", 'unknown ductility class "D"'),
+        ("ductility", "bb", 'unknown ductility class "BB"'),
+        ("ductility", "ab", 'unknown ductility class "AB"'),
+        ("ductility", "", 'unknown ductility class ""'),
+        ("ductility", "\u00df", 'unknown ductility class "SS"'),  # full upper-casing widens the word
+        ("strand_type", "Cable", 'unknown strand type "cable"'),
+        ("strand_law", "Plastic", 'unknown strand law "plastic"'),
         ("shear", "Middle", 'unknown shear side "middle"'),
         ("limit", "els_rare",
          "unknown limit state 'els_rare' (expected e.g. 'elu', 'elu_accidentel', 'els_char', "
@@ -77,7 +102,8 @@ def test_refused_words_raise_korval_error_without_prefix_or_note(kind, word, mes
 @pytest.mark.parametrize(
     "kind",
     ["bond", "fixed", "frame", "cement", "nature", "silica", "exposure", "relaxation",
-     "tensioning", "deformation", "end", "shear", "limit"],
+     "tensioning", "deformation", "end", "shear", "limit", "concrete_law", "ductility", "strand_type",
+     "strand_law"],
 )
 def test_empty_word_fails_everywhere(kind):
     with pytest.raises(k.KorvalError):

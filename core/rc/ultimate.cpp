@@ -17,9 +17,9 @@ std::pair<double, double> strain_pair(const ConcreteSection& section) {
     const ConcreteMaterial& c = section.concrete;
     if (section.section_type.kind == SectionType::Kind::Caisson) return {c.eps_c2, c.eps_c2};
     switch (c.law) {
-        case 2: return {c.eps_c1, c.eps_cu1};
-        case 3: return {c.eps_c3, c.eps_cu3};
-        case 6: return {c.eps_cu2, c.eps_cu2};
+        case ConcreteLaw::Sargin: return {c.eps_c1, c.eps_cu1};
+        case ConcreteLaw::Bilinear: return {c.eps_c3, c.eps_cu3};
+        case ConcreteLaw::UserCurve: return {c.eps_cu2, c.eps_cu2};
         default: return {c.eps_c2, c.eps_cu2};
     }
 }

@@ -9,7 +9,7 @@
 //
 // Parameter types and their conversions (Param<T> below): double, std::uint64_t
 // (count), std::int64_t, bool (flag), std::string (text), Point, std::array<double,
-// 3> (triple), std::vector<T> (sequence, str refused), std::optional<T> (None or
+// N> (tuple of N floats), std::vector<T> (sequence, str refused), std::optional<T> (None or
 // absent), Mapping<K, V> (dict), `const Record&` (an instance of the record's class,
 // read in place, borrowed shared when the class is mutable), `const Record*` (the
 // same or None), a record by value (a copy), and PyObject* (the object itself,
@@ -156,20 +156,22 @@ template <>
 struct Param<Point> : ValueParam<Point> {
     static PyResult<Point> extract(PyObject* object) { return extract_point(object); }
 };
-template <>
-struct Param<std::array<double, 3>> : ValueParam<std::array<double, 3>> {
-    static PyResult<std::array<double, 3>> extract(PyObject* object) { return extract_triple(object); }
+template <std::size_t N>
+struct Param<std::array<double, N>> : ValueParam<std::array<double, N>> {
+    static PyResult<std::array<double, N>> extract(PyObject* object) { return extract_float_tuple<N>(object); }
 };
 template <>
 struct Param<PyObject*> : ValueParam<PyObject*> {
     static PyResult<PyObject*> extract(PyObject* object) { return object; }
 };
 
+// Absent for None, and for the `...` default of a parameter whose absence has a
+// meaning of its own (`t=...`: no age given).
 template <class T>
 struct Param<std::optional<T>> {
     using Holder = std::optional<typename Param<T>::Holder>;
     static PyResult<Holder> extract(PyObject* object) {
-        if (object == Py_None) return Holder();
+        if (object == Py_None || object == Py_Ellipsis) return Holder();
         auto value = Param<T>::extract(object);
         if (!value.ok()) return std::move(value.error());
         return Holder(std::move(*value));

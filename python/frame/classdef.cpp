@@ -117,11 +117,14 @@ PyResult<PyObject*> build_type(const ClassDef& definition) {
     slots.push_back(PyType_Slot{Py_tp_dealloc, reinterpret_cast<void*>(definition.layout.dealloc)});
     slots.push_back(PyType_Slot{0, nullptr});
 
-    // Default flags: no subclassing, no instance dictionary, no weak references.
+    // Default flags: no instance dictionary, no weak references, and no subclassing
+    // unless the table allows it.
+    unsigned int flags = Py_TPFLAGS_DEFAULT;
+    if (definition.subclassing == Subclassing::Allowed) flags |= Py_TPFLAGS_BASETYPE;
     static std::deque<PyType_Spec> specs;
     specs.push_back(PyType_Spec{keep(std::string("builtins.") + definition.name).c_str(),
-                                static_cast<int>(definition.layout.basicsize), 0,
-                                Py_TPFLAGS_DEFAULT, keep_table(std::move(slots)).data()});
+                                static_cast<int>(definition.layout.basicsize), 0, flags,
+                                keep_table(std::move(slots)).data()});
     PyObject* type = PyType_FromSpec(&specs.back());
     if (type == nullptr) return fetch_error();
     return type;

@@ -93,10 +93,15 @@ struct ClassLayout {
     destructor dealloc;
 };
 
+// Classes refuse subclassing unless their table allows it; a Python subclass then
+// gets the interpreter's usual instance dictionary and weak references.
+enum class Subclassing : bool { Refused, Allowed };
+
 class ClassDef {
 public:
-    ClassDef(const char* name, const char* doc, ClassLayout layout, std::vector<MemberDef> members)
-        : name(name), doc(doc), layout(layout), members(std::move(members)) {}
+    ClassDef(const char* name, const char* doc, ClassLayout layout, std::vector<MemberDef> members,
+             Subclassing subclassing = Subclassing::Refused)
+        : name(name), doc(doc), layout(layout), members(std::move(members)), subclassing(subclassing) {}
     ClassDef(const ClassDef&) = delete;
     ClassDef& operator=(const ClassDef&) = delete;
 
@@ -104,6 +109,7 @@ public:
     const char* doc;  // class doc text (the constructor member supplies the signature line)
     ClassLayout layout;
     std::vector<MemberDef> members;
+    Subclassing subclassing;
 
     // Create-once state of the class's type object.
     mutable std::atomic<PyObject*> type{nullptr};

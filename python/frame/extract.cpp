@@ -107,35 +107,15 @@ PyResult<std::string> extract_text(PyObject* object) {
     return utf8_of(object);
 }
 
-namespace {
-
-template <std::size_t N>
-PyResult<std::array<double, N>> extract_float_tuple(PyObject* object) {
-    if (!PyTuple_Check(object)) return not_an_instance(object, "tuple");
-    Py_ssize_t length = PyTuple_Size(object);
-    if (length != static_cast<Py_ssize_t>(N)) {
-        return value_error("expected tuple of length " + std::to_string(N) +
-                           ", but got tuple of length " + std::to_string(length));
-    }
-    std::array<double, N> values{};
-    for (std::size_t i = 0; i < N; ++i) {
-        PyResult<double> item = extract_float(PyTuple_GetItem(object, static_cast<Py_ssize_t>(i)));
-        if (!item.ok()) return std::move(item.error());
-        values[i] = *item;
-    }
-    return values;
+PyError wrong_tuple_length(std::size_t expected, Py_ssize_t length) {
+    return value_error("expected tuple of length " + std::to_string(expected) + ", but got tuple of length " +
+                       std::to_string(length));
 }
-
-}  // namespace
 
 PyResult<Point> extract_point(PyObject* object) {
     PyResult<std::array<double, 2>> pair = extract_float_tuple<2>(object);
     if (!pair.ok()) return std::move(pair.error());
     return Point{(*pair)[0], (*pair)[1]};
-}
-
-PyResult<std::array<double, 3>> extract_triple(PyObject* object) {
-    return extract_float_tuple<3>(object);
 }
 
 PyResult<SequenceIteration> begin_sequence(PyObject* object) {

@@ -19,7 +19,12 @@ PyResult<std::int64_t> extract_signed(PyObject* object);
 PyResult<bool> extract_flag(PyObject* object);
 PyResult<std::string> extract_text(PyObject* object);
 PyResult<Point> extract_point(PyObject* object);
-PyResult<std::array<double, 3>> extract_triple(PyObject* object);
+
+// A tuple (or subclass) of exactly N floats: a non-tuple fails with the own-class
+// TypeError naming `tuple`, another length with ValueError "expected tuple of length
+// N, but got tuple of length <n>", an item with its float conversion's error.
+template <std::size_t N>
+PyResult<std::array<double, N>> extract_float_tuple(PyObject* object);
 
 // The own-class TypeError: "'<qualname of type>' object is not an instance of
 // '<expected>'", or "'None' is not an instance of '<expected>'" for None.
@@ -38,5 +43,21 @@ PyResult<bool> check_mapping(PyObject* object);
 
 // UTF-8 text of a str (for messages and keys).
 PyResult<std::string> utf8_of(PyObject* text);
+
+PyError wrong_tuple_length(std::size_t expected, Py_ssize_t length);
+
+template <std::size_t N>
+PyResult<std::array<double, N>> extract_float_tuple(PyObject* object) {
+    if (!PyTuple_Check(object)) return not_an_instance(object, "tuple");
+    Py_ssize_t length = PyTuple_Size(object);
+    if (length != static_cast<Py_ssize_t>(N)) return wrong_tuple_length(N, length);
+    std::array<double, N> values{};
+    for (std::size_t i = 0; i < N; ++i) {
+        PyResult<double> item = extract_float(PyTuple_GetItem(object, static_cast<Py_ssize_t>(i)));
+        if (!item.ok()) return std::move(item.error());
+        values[i] = *item;
+    }
+    return values;
+}
 
 }  // namespace korval::py

@@ -271,6 +271,56 @@ PyResult<EndCondition> parse_end_condition(const std::string& word) {
                                      "; use 'clamped', 'free', or 'forked'"});
 }
 
+PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
+    return parse_word<ConcreteLaw>(word, CaseRule::FullLower,
+                                   {{"parabola", ConcreteLaw::ParabolaRectangle},
+                                    {"ultimate", ConcreteLaw::ParabolaRectangle},
+                                    {"parabola_rectangle", ConcreteLaw::ParabolaRectangle},
+                                    {"block", ConcreteLaw::RectangularBlock},
+                                    {"rectangular_block", ConcreteLaw::RectangularBlock},
+                                    {"sargin", ConcreteLaw::Sargin},
+                                    {"bilinear", ConcreteLaw::Bilinear},
+                                    {"elasto_plastic", ConcreteLaw::Bilinear},
+                                    {"service", ConcreteLaw::ServiceLinear},
+                                    {"service_linear", ConcreteLaw::ServiceLinear},
+                                    {"cracked", ConcreteLaw::ServiceNoTension},
+                                    {"service_no_tension", ConcreteLaw::ServiceNoTension}},
+                                   {"unknown concrete law ", Shown::Quoted, ""});
+}
+
+PyResult<DuctilityClass> parse_ductility_class(const std::string& word) {
+    return parse_word<DuctilityClass>(
+        word, CaseRule::FullUpper,
+        {{"A", DuctilityClass::A}, {"B", DuctilityClass::B}, {"C", DuctilityClass::C}},
+        {"unknown ductility class ", Shown::Quoted, ""});
+}
+
+PyResult<StrandType> parse_strand_type(const std::string& word) {
+    return parse_word<StrandType>(word, CaseRule::FullLower,
+                                  {{"strand", StrandType::Strand},
+                                   {"toron", StrandType::Strand},
+                                   {"wire", StrandType::WireOrBar},
+                                   {"fil", StrandType::WireOrBar},
+                                   {"bar", StrandType::WireOrBar},
+                                   {"barre", StrandType::WireOrBar},
+                                   {"wirebar", StrandType::WireOrBar},
+                                   {"wire_bar", StrandType::WireOrBar}},
+                                  {"unknown strand type ", Shown::Quoted, ""});
+}
+
+PyResult<TendonLaw> parse_strand_law(const std::string& word) {
+    return parse_word<TendonLaw>(word, CaseRule::FullLower,
+                                 {{"bilinear", TendonLaw::HorizontalPlateau},
+                                  {"horizontal", TendonLaw::HorizontalPlateau},
+                                  {"bilinear_horizontal", TendonLaw::HorizontalPlateau},
+                                  {"inclined", TendonLaw::InclinedBranch},
+                                  {"bilinear_inclined", TendonLaw::InclinedBranch},
+                                  {"real", TendonLaw::StrandLaw},
+                                  {"nonlinear", TendonLaw::StrandLaw},
+                                  {"real_nonlinear", TendonLaw::StrandLaw}},
+                                 {"unknown strand law ", Shown::Quoted, ""});
+}
+
 PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheckOptions options) {
     PyResult<ShearSide> side = parse_word<ShearSide>(word, CaseRule::FullLower,
                                                      {{"bottom", ShearSide::Bottom},

@@ -6,6 +6,9 @@
 
 #include "errors.hpp"
 #include "options.hpp"
+#include "rc/concrete_material.hpp"
+#include "rc/steel_material.hpp"
+#include "rc/strand_material.hpp"
 
 namespace korval::py {
 
@@ -25,6 +28,14 @@ PyResult<Tensioning> parse_tensioning(const std::string& word);
 PyResult<DeformationMode> parse_deformation_mode(const std::string& word);
 PyResult<LimitState> parse_limit_state(const std::string& word);
 PyResult<EndCondition> parse_end_condition(const std::string& word);
+
+// Material words: the concrete law of `ConcreteMaterial.eurocode` (laws 0 to 5),
+// the ductility class (upper-cased: exactly A, B or C), the strand type and the
+// tendon law.
+PyResult<ConcreteLaw> parse_concrete_law(const std::string& word);
+PyResult<DuctilityClass> parse_ductility_class(const std::string& word);
+PyResult<StrandType> parse_strand_type(const std::string& word);
+PyResult<TendonLaw> parse_strand_law(const std::string& word);
 
 // Parses the side and assembles the shear options with it (`options.top` is set
 // from the word).

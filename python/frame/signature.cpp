@@ -19,6 +19,11 @@ PyObject* default_object(const std::string& text) {
     if (text == "None") {
         object = Py_None;
         Py_INCREF(object);
+    } else if (text == "...") {
+        // Ellipsis, as inspect reads it: the default of a parameter whose absence
+        // means something of its own.
+        object = Py_Ellipsis;
+        Py_INCREF(object);
     } else if (text == "True" || text == "False") {
         object = text == "True" ? Py_True : Py_False;
         Py_INCREF(object);

@@ -196,6 +196,10 @@ PyResult<std::string> parse_option(std::string kind, std::string word) {
     if (kind == "tensioning") return number(parse_tensioning(word));
     if (kind == "deformation") return number(parse_deformation_mode(word));
     if (kind == "end") return number(parse_end_condition(word));
+    if (kind == "concrete_law") return number(parse_concrete_law(word));
+    if (kind == "ductility") return number(parse_ductility_class(word));
+    if (kind == "strand_type") return number(parse_strand_type(word));
+    if (kind == "strand_law") return number(parse_strand_law(word));
     if (kind == "exposure") {
         auto parsed = parse_exposure_class(word);
         if (!parsed.ok()) return std::move(parsed.error());

@@ -17,7 +17,7 @@ ConcreteSection plain(Contour outer) { return make_concrete_section(std::move(ou
 
 void push_bars(ConcreteSection& s, std::initializer_list<Point> at) {
     std::vector<Point> points(at);
-    push_bar_array(s, points, 100.0, eurocode_steel(500, 1.15, false), false);
+    push_bar_array(s, points, 100.0, rc_fixtures::steel(), false);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ KTEST(rc_model_keeps_outline_and_appends_in_order) {
     CHECK_EQ(s.bars[1].x, 3.0);
     CHECK_EQ(steel_area(s), 200.0);
     const Point tendons[] = {{10, 20}};
-    push_tendon_array(s, tendons, 150.0, eurocode_strand(1640, 1860, 1.1, 0), BondState::Unbonded);
+    push_tendon_array(s, tendons, 150.0, rc_fixtures::strand(), BondState::Unbonded);
     CHECK(s.tendons[0].bond == BondState::Unbonded);
     CHECK_EQ(s.tendons[0].duct_dia, 0.0);
     CHECK_EQ(tendon_area(s), 150.0);
@@ -83,7 +83,7 @@ KTEST(rc_net_section_deducts_ducts_or_strand) {
     for (int i = 0; i < 4; ++i) {
         ConcreteSection s = plain(rectangle(0, 0, 300, 500));
         const Point at[] = {{150, 50}};
-        push_tendon_array(s, at, 150.0, eurocode_strand(1640, 1860, 1.1, 0), BondState::Bonded);
+        push_tendon_array(s, at, 150.0, rc_fixtures::strand(), BondState::Bonded);
         s.tendons[0].duct_dia = bores[i];
         CHECK_NEAR(150000.0 - concrete_section_properties(s, true).area, expected[i], 1e-9);
     }
@@ -92,7 +92,7 @@ KTEST(rc_net_section_deducts_ducts_or_strand) {
 KTEST(rc_homogenised_with_unit_ratio_and_one_bare_tendon_is_gross) {
     ConcreteSection s = plain(rectangle(0, 0, 300, 500));
     const Point at[] = {{100, 60}};
-    push_tendon_array(s, at, 150.0, eurocode_strand(1640, 1860, 1.1, 0), BondState::Bonded);
+    push_tendon_array(s, at, 150.0, rc_fixtures::strand(), BondState::Bonded);
     ConcreteProperties h = homogenised_properties(s, 1.0), g = concrete_section_properties(s, false);
     CHECK_NEAR(h.area, g.area, 1e-9);
     CHECK_NEAR(h.cy, g.cy, 1e-9);
@@ -137,7 +137,7 @@ KTEST(rc_symmetry_completes_outline_and_mirrors_elements_once) {
     ConcreteSection quarter = plain(rectangle(0, 0, 150, 250));
     push_bars(quarter, {{100, 40}});
     const Point at[] = {{100, 40}};
-    push_tendon_array(quarter, at, 150.0, eurocode_strand(1640, 1860, 1.1, 0), BondState::Bonded);
+    push_tendon_array(quarter, at, 150.0, rc_fixtures::strand(), BondState::Bonded);
     quarter.tendons[0].alpha_y = 0.1;
     quarter.tendons[0].alpha_z = 0.2;
     Result<ConcreteSection> full = concrete_section_complete_symmetry(quarter, SymmetryAxes::YZ);

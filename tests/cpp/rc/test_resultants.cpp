@@ -11,7 +11,7 @@ using rc_fixtures::rectangle;
 
 namespace {
 
-ConcreteSection block(std::uint8_t law = 0) {
+ConcreteSection block(ConcreteLaw law = ConcreteLaw::ParabolaRectangle) {
     return make_concrete_section(rectangle(0, 0, 300, 500), rc_fixtures::concrete(30, law));
 }
 
@@ -33,7 +33,7 @@ KTEST(rc_resultants_of_the_plateau_at_uniform_strain) {
 }
 
 KTEST(rc_resultants_of_the_linear_law_are_exact) {
-    ConcreteSection s = make_concrete_section({{0, 0}, {300, 0}, {260, 500}, {-40, 380}}, rc_fixtures::concrete(30, 4));
+    ConcreteSection s = make_concrete_section({{0, 0}, {300, 0}, {260, 500}, {-40, 380}}, rc_fixtures::concrete(30, ConcreteLaw::ServiceLinear));
     const StrainPlane plane{-2e-4, 3e-7, -5e-7};
     const RingMoments m = contour_area_moments(s.outer);
     const double e = s.concrete.e_cm;
@@ -45,17 +45,17 @@ KTEST(rc_resultants_of_the_linear_law_are_exact) {
 }
 
 KTEST(rc_no_tension_law_in_tension_gives_nothing) {
-    SectionTangent t = section_forces_tangent(block(5), {1e-3, 1e-6, 2e-6});
+    SectionTangent t = section_forces_tangent(block(ConcreteLaw::ServiceNoTension), {1e-3, 1e-6, 2e-6});
     for (double v : {t.k_00, t.k_0x, t.k_0y, t.k_xx, t.k_xy, t.k_yy, t.n, t.s_x, t.s_y}) CHECK_EQ(v, 0.0);
 }
 
 KTEST(rc_bars_follow_their_flags_and_law) {
     // The concrete is the no-tension law, so at compressive strains only the bars are read
     // once the concrete part is taken away.
-    ConcreteSection bare = block(5);
+    ConcreteSection bare = block(ConcreteLaw::ServiceNoTension);
     ConcreteSection s = bare;
     const Point at[] = {{100, 100}};
-    SteelMaterial steel = eurocode_steel(500, 1.15, false);
+    SteelMaterial steel = rc_fixtures::steel();
     push_bar_array(s, at, 200.0, steel, false);
     auto steel_part = [&](const ConcreteSection& with, double e) {
         SectionTangent a = uniform(with, e), b = uniform(bare, e);
@@ -73,9 +73,9 @@ KTEST(rc_bars_follow_their_flags_and_law) {
 }
 
 KTEST(rc_tendons_take_part_through_their_prestrains_only) {
-    ConcreteSection s = block(4);
+    ConcreteSection s = block(ConcreteLaw::ServiceLinear);
     const Point at[] = {{100, 50}, {200, 50}};
-    push_tendon_array(s, at, 150.0, eurocode_strand(1640, 1860, 1.1, 1), BondState::Bonded);
+    push_tendon_array(s, at, 150.0, rc_fixtures::strand(TendonLaw::InclinedBranch), BondState::Bonded);
     const StrainPlane plane{1e-4, 0, 2e-7};
     const SectionTangent none = section_forces_tangent(s, plane);
     const SectionTangent empty = section_forces_with_tendons(s, plane, {});

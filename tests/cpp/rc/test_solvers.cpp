@@ -31,7 +31,7 @@ KTEST(rc_equilibrium_start_plane_in_tolerance_is_returned) {
 }
 
 KTEST(rc_equilibrium_of_a_linear_law_takes_one_correction) {
-    ConcreteSection s = make_concrete_section(rectangle(0, 0, 300, 500), rc_fixtures::concrete(30, 4));
+    ConcreteSection s = make_concrete_section(rectangle(0, 0, 300, 500), rc_fixtures::concrete(30, ConcreteLaw::ServiceLinear));
     Result<EquilibriumResult> r = solve_plane_equilibrium(s, {-1e6, 2e7, 5e7}, {}, {});
     CHECK(r.ok());
     CHECK_EQ(r->iterations, std::uint64_t{1});
@@ -58,20 +58,20 @@ KTEST(rc_equilibrium_reports_each_failure) {
     // jumps between +-0.596 for ever.
     ConcreteSection bars = make_concrete_section({{0, 0}, {100, 0}, {200, 0}}, rc_fixtures::concrete(30));
     const Point at[] = {{-100, -100}, {100, -100}, {-100, 100}, {100, 100}};
-    push_bar_array(bars, at, 100.0, eurocode_steel(500, 1.15, true), true);
+    push_bar_array(bars, at, 100.0, rc_fixtures::steel(true), true);
     Result<EquilibriumResult> cycling = solve_plane_equilibrium(bars, {0, 0, 0}, {0.01, 0, 0}, {});
     CHECK(!cycling.ok());
     CHECK_EQ(failure(cycling.error()), std::string("singular warping system: plane-section equilibrium did not converge"));
 }
 
 KTEST(rc_axial_strain_brackets_or_fails) {
-    ConcreteSection linear = make_concrete_section(rectangle(0, 0, 300, 500), rc_fixtures::concrete(30, 4));
+    ConcreteSection linear = make_concrete_section(rectangle(0, 0, 300, 500), rc_fixtures::concrete(30, ConcreteLaw::ServiceLinear));
     const double target = -1e6;
     Result<double> e = solve_axial_strain(linear, 0.0, 1e-7, target, {});
     CHECK(e.ok());
     CHECK(relative(section_forces_tangent(linear, {*e, 0.0, 1e-7}).n, target) < 1e-9);
 
-    ConcreteSection no_tension = make_concrete_section(rectangle(0, 0, 300, 500), rc_fixtures::concrete(30, 5));
+    ConcreteSection no_tension = make_concrete_section(rectangle(0, 0, 300, 500), rc_fixtures::concrete(30, ConcreteLaw::ServiceNoTension));
     Result<double> none = solve_axial_strain(no_tension, 0.0, 0.0, 1e6, {});
     CHECK(!none.ok());
     CHECK_EQ(failure(none.error()),
@@ -81,10 +81,10 @@ KTEST(rc_axial_strain_brackets_or_fails) {
 KTEST(rc_ultimate_bending_matches_the_stress_block_closed_forms) {
     const double a_s = 300.0 * std::numbers::pi, f_yd = 500.0 / 1.15, d = 450.0, b = 300.0, f_cd = 20.0;
     struct Case {
-        std::uint8_t law;
+        ConcreteLaw law;
         double fill, depth;  // stress-block area and centroid factors
     };
-    for (Case c : {Case{0, 17.0 / 21.0, 99.0 / 238.0}, Case{1, 0.8, 0.4}}) {
+    for (Case c : {Case{ConcreteLaw::ParabolaRectangle, 17.0 / 21.0, 99.0 / 238.0}, Case{ConcreteLaw::RectangularBlock, 0.8, 0.4}}) {
         const double x = a_s * f_yd / (c.fill * b * f_cd);
         const double m_rd = a_s * f_yd * (d - c.depth * x);
         Result<UltimateResult> r = solve_ultimate_bending(rc_fixtures::beam(c.law), 0.0, 0.0, {});
@@ -100,7 +100,7 @@ KTEST(rc_ultimate_bending_turned_a_quarter_gives_the_same_capacity) {
     ConcreteSection upright = rc_fixtures::beam();
     ConcreteSection lying = make_concrete_section(rectangle(0, 0, 500, 300), rc_fixtures::concrete(30));
     const Point at[] = {{450, 50}, {450, 150}, {450, 250}};
-    push_bar_array(lying, at, 100.0 * std::numbers::pi, eurocode_steel(500, 1.15, false), false);
+    push_bar_array(lying, at, 100.0 * std::numbers::pi, rc_fixtures::steel(), false);
     Result<UltimateResult> a = solve_ultimate_bending(upright, 0.0, 0.0, {});
     Result<UltimateResult> b = solve_ultimate_bending(lying, std::numbers::pi / 2, 0.0, {});
     CHECK(a.ok() && b.ok());
@@ -110,10 +110,8 @@ KTEST(rc_ultimate_bending_turned_a_quarter_gives_the_same_capacity) {
 }
 
 KTEST(rc_ultimate_bending_turns_about_a_bar_with_a_usable_strain) {
-    SteelMaterial steel = eurocode_steel(500, 1.15, false);
-    steel.eps_ud = 0.01;
-    steel.explicit_eps_ud = true;
-    Result<UltimateResult> r = solve_ultimate_bending(rc_fixtures::beam(0, steel), 0.0, 0.0, {});
+    const SteelMaterial steel = steel_with_eps_ud(rc_fixtures::steel(), 0.01);
+    Result<UltimateResult> r = solve_ultimate_bending(rc_fixtures::beam(ConcreteLaw::ParabolaRectangle, steel), 0.0, 0.0, {});
     CHECK(r.ok());
     CHECK(r->pivot == Pivot::A);
     CHECK_NEAR(r->eps0 + r->chi_y * 50.0, 0.01, 1e-15);
@@ -139,7 +137,7 @@ KTEST(rc_ultimate_bending_without_prestress_reads_tendons_for_depths_only) {
     ConcreteSection s = rc_fixtures::beam();
     Result<UltimateResult> plain = solve_ultimate_bending(s, 0.0, 0.0, {});
     const Point at[] = {{150, -20}};
-    push_tendon_array(s, at, 150.0, eurocode_strand(1640, 1860, 1.1, 0), BondState::Bonded);
+    push_tendon_array(s, at, 150.0, rc_fixtures::strand(), BondState::Bonded);
     Result<UltimateResult> with = solve_ultimate_bending(s, 0.0, 0.0, {});
     CHECK(plain.ok() && with.ok());
     CHECK(with->pivot == plain->pivot);

@@ -1,0 +1,282 @@
+#include "concrete_material_classes.hpp"
+
+#include "frame/option_words.hpp"
+#include "rc/concrete_grade.hpp"
+#include "rc/concrete_laws.hpp"
+#include "rc/concrete_modifiers.hpp"
+
+namespace korval::py {
+
+namespace {
+
+// Most members are engine routines taking the record as receiver; the bodies below
+// add what only the binding knows: option words and the copy of an argument.
+
+PyResult<ConcreteMaterial> concrete_eurocode(double f_ck, double gamma_c, double alpha_cc, std::string law) {
+    ConcreteMaterial material = eurocode_concrete(f_ck, gamma_c, alpha_cc);
+    PyResult<ConcreteLaw> parsed = parse_concrete_law(law);
+    if (!parsed.ok()) return std::move(parsed.error());
+    material.law = *parsed;
+    rebuild_concrete_law(material);
+    return material;
+}
+
+ConcreteMaterial concrete_specifique(const PiecewiseCubic& law) {
+    return concrete_from_piecewise_cubic(clone_piecewise_cubic(law));
+}
+
+std::array<double, 2> curve_ultimate_strain(const PiecewiseCubic& self) { return {-self.eps_min, self.eps_max}; }
+
+// The ductility class is read once every argument has been converted.
+PyResult<SteelMaterial> steel_eurocode(double f_yk, double gamma_s, std::string ductility, bool hardening) {
+    PyResult<DuctilityClass> parsed = parse_ductility_class(ductility);
+    if (!parsed.ok()) return std::move(parsed.error());
+    return eurocode_steel(f_yk, gamma_s, *parsed, hardening);
+}
+
+PyResult<SteelMaterial> steel_with_exposition_xf(const SteelMaterial& self, std::string exposure) {
+    PyResult<ExposureClass> parsed = parse_exposure_class(exposure);
+    if (!parsed.ok()) return std::move(parsed.error());
+    return steel_with_exposure(self, *parsed);
+}
+
+// The strand type is matched before the law.
+PyResult<StrandMaterial> strand_eurocode(double f_p01k, double f_pk, double gamma_p, std::string strand_type,
+                                         std::string law) {
+    PyResult<StrandType> type = parse_strand_type(strand_type);
+    if (!type.ok()) return std::move(type.error());
+    PyResult<TendonLaw> parsed_law = parse_strand_law(law);
+    if (!parsed_law.ok()) return std::move(parsed_law.error());
+    return eurocode_strand(f_p01k, f_pk, gamma_p, *type, *parsed_law);
+}
+
+}  // namespace
+
+const ClassDef concrete_material_class(
+    "ConcreteMaterial", "An EN 1992 concrete material (grade-driven).", class_layout<ConcreteMaterial>(),
+    {
+        method<"eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law=\"parabola\")", concrete_eurocode>(
+            "`ConcreteMaterial.eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law=\"parabola\")`."),
+        method<"specifique(law)", concrete_specifique>(
+            "`ConcreteMaterial.specifique(law)` - host a user `PiecewiseCubic` curve (the reference engine\n"
+            "`MATERIAU SPECIFIQUE` card). The section then integrates the curve directly, tension\n"
+            "included; `e_cm` is the curve's initial tangent and `f_cd` its peak absolute stress over\n"
+            "the usable domain."),
+        method<"stress($self, eps)", concrete_law_stress>(
+            "Stress at strain `eps` under the active law (MPa, tension positive)."),
+        method<"tangent($self, eps)", concrete_law_tangent>(
+            "Tangent modulus dsigma/deps at strain `eps` under the active law (MPa)."),
+        method<"with_creep($self, phi)", concrete_with_creep>(
+            "Effective-modulus creep adjustment: a new material with `E_c,eff = E_cm/(1+phi)`."),
+        method<"with_confinement($self, sigma2)", concrete_with_confinement>(
+            "Confined-concrete enhancement (cl. 3.1.9) for a lateral confining stress `sigma2`\n"
+            "(MPa): `f_cd` and the parabola-rectangle strains grow with `sigma2 / f_ck`; `sigma2 = 0`\n"
+            "returns the material unchanged."),
+        method<"with_pic_strain($self, eps_c2)", concrete_with_pic_strain>(
+            "PARAMETRES_AVANCES: override the parabola-rectangle PIC (peak) strain `eps_c2` (the reference engine\n"
+            "`PIC` parameter). The value must be finite and positive."),
+        method<"with_rupture_strain($self, eps_cu2)", concrete_with_rupture_strain>(
+            "PARAMETRES_AVANCES: override the parabola-rectangle RUPTURE (ultimate) strain `eps_cu2`\n"
+            "(the reference engine `RUPTURE` parameter). The value must be finite and positive."),
+        method<"with_law_degree($self, n)", concrete_with_law_degree>(
+            "PARAMETRES_AVANCES: override the parabola-rectangle law degree `n` (the reference engine\n"
+            "`DEGRE ELU PARABOLIQUE LOI`); 2.0 is the normal-strength value. The value must be finite and\n"
+            "positive."),
+        method<"with_els_stress_coeffs($self, characteristic=None, quasi_permanent=None)",
+               concrete_with_els_stress_coeffs>(
+            "PARAMETRES_AVANCES: override the SLS concrete-compression stress-limit coefficients (the reference engine\n"
+            "advanced parameters); the defaults are 0.6 and 0.45 of f_ck. `characteristic` governs the\n"
+            "characteristic and frequent combinations of the service-stress check, `quasi_permanent` the\n"
+            "quasi-permanent one; a coefficient left out or `None` falls back to its default."),
+        method<"with_modular_ratio($self, n)", concrete_with_modular_ratio>(
+            "SLS modular-ratio preset: a new linear-service material with `E_c = 200000/n`\n"
+            "(presets: n = 5 short term / construction, n = 15 infinite time)."),
+        method<"e_cm_28($self)", e_cm_28>(
+            "The 28-day mean modulus `Ecm = 22000 (fcm/10)^0.3` (recomputed from `f_cm`)."),
+        method<"aged_modulus($self, s, t)", aged_modulus>(
+            "EN 1992 cl. 3.1.3(3) aged modulus `Ecm(t)` (MPa) at concrete age `t` (days) for the\n"
+            "cement coefficient `s` (0.20 class R, 0.25 class N, 0.38 class S): `Ecm (beta_cc(t))^0.3`;\n"
+            "`t=float(\"inf\")` gives the fully aged value `exp(0.3 s) Ecm`."),
+        method<"with_aged_modulus($self, s, t)", concrete_with_aged_modulus>(
+            "New linear-service material whose modulus is the EN 1992 aged [`aged_modulus`] `Ecm(t)`."),
+        method<"beta_cc(s, t)", beta_cc>(
+            "EN 1992 cl. 3.1.2(6) strength-development coefficient `beta_cc(t) = exp(s(1 - sqrt(28/t)))`\n"
+            "(`t` in days, taken as at least 0.5): below 1 before 28 days, 1 at 28, `exp(s)` at infinity."),
+        method<"with_aged_strength($self, s, t)", concrete_with_aged_strength>(
+            "EN 1992 cl. 3.1.2 at-transfer / early-age design strength: a new material re-derived as the\n"
+            "grade `f_ck(t) = beta_cc(t) f_cm - 8` under the same law. Valid for t >= 3 days; `t=28`\n"
+            "reproduces the 28-day grade. Every grade-derived field is re-derived, earlier overrides\n"
+            "included: apply shape and modulus modifiers after this one."),
+        method<"modular_ratio($self, e_ref=200000.0)", modular_ratio>(
+            "The SLS modular ratio `n = e_ref / E_c` against the current modulus (the reference engine\n"
+            "equivalence coefficient)."),
+        method<"creep_ponderation_modulus($self, phi, pond=0.25, s=0.25, t=...)", creep_ponderation_modulus>(
+            "Long-term effective modulus of the weighted (CT/LT) law:\n"
+            "`(1 - pond) / (phi / (1.05 Ecm) + 1 / Ecm(t)) + pond Ecm(t)`, `pond` being the short-term\n"
+            "share; without `t` the fully aged `Ecm(inf)` is used."),
+        method<"with_creep_ponderation($self, phi, pond=0.25, s=0.25, t=...)", concrete_with_creep_ponderation>(
+            "New linear-service material set to the reference engine CT/LT [`creep_ponderation_modulus`]: after this\n"
+            "the linear service law uses the weighted long-term modulus."),
+        getter<&ConcreteMaterial::f_ck>("f_ck"),
+        getter<&ConcreteMaterial::f_cd>("f_cd"),
+        getter<&ConcreteMaterial::f_cm>("f_cm"),
+        getter<&ConcreteMaterial::f_ctm>("f_ctm"),
+        getter<&ConcreteMaterial::e_cm>("e_cm"),
+        getter<&ConcreteMaterial::eps_c2>("eps_c2"),
+        getter<&ConcreteMaterial::eps_cu2>("eps_cu2"),
+        getter<&ConcreteMaterial::n>(
+            "n", "Parabola-rectangle law degree `n` (EN 1992 Eq 3.17 exponent; the reference engine `Degre_parabole_ELU`)."),
+        getter<&ConcreteMaterial::sls_char_coeff>(
+            "sls_char_coeff",
+            "SLS characteristic-combination concrete-compression coefficient override; `None` defers to\n"
+            "the default 0.6. It also governs the frequent combination."),
+        getter<&ConcreteMaterial::sls_qp_coeff>(
+            "sls_qp_coeff",
+            "SLS quasi-permanent concrete-compression coefficient override; `None` defers to `k_sls_qp` (0.45)."),
+        getter<&ConcreteMaterial::eps_c1>("eps_c1"),
+        getter<&ConcreteMaterial::eps_cu1>("eps_cu1"),
+        getter<&ConcreteMaterial::e_cd>("e_cd"),
+        getter<&ConcreteMaterial::k_sargin>("k_sargin"),
+        getter<&ConcreteMaterial::eps_c3>("eps_c3"),
+        getter<&ConcreteMaterial::eps_cu3>("eps_cu3"),
+    });
+
+// The constructor makes an instance of the class actually called, so a Python
+// subclass constructs an instance of itself.
+const ClassDef piecewise_cubic_class(
+    "PiecewiseCubic",
+    "A piecewise-cubic stress-strain law (the reference engine `MATERIAU SPECIFIQUE`; UHPFRC / measured curves).\n\n"
+    "On each interval `[b_i, b_(i+1)]` of the strictly increasing `breaks` the stress is\n"
+    "`a0 + a1 eps + a2 eps^2 + a3 eps^3` (absolute strain), one `(a0, a1, a2, a3)` tuple per interval;\n"
+    "outside the break-points the end cubics extrapolate. `eps_min` / `eps_max` are the usable\n"
+    "compressive / tensile strains. The class is standalone and evaluated through\n"
+    "`stress`/`tangent`; `ConcreteMaterial.specifique` turns it into a concrete.",
+    class_layout<PiecewiseCubic>(),
+    {
+        constructor<PiecewiseCubic, "PiecewiseCubic(breaks, coeffs, eps_min, eps_max)", piecewise_cubic_new>(),
+        method<"stress($self, eps)", piecewise_cubic_stress>("Stress at strain `eps` (MPa, tension positive)."),
+        method<"tangent($self, eps)", piecewise_cubic_tangent>("Tangent modulus dsigma/deps at strain `eps` (MPa)."),
+        method<"ultimate_strain($self)", curve_ultimate_strain>(
+            "Usable strain limits `(compressive, tensile)` as positive magnitudes."),
+    },
+    Subclassing::Allowed);
+
+const ClassDef steel_material_class(
+    "SteelMaterial", "An EN 1992 reinforcing steel (grade-driven).", class_layout<SteelMaterial>(),
+    {
+        method<"eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)", steel_eurocode>(
+            "`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)`."),
+        method<"with_eps_ud($self, eps_ud)", steel_with_eps_ud>(
+            "New material with an explicit usable strain limit `eps_ud` (the reference engine `T_A`: 0.025), enforced\n"
+            "even on the horizontal top branch, so that a tension-controlled section reaches pivot A there."),
+        method<"with_e_s($self, e_s)", steel_with_e_s>(
+            "New material with the elastic modulus `E_s` (MPa) overridden (e.g. a non-standard / stainless\n"
+            "steel); the design values are recomputed. The value must be finite and positive."),
+        method<"with_k($self, k)", steel_with_k>(
+            "New material with the hardening ratio `k = (f_t/f_y)_k` overridden instead of the\n"
+            "ductility-class value; only the inclined top branch uses it."),
+        method<"with_sls_stress_limit($self, limit)", steel_with_sls_stress_limit>(
+            "New material with the SLS tensile-stress limit (MPa) from the material card (the reference engine\n"
+            "steel card, e.g. 300): the service check then uses it instead of 0.8 f_yk."),
+        method<"with_els_traction_coeffs($self, characteristic=None, frequent=None, quasi_permanent=None)",
+               steel_with_els_traction_coeffs>(
+            "PARAMETRES_AVANCES: override the per-combination SLS tensile-stress coefficients (the reference engine\n"
+            "advanced parameters): `k` in sigma_s <= k f_yk for the characteristic, frequent and\n"
+            "quasi-permanent combinations. A coefficient left out or `None` is unset; given ones must be\n"
+            "finite and positive."),
+        method<"with_section_pieu($self, factor)", steel_with_section_pieu>(
+            "New material with the pile SLS-tension factor on f_yk (the reference engine `ACIER SECTION PIEU`;\n"
+            "e.g. 2/3): the service check caps sigma_s at the tighter of factor * f_yk and the normal limit."),
+        method<"with_fatigue_simplifie($self, cap)", steel_with_fatigue_simplifie>(
+            "New material with the simplified-fatigue passive-rebar stress cap (MPa) (the reference engine\n"
+            "simplified fatigue, e.g. 300); `fatigue` then caps the passive-bar stress."),
+        method<"with_exposition_xf($self, exposure)", steel_with_exposition_xf>(
+            "New material with a steel-card exposure class (the reference engine `ACIER EXPOSITION`, incl. `XF1..XF4`);\n"
+            "`simplified_crack` then takes its w_max from this class."),
+        method<"with_fissure_max($self, frequent=None, quasi_permanent=None)", steel_with_fissure_max>(
+            "New material with the per-situation crack-width limit (mm) (the reference engine\n"
+            "`FISSURE_MAX FREQUENTE/QUASIPERMANENTE` card); each leg overrides the w_max of\n"
+            "`simplified_crack` for its combination."),
+        getter<&SteelMaterial::f_yk>("f_yk"),
+        getter<&SteelMaterial::f_yd>("f_yd"),
+        getter<&SteelMaterial::eps_yd>("eps_yd"),
+        getter<&SteelMaterial::eps_ud>("eps_ud"),
+        getter<&SteelMaterial::e_s>("e_s"),
+        getter<&SteelMaterial::k>("k"),
+        getter<&SteelMaterial::sls_stress_limit>("sls_stress_limit"),
+        getter<&SteelMaterial::section_pieu>("section_pieu"),
+        getter<&SteelMaterial::fatigue_simplifie>("fatigue_simplifie"),
+        getter<&SteelMaterial::els_char_coeff>(
+            "els_char_coeff",
+            "SLS characteristic-combination tensile-stress coefficient override (the reference engine advanced\n"
+            "parameters): `k` in sigma_s <= k f_yk; `None` defers."),
+        getter<&SteelMaterial::els_freq_coeff>(
+            "els_freq_coeff",
+            "SLS frequent-combination tensile-stress coefficient override: `k` in sigma_s <= k f_yk;\n"
+            "`None` defers."),
+        getter<&SteelMaterial::els_qp_coeff>(
+            "els_qp_coeff",
+            "SLS quasi-permanent-combination tensile-stress coefficient override: `k` in\n"
+            "sigma_s <= k f_yk; `None` defers."),
+    });
+
+const ClassDef strand_material_class(
+    "StrandMaterial", "An EN 1992 prestressing steel (grade-driven).", class_layout<StrandMaterial>(),
+    {
+        method<"eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type=\"strand\", law=\"bilinear\")", strand_eurocode>(
+            "`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type=\"strand\", law=\"bilinear\")`."),
+        method<"stress($self, eps)", strand_law_stress>("Stress at strain `eps` (MPa, tension positive)."),
+        method<"with_e_p($self, e_p)", strand_with_e_p>(
+            "New material with the elastic modulus `E_p` (MPa) overridden instead of the family default\n"
+            "(195000 strand, 205000 wire and bar); the design values are recomputed. The value must be\n"
+            "finite and positive."),
+        method<"with_k($self, k)", strand_with_k>(
+            "New material with the ratio `k = f_pk / f_p0.1k` overridden instead of the grade-derived\n"
+            "value; only the inclined top-branch law uses it."),
+        method<"with_sls_stress_limit($self, limit)", strand_with_sls_stress_limit>(
+            "New material with the prestress SLS tensile-stress limit (MPa) from the material card (the reference engine\n"
+            "prestressing card): `fatigue` then caps the tendon stress at it instead of 0.8 f_pk."),
+        method<"with_uls_perfect_stress($self, sigma)", strand_with_uls_perfect_stress>(
+            "PARAMETRES_AVANCES: set the admissible ULS stress (MPa) for the perfectly-plastic\n"
+            "(`ELU PARFAITE`) law: it caps the horizontal-plateau design stress at min(f_pd, sigma), so a\n"
+            "value above f_pd has no effect; the inclined and strand laws are unaffected. A value that is\n"
+            "not finite and positive raises."),
+        getter<&StrandMaterial::f_p01k>("f_p01k"),
+        getter<&StrandMaterial::f_pk>("f_pk"),
+        getter<&StrandMaterial::f_pd>("f_pd"),
+        getter<&StrandMaterial::e_p>("e_p"),
+        getter<&StrandMaterial::eps_pd>("eps_pd"),
+        getter<&StrandMaterial::eps_ud>("eps_ud"),
+        getter<&StrandMaterial::k>("k"),
+        getter<&StrandMaterial::sls_stress_limit>("sls_stress_limit"),
+        getter<&StrandMaterial::uls_perfect_stress>(
+            "uls_perfect_stress",
+            "Admissible ULS stress (MPa) for the perfectly-plastic (`ELU PARFAITE`) law (the reference engine advanced\n"
+            "parameters); `None` defers to `f_pd`."),
+    });
+
+const ClassDef structural_steel_class(
+    "StructuralSteel", "An EN 1993 structural steel (grade-driven; elastic-perfectly-plastic).",
+    class_layout<StructuralSteel>(),
+    {
+        method<"eurocode(f_y, gamma_m0=1.0)", eurocode_structural_steel>(
+            "`StructuralSteel.eurocode(f_y, gamma_m0=1.0)` (elastic-perfectly-plastic)."),
+        method<"charpente(f_y, f_u, gamma_m0=1.0)", charpente_structural_steel>(
+            "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 the reference engine `CHARPENTE` bilinear steel\n"
+            "hardening to `f_ud = f_u/gamma_m0` at the rupture strain `15 f_y / E`."),
+        method<"with_hardening($self, f_ud, eps_u)", structural_steel_with_hardening>(
+            "Add an inclined hardening branch reaching design ultimate `f_ud` at strain `eps_u`."),
+        method<"stress($self, eps)", structural_steel_stress>(
+            "Stress at strain `eps` (MPa, tension positive); the top branch continues past `eps_u`."),
+        getter<&StructuralSteel::f_y>("f_y"),
+        getter<&StructuralSteel::f_yd>("f_yd"),
+        getter<&StructuralSteel::f_ud>(
+            "f_ud", "Design ultimate stress `f_ud` (= `f_yd` when perfectly plastic; FU/gamma_m0 for CHARPENTE)."),
+        getter<&StructuralSteel::e>("e"),
+        getter<&StructuralSteel::eps_yd>("eps_yd"),
+        getter<&StructuralSteel::eps_u>("eps_u", "Usable ultimate strain `eps_u` (the reference engine rupture strain `eps_uk`)."),
+        getter<&StructuralSteel::eps_u>("eps_uk", "Alias of `eps_u` under the reference engine name `eps_uk`."),
+        getter<&StructuralSteel::hardening>("hardening"),
+    });
+
+}  // namespace korval::py

@@ -1,0 +1,256 @@
+"""SteelMaterial, StructuralSteel and StrandMaterial: grades, laws, modifiers and messages."""
+
+import math
+
+import numpy as np
+import pytest
+
+import korval._korval as k
+
+INF = float("inf")
+NAN = float("nan")
+BAD_VALUES = [(0.0, "0"), (-0.5, "-0.5"), (NAN, "NaN"), (INF, "inf")]
+
+
+def notes(error):
+    return getattr(error, "__notes__", [])
+
+
+# --- Reinforcing steel
+
+
+def test_eurocode_500():
+    steel = k.SteelMaterial.eurocode(500)
+    assert steel.f_yk == 500.0 and steel.e_s == 200000.0
+    assert steel.f_yd == pytest.approx(434.783, abs=5e-4)
+    assert steel.eps_yd == pytest.approx(0.00217391, abs=5e-9)
+    assert steel.eps_ud == pytest.approx(0.045)
+    assert steel.k == 1.08
+    for name in ("sls_stress_limit", "section_pieu", "fatigue_simplifie", "els_char_coeff", "els_freq_coeff",
+                 "els_qp_coeff"):
+        assert getattr(steel, name) is None, name
+
+
+@pytest.mark.parametrize("ductility, eps_ud, k_ratio", [("A", 0.0225, 1.05), ("b", 0.045, 1.08), ("c", 0.0675, 1.15)])
+def test_ductility_classes(ductility, eps_ud, k_ratio):
+    steel = k.SteelMaterial.eurocode(500, ductility=ductility)
+    assert steel.eps_ud == pytest.approx(eps_ud)
+    assert steel.k == k_ratio
+
+
+def test_steel_modifiers_keep_the_grade():
+    flat = k.SteelMaterial.eurocode(500)
+    hard = k.SteelMaterial.eurocode(500, hardening=True)
+    slope = 0.08 * (500 / 1.15) / (0.05 - 500 / 1.15 / 200000)
+    assert slope == pytest.approx(727.27, abs=5e-3)
+    # The law is read through a bar elsewhere; the slope shows in the eps_ud of an explicit limit.
+    assert flat.with_eps_ud(0.01).eps_ud == 0.01
+    assert hard.with_eps_ud(0.01).eps_ud == 0.01
+    assert hard.with_k(1.2).k == 1.2
+    assert hard.with_e_s(210000).eps_yd == pytest.approx(hard.f_yd / 210000)
+
+
+@pytest.mark.parametrize("ductility", ["D", "BB", "AB", "", " B"])
+def test_unknown_ductility_class(ductility):
+    with pytest.raises(k.KorvalError) as info:
+        k.SteelMaterial.eurocode(500, ductility=ductility)
+    assert str(info.value) == f'unknown ductility class "{ductility.upper()}"'
+
+
+def test_hardening_must_be_a_bool():
+    with pytest.raises(TypeError) as info:
+        k.SteelMaterial.eurocode(500, hardening=1)
+    assert str(info.value) == "'int' object is not an instance of 'bool'"
+    assert notes(info.value) == ["while processing 'hardening'"]
+    # The ductility word is read after every argument has been converted.
+    with pytest.raises(TypeError):
+        k.SteelMaterial.eurocode(500, ductility="D", hardening=1)
+    assert k.SteelMaterial.eurocode(500, hardening=np.True_).f_yd == pytest.approx(434.783, abs=5e-4)
+
+
+@pytest.mark.parametrize("value, shown", BAD_VALUES)
+def test_modulus_validation(value, shown):
+    steel = k.SteelMaterial.eurocode(500)
+    with pytest.raises(k.KorvalError) as info:
+        steel.with_e_s(value)
+    assert str(info.value) == f"unsupported operation: reinforcement E_s must be a finite positive value, got {shown}"
+    assert steel.e_s == 200000.0
+
+
+@pytest.mark.parametrize(
+    "legs, failing",
+    [
+        ({"characteristic": 0.0}, "characteristic"),
+        ({"frequent": -0.5, "quasi_permanent": 0.0}, "frequent"),
+        ({"characteristic": 0.6, "quasi_permanent": NAN}, "quasi_permanent"),
+        ({"characteristic": INF, "frequent": -1.0}, "characteristic"),
+    ],
+)
+def test_traction_coefficient_validation(legs, failing):
+    steel = k.SteelMaterial.eurocode(500).with_els_traction_coeffs(0.8, 0.7, 0.6)
+    with pytest.raises(k.KorvalError) as info:
+        steel.with_els_traction_coeffs(**legs)
+    value = {"0.0": "0", "-0.5": "-0.5", "nan": "NaN", "inf": "inf", "-1.0": "-1"}[repr(legs[failing])]
+    assert str(info.value) == (
+        f"unsupported operation: reinforcement ELS {failing} traction coefficient must be a finite positive value, "
+        f"got {value}")
+    assert (steel.els_char_coeff, steel.els_freq_coeff, steel.els_qp_coeff) == (0.8, 0.7, 0.6)
+
+
+def test_override_slots():
+    steel = k.SteelMaterial.eurocode(500).with_els_traction_coeffs(0.8, 0.7, 0.6)
+    frequent = steel.with_els_traction_coeffs(frequent=1.0)
+    assert (frequent.els_char_coeff, frequent.els_freq_coeff, frequent.els_qp_coeff) == (None, 1.0, None)
+    assert steel.with_sls_stress_limit(300).sls_stress_limit == 300.0
+    assert steel.with_section_pieu(2 / 3).section_pieu == 2 / 3
+    assert steel.with_fatigue_simplifie(300).fatigue_simplifie == 300.0
+    # The slots without getters: accepted, and the law is untouched.
+    assert steel.with_fissure_max().f_yd == steel.f_yd
+    assert steel.with_fissure_max(frequent=0.3).eps_ud == steel.eps_ud
+    assert steel.with_exposition_xf("xf1").k == steel.k
+    with pytest.raises(k.KorvalError) as info:
+        steel.with_exposition_xf("XC5")
+    assert str(info.value) == 'unknown exposure class "XC5"'
+
+
+# --- Structural steel
+
+
+def test_structural_steel_eurocode():
+    steel = k.StructuralSteel.eurocode(355)
+    assert (steel.f_y, steel.f_yd, steel.f_ud, steel.e) == (355.0, 355.0, 355.0, 210000.0)
+    assert steel.eps_u == 0.05 and steel.eps_uk == steel.eps_u
+    assert steel.hardening is False
+    assert steel.stress(0.01) == 355.0
+    assert steel.stress(-0.1) == -355.0  # no cut at eps_u
+    assert steel.stress(0.001) == pytest.approx(210.0)
+    assert math.copysign(1.0, steel.stress(-0.0)) == -1.0
+    assert k.StructuralSteel.eurocode(355, gamma_m0=1.1).f_yd == pytest.approx(355 / 1.1)
+
+
+def test_structural_steel_charpente_and_hardening():
+    steel = k.StructuralSteel.charpente(355, 510)
+    assert steel.eps_u == pytest.approx(0.0253571, abs=5e-8)
+    assert steel.eps_uk == steel.eps_u
+    assert steel.f_ud == 510.0 and steel.hardening is True
+    slope = (510 - 355) / (steel.eps_u - steel.eps_yd)
+    assert slope == pytest.approx(6549.3, abs=0.05)
+    assert steel.stress(steel.eps_u) == pytest.approx(510.0)
+    assert steel.stress(0.03) == pytest.approx(355 + (0.03 - steel.eps_yd) * slope)
+    hardened = k.StructuralSteel.eurocode(355).with_hardening(400, 0.04)
+    assert hardened.hardening is True and hardened.f_ud == 400.0 and hardened.eps_uk == 0.04
+    assert hardened.stress(-0.04) == pytest.approx(-400.0)
+    assert hardened.f_yd == 355.0
+
+
+# --- Prestressing steel
+
+STRAND = (1640, 1860)
+
+
+def test_strand_horizontal_plateau():
+    strand = k.StrandMaterial.eurocode(*STRAND)
+    assert strand.e_p == 195000.0 and strand.eps_ud == 0.02
+    assert strand.f_pd == pytest.approx(1426.09, abs=5e-3)
+    assert strand.eps_pd == pytest.approx(0.00731326, abs=1e-8)  # 0.0073132664, quoted truncated
+    assert strand.k == pytest.approx(1.13415, abs=5e-6)
+    assert strand.sls_stress_limit is None and strand.uls_perfect_stress is None
+    assert strand.stress(0.01) == pytest.approx(1426.09, abs=5e-3)
+    assert strand.stress(-0.005) == pytest.approx(-975.0)
+    assert strand.stress(0.05) == strand.f_pd  # no cut at eps_ud
+
+
+def test_strand_inclined_branch():
+    strand = k.StrandMaterial.eurocode(*STRAND, law="inclined")
+    slope = (strand.stress(0.02) - strand.f_pd) / (0.02 - strand.eps_pd)
+    assert slope == pytest.approx(15079.09, abs=5e-3)
+    assert strand.stress(0.02) == pytest.approx(1860 / 1.15)
+    assert strand.stress(-0.03) == pytest.approx(-(strand.f_pd + (0.03 - strand.eps_pd) * slope))
+
+
+def test_strand_real_law():
+    strand = k.StrandMaterial.eurocode(*STRAND, law="real")
+    assert strand.stress(0.005) == pytest.approx(975.0)  # below 0.9 f_p01k / E_p = 0.00756923
+    assert strand.stress(0.01) == pytest.approx(1654.24719, abs=5e-6)
+    s = strand.stress(0.01)
+    assert s / 195000 + 100 * (s / 1640 - 0.9) ** 5 == pytest.approx(0.01, abs=1e-12)
+    assert strand.stress(-0.01) == -strand.stress(0.01)
+    assert math.copysign(1.0, strand.stress(-0.0)) == -1.0
+
+
+def test_strand_ultimate_plateau_cap():
+    plateau = k.StrandMaterial.eurocode(*STRAND)
+    capped = plateau.with_uls_perfect_stress(1300)
+    assert capped.uls_perfect_stress == 1300.0
+    assert capped.stress(0.01) == 1300.0
+    assert capped.stress(0.006) == pytest.approx(1170.0)  # below the plateau strain 0.00666667
+    assert plateau.with_uls_perfect_stress(2000).stress(0.01) == plateau.f_pd  # above f_pd: no effect
+    inclined = k.StrandMaterial.eurocode(*STRAND, law="inclined")
+    assert inclined.with_uls_perfect_stress(1300).stress(0.015) == inclined.stress(0.015)
+
+
+def test_strand_modifiers():
+    strand = k.StrandMaterial.eurocode(*STRAND, law="inclined")
+    soft = strand.with_e_p(190000)
+    assert soft.e_p == 190000.0 and soft.eps_pd == pytest.approx(soft.f_pd / 190000)
+    stiffer = strand.with_k(1.2)
+    assert stiffer.k == 1.2 and stiffer.stress(0.02) == pytest.approx(1.2 * strand.f_pd)
+    assert strand.with_sls_stress_limit(1400).sls_stress_limit == 1400.0
+    assert k.StrandMaterial.eurocode(*STRAND, strand_type="Toron").e_p == 195000.0
+    assert k.StrandMaterial.eurocode(*STRAND, strand_type="Wire_Bar").e_p == 205000.0
+    assert k.StrandMaterial.eurocode(*STRAND, law="Bilinear_Inclined").stress(0.02) == pytest.approx(1860 / 1.15)
+
+
+@pytest.mark.parametrize(
+    "method, what",
+    [("with_e_p", "prestressing E_p"), ("with_uls_perfect_stress", "prestressing CONTRAINTE ELU PARFAIT")],
+)
+@pytest.mark.parametrize("value, shown", BAD_VALUES)
+def test_strand_validation(method, what, value, shown):
+    strand = k.StrandMaterial.eurocode(*STRAND)
+    with pytest.raises(k.KorvalError) as info:
+        getattr(strand, method)(value)
+    assert str(info.value) == f"unsupported operation: {what} must be a finite positive value, got {shown}"
+    assert strand.e_p == 195000.0 and strand.uls_perfect_stress is None
+
+
+def test_strand_words():
+    with pytest.raises(k.KorvalError, match='^unknown strand type "cable"$'):
+        k.StrandMaterial.eurocode(*STRAND, strand_type="cable")
+    with pytest.raises(k.KorvalError, match='^unknown strand law "plastic"$'):
+        k.StrandMaterial.eurocode(*STRAND, law="Plastic")
+    # The type is matched first.
+    with pytest.raises(k.KorvalError, match="strand type"):
+        k.StrandMaterial.eurocode(*STRAND, strand_type="cable", law="Plastic")
+
+
+def test_docstrings_and_members():
+    assert k.SteelMaterial.__doc__ == "An EN 1992 reinforcing steel (grade-driven)."
+    assert k.StrandMaterial.__doc__ == "An EN 1992 prestressing steel (grade-driven)."
+    assert k.StructuralSteel.__doc__ == "An EN 1993 structural steel (grade-driven; elastic-perfectly-plastic)."
+    assert k.SteelMaterial.eurocode.__doc__ == (
+        '`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility="B", hardening=False)`.')
+    assert k.StrandMaterial.eurocode.__doc__ == (
+        '`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type="strand", law="bilinear")`.')
+    assert k.StructuralSteel.charpente.__doc__.splitlines()[0] == (
+        "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 the reference engine `CHARPENTE` bilinear steel")
+    assert k.StructuralSteel.eps_uk.__doc__ == "Alias of `eps_u` under the reference engine name `eps_uk`."
+    assert k.StrandMaterial.uls_perfect_stress.__doc__.splitlines()[-1].endswith("`None` defers to `f_pd`.")
+    expected = {
+        k.SteelMaterial: [
+            "eurocode", "with_eps_ud", "with_e_s", "with_k", "with_sls_stress_limit", "with_els_traction_coeffs",
+            "with_section_pieu", "with_fatigue_simplifie", "with_exposition_xf", "with_fissure_max", "f_yk", "f_yd",
+            "eps_yd", "eps_ud", "e_s", "k", "sls_stress_limit", "section_pieu", "fatigue_simplifie",
+            "els_char_coeff", "els_freq_coeff", "els_qp_coeff",
+        ],
+        k.StrandMaterial: [
+            "eurocode", "stress", "with_e_p", "with_k", "with_sls_stress_limit", "with_uls_perfect_stress", "f_p01k",
+            "f_pk", "f_pd", "e_p", "eps_pd", "eps_ud", "k", "sls_stress_limit", "uls_perfect_stress",
+        ],
+        k.StructuralSteel: [
+            "eurocode", "charpente", "with_hardening", "stress", "f_y", "f_yd", "f_ud", "e", "eps_yd", "eps_u",
+            "eps_uk", "hardening",
+        ],
+    }
+    for cls, names in expected.items():
+        assert [name for name in vars(cls) if not name.startswith("__")] == names, cls.__name__
