@@ -118,6 +118,20 @@ def test_confinement():
     assert base.with_confinement(1.0).f_cd == pytest.approx(20.0 * (1 + 5 / 30))  # below 0.05 f_ck
 
 
+def test_confinement_of_a_user_concrete():
+    # f_ck is 0 for a user concrete: no confinement must not spread 0 / 0 through the limits.
+    user = CM.specifique(k.PiecewiseCubic(PARABOLA_BREAKS, PARABOLA_COEFFS, -0.0035, 0.001))
+    same = user.with_confinement(0.0)
+    assert (same.f_cd, same.eps_c2, same.eps_cu2) == (user.f_cd, user.eps_c2, user.eps_cu2)
+
+
+@pytest.mark.parametrize("law", ["parabola", "block", "sargin", "bilinear", "service", "cracked"])
+def test_nan_strain_gives_nan(law):
+    concrete = CM.eurocode(30, law=law)
+    assert math.isnan(concrete.stress(NAN))
+    assert math.isnan(concrete.tangent(NAN))
+
+
 def test_moduli_with_age():
     concrete = CM.eurocode(30)
     e28 = concrete.e_cm_28()

@@ -178,6 +178,13 @@ def test_strand_real_law():
     assert math.copysign(1.0, strand.stress(-0.0)) == -1.0
 
 
+@pytest.mark.parametrize("law", ["bilinear", "inclined", "real"])
+def test_strand_nan_strain_gives_nan(law):
+    # The real law's bisection would otherwise settle on 0.9 f_p01k.
+    assert math.isnan(k.StrandMaterial.eurocode(*STRAND, law=law).stress(NAN))
+    assert math.isnan(k.StructuralSteel.charpente(355, 510).stress(NAN))
+
+
 def test_strand_ultimate_plateau_cap():
     plateau = k.StrandMaterial.eurocode(*STRAND)
     capped = plateau.with_uls_perfect_stress(1300)

@@ -15,6 +15,7 @@ double sargin_ratio(double k, double x) { return (k * x - x * x) / (1.0 + (k - 2
 }  // namespace
 
 double concrete_law_stress(const ConcreteMaterial& m, double eps) {
+    if (std::isnan(eps)) return eps;  // no branch test may turn it into a plausible stress
     const double e = -eps;  // compressive magnitude
     switch (m.law) {
         case ConcreteLaw::ParabolaRectangle:
@@ -41,6 +42,7 @@ double concrete_law_stress(const ConcreteMaterial& m, double eps) {
 }
 
 double concrete_law_tangent(const ConcreteMaterial& m, double eps) {
+    if (std::isnan(eps)) return eps;
     const double e = -eps;
     switch (m.law) {
         case ConcreteLaw::ParabolaRectangle:

@@ -4,7 +4,8 @@
 // Strain and stress are tension positive. Both evaluations are pure functions of
 // the record and the strain: they branch on the law tag, never allocate and never
 // fail. No law is cut at its ultimate strain; past it the last branch continues,
-// except Sargin, whose stress is held at its value at eps_cu1.
+// except Sargin, whose stress is held at its value at eps_cu1. A not-a-number
+// strain gives a not-a-number stress and tangent under every law.
 #pragma once
 
 #include "concrete_material.hpp"

@@ -47,7 +47,9 @@ ConcreteMaterial concrete_with_creep(const ConcreteMaterial& material, double ph
 
 ConcreteMaterial concrete_with_confinement(const ConcreteMaterial& material, double sigma2) {
     return modified(material, [&](ConcreteMaterial& m) {
-        const double ratio = sigma2 / m.f_ck;
+        // Without confinement the grade stays as it is, also for a user concrete
+        // (f_ck = 0), where 0 / 0 would spread NaN through the limits.
+        const double ratio = sigma2 == 0.0 ? 0.0 : sigma2 / m.f_ck;
         const double r = sigma2 <= 0.05 * m.f_ck ? 1.0 + 5.0 * ratio : 1.125 + 2.5 * ratio;
         m.f_cd *= r;
         m.eps_c2 *= r * r;

@@ -23,8 +23,9 @@ inline double odd_bilinear_stress(const OddBilinear& law, double eps) {
     return std::copysign(1.0, eps) * magnitude;
 }
 
-// E up to the yield strain (included), the slope beyond.
+// E up to the yield strain (included), the slope beyond; NaN for a NaN strain.
 inline double odd_bilinear_tangent(const OddBilinear& law, double eps) {
+    if (std::isnan(eps)) return eps;
     return std::fabs(eps) <= law.yield_strain ? law.modulus : law.slope;
 }
 

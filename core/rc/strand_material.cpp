@@ -82,6 +82,7 @@ void rebuild_strand_law(StrandMaterial& strand) {
 
 double strand_law_stress(const StrandMaterial& strand, double eps) {
     if (strand.law != TendonLaw::StrandLaw) return odd_bilinear_stress(bilinear_of(strand), eps);
+    if (std::isnan(eps)) return eps;  // the bisection would settle on its lower end
     const double a = std::fabs(eps);
     const double magnitude =
         a <= elastic_limit_strain(strand) ? strand.e_p * a : strand_law_bisected_stress(strand, a);
@@ -90,6 +91,7 @@ double strand_law_stress(const StrandMaterial& strand, double eps) {
 
 double strand_law_tangent(const StrandMaterial& strand, double eps) {
     if (strand.law != TendonLaw::StrandLaw) return odd_bilinear_tangent(bilinear_of(strand), eps);
+    if (std::isnan(eps)) return eps;
     const double a = std::fabs(eps);
     if (a <= elastic_limit_strain(strand)) return strand.e_p;
     const double s = strand_law_bisected_stress(strand, a);

@@ -49,7 +49,8 @@ StrandMaterial eurocode_strand(double f_p01k, double f_pk, double gamma_p, Stran
 // f_pd, eps_pd, the plateau, the slope and the break strains from the other fields.
 void rebuild_strand_law(StrandMaterial& strand);
 
-// Stress (MPa) at `eps`, odd (-0.0 gives -0.0). No law is cut at eps_ud. Law 2
+// Stress (MPa) at `eps`, odd (-0.0 gives -0.0); NaN for a NaN strain, as is the
+// tangent. No law is cut at eps_ud. Law 2
 // bisects its strain expression on [0.9 f_p01k, 2 max(f_pk, f_p01k)] until the
 // bracket is below 1e-9 MPa, at most 200 steps; beyond the strain of the upper end
 // it returns a value close to that end.

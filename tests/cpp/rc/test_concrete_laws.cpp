@@ -131,3 +131,18 @@ KTEST(rc_user_curve_matches_parabola_rectangle) {
     CHECK_EQ(concrete_law_tangent(parabola, 0.0), 20000.0);
     CHECK_NEAR(concrete_law_tangent(curve, -1e-12), 20000.0, 1e-3);
 }
+
+KTEST(rc_nan_strain_stays_nan_under_every_law) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<ConcreteMaterial> materials;
+    for (ConcreteLaw law : {ConcreteLaw::ParabolaRectangle, ConcreteLaw::RectangularBlock, ConcreteLaw::Sargin,
+                            ConcreteLaw::Bilinear, ConcreteLaw::ServiceLinear, ConcreteLaw::ServiceNoTension,
+                            ConcreteLaw::UserCurve}) {
+        materials.push_back(grade30(law));
+    }
+    materials.push_back(korval::concrete_from_piecewise_cubic(parabola_as_curve()));
+    for (const ConcreteMaterial& m : materials) {
+        CHECK(std::isnan(concrete_law_stress(m, nan)));
+        CHECK(std::isnan(concrete_law_tangent(m, nan)));
+    }
+}

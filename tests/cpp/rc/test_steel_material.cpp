@@ -1,6 +1,7 @@
 // Reinforcing and structural steel: the rebuild rule, the odd bilinear law and the
 // slots that Python cannot read.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ktest.hpp"
@@ -72,6 +73,9 @@ KTEST(rc_steel_law_is_odd_and_uncut) {
     CHECK(std::signbit(korval::steel_law_stress(hard, -0.0)));
     CHECK_EQ(korval::steel_law_tangent(hard, eps_yd), 200000.0);
     CHECK_EQ(korval::steel_law_tangent(hard, -0.02), hard.slope);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CHECK(std::isnan(korval::steel_law_stress(hard, nan)));
+    CHECK(std::isnan(korval::steel_law_tangent(hard, nan)));
 }
 
 KTEST(rc_steel_override_slots) {

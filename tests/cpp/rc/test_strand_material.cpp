@@ -1,5 +1,6 @@
 // Prestressing steel: the rebuild rule and the three laws in both directions.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ktest.hpp"
@@ -99,4 +100,12 @@ KTEST(rc_strand_degenerate_grade_is_infinite) {
     const StrandMaterial flat = korval::strand_with_k(grade(TendonLaw::InclinedBranch), 1.0);
     CHECK_EQ(flat.slope, 0.0);
     CHECK(std::isinf(korval::strand_law_strain(flat, 1500.0)));
+}
+
+KTEST(rc_strand_nan_strain_stays_nan) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (TendonLaw law : {TendonLaw::HorizontalPlateau, TendonLaw::InclinedBranch, TendonLaw::StrandLaw}) {
+        CHECK(std::isnan(korval::strand_law_stress(grade(law), nan)));
+        CHECK(std::isnan(korval::strand_law_tangent(grade(law), nan)));
+    }
 }
