@@ -145,3 +145,21 @@ KTEST(rc_ultimate_bending_without_prestress_reads_tendons_for_depths_only) {
     CHECK(relative(with->d_n, plain->d_n) < 1e-9);
     CHECK(relative(with->k_u, plain->d_n / 520.0) < 1e-9);
 }
+
+KTEST(rc_ultimate_bending_far_from_the_origin_matches_the_origin) {
+    const double far = 1e7;
+    ConcreteSection near_beam = rc_fixtures::beam();
+    ConcreteSection far_beam = near_beam;
+    for (Point& p : far_beam.outer) p = {p.x + far, p.y + far};
+    for (Bar& bar : far_beam.bars) {
+        bar.x += far;
+        bar.y += far;
+    }
+    Result<UltimateResult> a = solve_ultimate_bending(near_beam, 0.0, 0.0, {});
+    Result<UltimateResult> b = solve_ultimate_bending(far_beam, 0.0, 0.0, {});
+    CHECK(a.ok() && b.ok());
+    CHECK(b->pivot == a->pivot);
+    CHECK(relative(b->d_n, a->d_n) < 1e-9);
+    // Moments about the origin: the small residual force acts on a lever of 1e7 mm.
+    CHECK(relative(b->m_x - far * b->n, a->m_x) < 1e-7);
+}
