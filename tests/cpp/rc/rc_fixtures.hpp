@@ -42,6 +42,16 @@ inline ConcreteSection beam(ConcreteLaw law = ConcreteLaw::ParabolaRectangle, ko
     return s;
 }
 
+// The section moved by (d, d): outline and bars.
+inline ConcreteSection shifted(ConcreteSection s, double d) {
+    for (Point& p : s.outer) p = {p.x + d, p.y + d};
+    for (korval::Bar& bar : s.bars) {
+        bar.x += d;
+        bar.y += d;
+    }
+    return s;
+}
+
 inline double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 
 }  // namespace rc_fixtures

@@ -165,12 +165,7 @@ KTEST(rc_resultants_do_not_depend_on_where_the_section_lies) {
     // beam's own corner agree.
     const double far = 1e7;
     ConcreteSection near_beam = rc_fixtures::beam();
-    ConcreteSection far_beam = near_beam;
-    for (Point& p : far_beam.outer) p = {p.x + far, p.y + far};
-    for (Bar& bar : far_beam.bars) {
-        bar.x += far;
-        bar.y += far;
-    }
+    ConcreteSection far_beam = rc_fixtures::shifted(near_beam, far);
     const StrainPlane plane{0.001, 0.0, -1.2e-5};
     const StrainPlane moved{plane.eps0 - plane.chi_y * far, 0.0, plane.chi_y};
     const SectionTangent a = section_forces_tangent(near_beam, plane), b = section_forces_tangent(far_beam, moved);

@@ -149,12 +149,7 @@ KTEST(rc_ultimate_bending_without_prestress_reads_tendons_for_depths_only) {
 KTEST(rc_ultimate_bending_far_from_the_origin_matches_the_origin) {
     const double far = 1e7;
     ConcreteSection near_beam = rc_fixtures::beam();
-    ConcreteSection far_beam = near_beam;
-    for (Point& p : far_beam.outer) p = {p.x + far, p.y + far};
-    for (Bar& bar : far_beam.bars) {
-        bar.x += far;
-        bar.y += far;
-    }
+    ConcreteSection far_beam = rc_fixtures::shifted(near_beam, far);
     Result<UltimateResult> a = solve_ultimate_bending(near_beam, 0.0, 0.0, {});
     Result<UltimateResult> b = solve_ultimate_bending(far_beam, 0.0, 0.0, {});
     CHECK(a.ok() && b.ok());
