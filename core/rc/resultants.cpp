@@ -219,12 +219,16 @@ SectionTangent layout_forces(const SectionLayout& layout, const StrainPlane& pla
 }
 
 SectionTangent section_forces_tangent(const ConcreteSection& section, const StrainPlane& plane) {
-    return layout_forces(section_layout(section), plane, {});
+    return section_forces_with_tendons(section, plane, {});
 }
 
 SectionTangent section_forces_with_tendons(const ConcreteSection& section, const StrainPlane& plane,
                                            std::span<const TendonPrestrain> prestrains) {
-    return layout_forces(section_layout(section), plane, prestrains);
+    // Callers that evaluate plane after plane through this entry reuse one layout
+    // per thread instead of building a new one each time.
+    thread_local SectionLayout layout;
+    fill_section_layout(section, layout);
+    return layout_forces(layout, plane, prestrains);
 }
 
 void integrate_concrete_polygon(std::span<const Point> ring, double sign, const StrainPlane& plane,

@@ -66,6 +66,8 @@ struct SectionLayout {
 // law of its container, else the base). A point on a ring's boundary counts as
 // inside it; of two regions holding each other the earlier contains the later.
 SectionLayout section_layout(const ConcreteSection& section);
+// The same into an existing layout, reusing its storage.
+void fill_section_layout(const ConcreteSection& section, SectionLayout& layout);
 
 // The centre of the box of the ring's finite points; the origin when it has none.
 Point reference_point(std::span<const Point> ring);

@@ -52,6 +52,14 @@ Point reference_point(std::span<const Point> ring) {
 
 SectionLayout section_layout(const ConcreteSection& section) {
     SectionLayout layout;
+    fill_section_layout(section, layout);
+    return layout;
+}
+
+void fill_section_layout(const ConcreteSection& section, SectionLayout& layout) {
+    layout.layers.clear();
+    layout.bars.clear();
+    layout.tendons.clear();
     // Sums are taken about the middle of the outline's box: a section far from
     // the origin then integrates small coordinates, and only the final move to
     // the origin sees the large ones.
@@ -77,7 +85,6 @@ SectionLayout section_layout(const ConcreteSection& section) {
         const double direction = std::sqrt(std::max(0.0, 1.0 - t.alpha_y * t.alpha_y - t.alpha_z * t.alpha_z));
         layout.tendons.push_back(TendonPoint{Point{t.x, t.y}, t.area, direction, &t.strand});
     }
-    return layout;
 }
 
 }  // namespace korval

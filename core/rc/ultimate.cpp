@@ -12,6 +12,11 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+EngineError outside_capacity() {
+    return engine_error(EngineErrorKind::SingularWarpingSystem,
+                        "ultimate bending: axial force outside the section capacity");
+}
+
 // Pivot-C strain eps_c and pivot-B strain eps_cu of the base concrete (magnitudes).
 std::pair<double, double> strain_pair(const ConcreteSection& section) {
     const ConcreteMaterial& c = section.concrete;
@@ -133,6 +138,10 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
     if (!(h > 0.0)) return engine_error(EngineErrorKind::DegeneratePolygon, "zero-depth section");
     const double d_eff = layout.bars.empty() && layout.tendons.empty() ? h : d - lowest_steel;
 
+    // No plane carries a NaN force; the bisections below would take any sign test
+    // with it as passed and return a plane that matches nothing.
+    if (std::isnan(n_target)) return outside_capacity();
+
     // Axial residual of the plane eps0' + chi' y' on the rotated section.
     auto axial = [&](double eps0, double chi) {
         return layout_forces(layout, StrainPlane{eps0, 0.0, chi}, prestrains).n - n_target;
@@ -181,10 +190,7 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
         const double c_b = -eps_cu / h;
         const double r_b = pivot_c_residual(c_b);
         const double r_zero = pivot_c_residual(0.0);
-        if (r_b * r_zero > 0.0) {
-            return engine_error(EngineErrorKind::SingularWarpingSystem,
-                                "ultimate bending: axial force outside the section capacity");
-        }
+        if (r_b * r_zero > 0.0) return outside_capacity();
         chi = bisect(c_b, 0.0, r_b, 1e-18, pivot_c_residual);
         eps0 = -eps_c - chi * y_c;
         d_n = std::fabs(chi) < 1e-30 ? kInf : std::max(d + eps0 / chi, h);

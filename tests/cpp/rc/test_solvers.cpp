@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "ktest.hpp"
@@ -123,10 +124,12 @@ KTEST(rc_ultimate_bending_in_heavy_compression_reaches_pivot_c) {
     CHECK(r.ok());
     CHECK(r->pivot == Pivot::C);
     CHECK(r->d_n >= 500.0);
-    Result<UltimateResult> beyond = solve_ultimate_bending(s, 0.0, -4e6, {});
-    CHECK(!beyond.ok());
-    CHECK_EQ(failure(beyond.error()),
-             std::string("singular warping system: ultimate bending: axial force outside the section capacity"));
+    for (double n : {-4e6, std::numeric_limits<double>::quiet_NaN()}) {
+        Result<UltimateResult> beyond = solve_ultimate_bending(s, 0.0, n, {});
+        CHECK(!beyond.ok());
+        CHECK_EQ(failure(beyond.error()),
+                 std::string("singular warping system: ultimate bending: axial force outside the section capacity"));
+    }
     ConcreteSection flat = make_concrete_section({{0, 0}, {100, 0}}, rc_fixtures::concrete(30));
     Result<UltimateResult> zero = solve_ultimate_bending(flat, 0.0, 0.0, {});
     CHECK(!zero.ok());
