@@ -16,12 +16,20 @@ namespace {
 constexpr int strand_bisection_steps = 200;
 constexpr double strand_bisection_width = 1e-9;  // MPa
 
+// Products instead of pow: the bisection evaluates the strain up to 42 times per
+// stress, and the integer powers cost a fraction of the general routine.
+double fourth_power(double x) {
+    const double square = x * x;
+    return square * square;
+}
+
 // Law 2, stress to strain, for b >= 0: b / E_p, plus 100 (b / f_p01k - 0.9)^5
 // above 0.9 f_p01k.
 double strand_law_strain_magnitude(const StrandMaterial& strand, double b) {
     const double elastic = b / strand.e_p;
     if (!(b > 0.9 * strand.f_p01k)) return elastic;
-    return elastic + 100.0 * std::pow(b / strand.f_p01k - 0.9, 5.0);
+    const double excess = b / strand.f_p01k - 0.9;
+    return elastic + 100.0 * fourth_power(excess) * excess;
 }
 
 // Law 2, strain to stress beyond the elastic limit, by bisection.
@@ -95,7 +103,7 @@ double strand_law_tangent(const StrandMaterial& strand, double eps) {
     const double a = std::fabs(eps);
     if (a <= elastic_limit_strain(strand)) return strand.e_p;
     const double s = strand_law_bisected_stress(strand, a);
-    return 1.0 / (500.0 * std::pow(s / strand.f_p01k - 0.9, 4.0) / strand.f_p01k + 1.0 / strand.e_p);
+    return 1.0 / (500.0 * fourth_power(s / strand.f_p01k - 0.9) / strand.f_p01k + 1.0 / strand.e_p);
 }
 
 double strand_law_strain(const StrandMaterial& strand, double sigma) {
