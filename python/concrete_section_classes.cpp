@@ -213,9 +213,10 @@ const ClassDef concrete_section_class(
             "The nominal area `pi d^2 / 4` of one round bar of diameter `dia` (the reference engine `DIAMETRE`)."),
         method<"add_tendon($self, x, y, area, material, bond=\"bonded\", alpha_y=0.0, alpha_z=0.0, duct_dia=0.0)",
                add_tendon>(
-            "Add a single prestressing tendon: `bond` is \"bonded\" or \"unbonded\"; `alpha_y`, `alpha_z`\n"
-            "are the direction cosines of its axis with the section's x and y axes; `duct_dia` (mm) > 0\n"
-            "is the GAINE bore deducted by the net section (0 deducts the strand area)."),
+            "Add a single prestressing tendon\n\n"
+            "`bond` is \"bonded\" or \"unbonded\"; `alpha_y`, `alpha_z` are the direction cosines of its\n"
+            "axis with the section's x and y axes; `duct_dia` (mm) > 0 is the GAINE bore deducted by the\n"
+            "net section (0 deducts the strand area)."),
         method<"add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)", add_tendon_array>(
             "Add a row of identical on-normal tendons. `duct_dia` (mm) > 0 sets the GAINE bore on each\n"
             "new tendon; `bond` is \"bonded\" or \"unbonded\"."),

@@ -319,3 +319,24 @@ def test_a_prestress_state_held_exclusively_is_refused(ext):
     finally:
         thread.join()
     assert section.ultimate_bending(prestress=state).pivot == "B"
+
+
+@pytest.mark.parametrize(
+    "member, first_line",
+    [
+        (k.ConcreteSection.add_hole, "Add a concrete void."),
+        (k.ConcreteSection.add_tendon, "Add a single prestressing tendon"),
+        (k.ConcreteSection.set_normal, "Reset the section type to the default `SECTION NORMALE`."),
+        (k.ConcreteSection.rebar_area,
+         "The nominal area `pi d^2 / 4` of one round bar of diameter `dia` (the reference engine `DIAMETRE`)."),
+        (k.ConcreteSection.gross_properties,
+         "Gross geometric properties `(area, cx, cy, i_xx, i_yy, i_xy)` about the centroid."),
+        (k.ConcreteSection.n_bars, "The number of reinforcing bars."),
+        (k.UltimateResult.m_rd, "Resultant moment capacity magnitude."),
+        (k.PrestressState.tension, "Effective tension of tendon `i` (MPa)."),
+        (k.PrestressState.xi_1, "The section-wide surtension weight `xi_1` (1.0 if unset)."),
+        (k.PrestressDecomposition.total, "The supplied total prestress action `(n, m_x, m_y)`."),
+    ],
+)
+def test_docstring_first_lines(member, first_line):
+    assert member.__doc__.splitlines()[0] == first_line
