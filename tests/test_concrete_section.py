@@ -5,6 +5,8 @@ import threading
 import time
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 import korval._korval as k
 
@@ -340,3 +342,18 @@ def test_a_prestress_state_held_exclusively_is_refused(ext):
 )
 def test_docstring_first_lines(member, first_line):
     assert member.__doc__.splitlines()[0] == first_line
+
+
+def moved(dx, dy):
+    section = k.ConcreteSection([(x + dx, y + dy) for x, y in RECT], C30)
+    section.add_bar_array([(x + dx, y + dy) for x in (50.0, 150.0, 250.0) for y in (50.0, 450.0)], BAR_AREA, B500)
+    return section
+
+
+@settings(max_examples=40, deadline=None)
+@given(theta=st.floats(-math.pi, math.pi), dx=st.floats(-1e7, 1e7), dy=st.floats(-1e7, 1e7))
+def test_ultimate_bending_does_not_depend_on_where_the_section_lies(theta, dx, dy):
+    here, there = moved(0.0, 0.0).ultimate_bending(theta), moved(dx, dy).ultimate_bending(theta)
+    assert there.pivot == here.pivot
+    assert there.d_n == pytest.approx(here.d_n, rel=1e-8)
+    assert there.k_u == pytest.approx(here.k_u, rel=1e-8)
