@@ -40,6 +40,14 @@ double nanoseconds_per_call(long count, double low, double high, const std::func
     return best * 1e9 / static_cast<double>(count);
 }
 
+// One line of the table: the stress and the tangent of a law over [low, high].
+template <class Stress, class Tangent>
+void row(const char* name, long count, double low, double high, Stress stress, Tangent tangent, double& checksum) {
+    const double s = nanoseconds_per_call(count, low, high, stress, checksum);
+    const double t = nanoseconds_per_call(count, low, high, tangent, checksum);
+    std::printf("%-28s %10.2f %10.2f\n", name, s, t);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,28 +56,26 @@ int main(int argc, char** argv) {
     const ConcreteMaterial grade = eurocode_concrete(30, 1.5, 1.0);
     const ConcreteMaterial user = concrete_from_piecewise_cubic(*piecewise_cubic_new(
         {-0.0035, -0.002, 0.0, 0.001}, {{-20, 0, 0, 0}, {0, 20000, 5e6, 0}, {0, 0, 0, 0}}, -0.0035, 0.001));
-    const char* names[] = {"parabola", "block", "sargin", "bilinear", "service", "cracked"};
+    const char* names[] = {"concrete parabola", "concrete block", "concrete sargin",
+                           "concrete bilinear", "concrete service", "concrete cracked"};
     std::printf("%-28s %10s %10s\n", "law", "stress ns", "tangent ns");
     for (int tag = 0; tag < 6; ++tag) {
         const ConcreteMaterial m = concrete_with_law(grade, static_cast<ConcreteLaw>(tag));
-        const double s = nanoseconds_per_call(count, -0.01, 0.01, [&](double e) { return concrete_law_stress(m, e); }, checksum);
-        const double t = nanoseconds_per_call(count, -0.01, 0.01, [&](double e) { return concrete_law_tangent(m, e); }, checksum);
-        std::printf("concrete %-19s %10.2f %10.2f\n", names[tag], s, t);
+        row(names[tag], count, -0.01, 0.01, [&](double e) { return concrete_law_stress(m, e); },
+            [&](double e) { return concrete_law_tangent(m, e); }, checksum);
     }
-    std::printf("%-28s %10.2f %10.2f\n", "concrete user curve",
-                nanoseconds_per_call(count, -0.01, 0.01, [&](double e) { return concrete_law_stress(user, e); }, checksum),
-                nanoseconds_per_call(count, -0.01, 0.01, [&](double e) { return concrete_law_tangent(user, e); }, checksum));
+    row("concrete user curve", count, -0.01, 0.01, [&](double e) { return concrete_law_stress(user, e); },
+        [&](double e) { return concrete_law_tangent(user, e); }, checksum);
     const SteelMaterial steel = eurocode_steel(500, 1.15, DuctilityClass::B, true);
-    std::printf("%-28s %10.2f %10.2f\n", "reinforcing steel",
-                nanoseconds_per_call(count, -0.01, 0.01, [&](double e) { return steel_law_stress(steel, e); }, checksum),
-                nanoseconds_per_call(count, -0.01, 0.01, [&](double e) { return steel_law_tangent(steel, e); }, checksum));
+    row("reinforcing steel", count, -0.01, 0.01, [&](double e) { return steel_law_stress(steel, e); },
+        [&](double e) { return steel_law_tangent(steel, e); }, checksum);
     const char* strand_names[] = {"strand plateau", "strand inclined", "strand real (bisection)"};
     for (int law = 0; law < 3; ++law) {
-        const StrandMaterial strand = eurocode_strand(1640, 1860, 1.15, StrandType::Strand, static_cast<TendonLaw>(law));
-        const long n = law == 2 ? count / 10 : count;
-        std::printf("%-28s %10.2f %10.2f\n", strand_names[law],
-                    nanoseconds_per_call(n, 0.0, 0.03, [&](double e) { return strand_law_stress(strand, e); }, checksum),
-                    nanoseconds_per_call(n, 0.0, 0.03, [&](double e) { return strand_law_tangent(strand, e); }, checksum));
+        const StrandMaterial strand =
+            eurocode_strand(1640, 1860, 1.15, StrandType::Strand, static_cast<TendonLaw>(law));
+        row(strand_names[law], law == 2 ? count / 10 : count, 0.0, 0.03,
+            [&](double e) { return strand_law_stress(strand, e); },
+            [&](double e) { return strand_law_tangent(strand, e); }, checksum);
     }
     std::printf("checksum %g\n", checksum);
     return 0;

@@ -84,7 +84,8 @@ const ClassDef concrete_material_class(
             "positive."),
         method<"with_els_stress_coeffs($self, characteristic=None, quasi_permanent=None)",
                concrete_with_els_stress_coeffs>(
-            "PARAMETRES_AVANCES: override the SLS concrete-compression stress-limit coefficients (the reference engine\n"
+            "PARAMETRES_AVANCES: override the SLS concrete-compression stress-limit coefficients "
+            "(the reference engine\n"
             "advanced parameters); the defaults are 0.6 and 0.45 of f_ck. `characteristic` governs the\n"
             "characteristic and frequent combinations of the service-stress check, `quasi_permanent` the\n"
             "quasi-permanent one; a coefficient left out or `None` falls back to its default."),
@@ -115,7 +116,8 @@ const ClassDef concrete_material_class(
             "`(1 - pond) / (phi / (1.05 Ecm) + 1 / Ecm(t)) + pond Ecm(t)`, `pond` being the short-term\n"
             "share; without `t` the fully aged `Ecm(inf)` is used."),
         method<"with_creep_ponderation($self, phi, pond=0.25, s=0.25, t=...)", concrete_with_creep_ponderation>(
-            "New linear-service material set to the reference engine CT/LT [`creep_ponderation_modulus`]: after this\n"
+            "New linear-service material set to the reference engine CT/LT "
+            "[`creep_ponderation_modulus`]: after this\n"
             "the linear service law uses the weighted long-term modulus."),
         getter<&ConcreteMaterial::f_ck>("f_ck"),
         getter<&ConcreteMaterial::f_cd>("f_cd"),
@@ -125,7 +127,9 @@ const ClassDef concrete_material_class(
         getter<&ConcreteMaterial::eps_c2>("eps_c2"),
         getter<&ConcreteMaterial::eps_cu2>("eps_cu2"),
         getter<&ConcreteMaterial::n>(
-            "n", "Parabola-rectangle law degree `n` (EN 1992 Eq 3.17 exponent; the reference engine `Degre_parabole_ELU`)."),
+            "n",
+            "Parabola-rectangle law degree `n` (EN 1992 Eq 3.17 exponent; "
+            "the reference engine `Degre_parabole_ELU`)."),
         getter<&ConcreteMaterial::sls_char_coeff>(
             "sls_char_coeff",
             "SLS characteristic-combination concrete-compression coefficient override; `None` defers to\n"
@@ -167,7 +171,8 @@ const ClassDef steel_material_class(
         method<"eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)", steel_eurocode>(
             "`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)`."),
         method<"with_eps_ud($self, eps_ud)", steel_with_eps_ud>(
-            "New material with an explicit usable strain limit `eps_ud` (the reference engine `T_A`: 0.025), enforced\n"
+            "New material with an explicit usable strain limit `eps_ud` "
+            "(the reference engine `T_A`: 0.025), enforced\n"
             "even on the horizontal top branch, so that a tension-controlled section reaches pivot A there."),
         method<"with_e_s($self, e_s)", steel_with_e_s>(
             "New material with the elastic modulus `E_s` (MPa) overridden (e.g. a non-standard / stainless\n"
@@ -191,7 +196,8 @@ const ClassDef steel_material_class(
             "New material with the simplified-fatigue passive-rebar stress cap (MPa) (the reference engine\n"
             "simplified fatigue, e.g. 300); `fatigue` then caps the passive-bar stress."),
         method<"with_exposition_xf($self, exposure)", steel_with_exposition_xf>(
-            "New material with a steel-card exposure class (the reference engine `ACIER EXPOSITION`, incl. `XF1..XF4`);\n"
+            "New material with a steel-card exposure class "
+            "(the reference engine `ACIER EXPOSITION`, incl. `XF1..XF4`);\n"
             "`simplified_crack` then takes its w_max from this class."),
         method<"with_fissure_max($self, frequent=None, quasi_permanent=None)", steel_with_fissure_max>(
             "New material with the per-situation crack-width limit (mm) (the reference engine\n"
@@ -234,7 +240,8 @@ const ClassDef strand_material_class(
             "New material with the ratio `k = f_pk / f_p0.1k` overridden instead of the grade-derived\n"
             "value; only the inclined top-branch law uses it."),
         method<"with_sls_stress_limit($self, limit)", strand_with_sls_stress_limit>(
-            "New material with the prestress SLS tensile-stress limit (MPa) from the material card (the reference engine\n"
+            "New material with the prestress SLS tensile-stress limit (MPa) from the material card "
+            "(the reference engine\n"
             "prestressing card): `fatigue` then caps the tendon stress at it instead of 0.8 f_pk."),
         method<"with_uls_perfect_stress($self, sigma)", strand_with_uls_perfect_stress>(
             "PARAMETRES_AVANCES: set the admissible ULS stress (MPa) for the perfectly-plastic\n"
@@ -251,7 +258,8 @@ const ClassDef strand_material_class(
         getter<&StrandMaterial::sls_stress_limit>("sls_stress_limit"),
         getter<&StrandMaterial::uls_perfect_stress>(
             "uls_perfect_stress",
-            "Admissible ULS stress (MPa) for the perfectly-plastic (`ELU PARFAITE`) law (the reference engine advanced\n"
+            "Admissible ULS stress (MPa) for the perfectly-plastic (`ELU PARFAITE`) law "
+            "(the reference engine advanced\n"
             "parameters); `None` defers to `f_pd`."),
     });
 
@@ -262,7 +270,8 @@ const ClassDef structural_steel_class(
         method<"eurocode(f_y, gamma_m0=1.0)", eurocode_structural_steel>(
             "`StructuralSteel.eurocode(f_y, gamma_m0=1.0)` (elastic-perfectly-plastic)."),
         method<"charpente(f_y, f_u, gamma_m0=1.0)", charpente_structural_steel>(
-            "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 the reference engine `CHARPENTE` bilinear steel\n"
+            "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 "
+            "the reference engine `CHARPENTE` bilinear steel\n"
             "hardening to `f_ud = f_u/gamma_m0` at the rupture strain `15 f_y / E`."),
         method<"with_hardening($self, f_ud, eps_u)", structural_steel_with_hardening>(
             "Add an inclined hardening branch reaching design ultimate `f_ud` at strain `eps_u`."),
@@ -274,7 +283,8 @@ const ClassDef structural_steel_class(
             "f_ud", "Design ultimate stress `f_ud` (= `f_yd` when perfectly plastic; FU/gamma_m0 for CHARPENTE)."),
         getter<&StructuralSteel::e>("e"),
         getter<&StructuralSteel::eps_yd>("eps_yd"),
-        getter<&StructuralSteel::eps_u>("eps_u", "Usable ultimate strain `eps_u` (the reference engine rupture strain `eps_uk`)."),
+        getter<&StructuralSteel::eps_u>(
+            "eps_u", "Usable ultimate strain `eps_u` (the reference engine rupture strain `eps_uk`)."),
         getter<&StructuralSteel::eps_u>("eps_uk", "Alias of `eps_u` under the reference engine name `eps_uk`."),
         getter<&StructuralSteel::hardening>("hardening"),
     });

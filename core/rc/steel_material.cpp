@@ -51,7 +51,9 @@ void rebuild_steel_law(SteelMaterial& steel) {
     steel.break_strains = {-steel.eps_ud, -steel.eps_yd, steel.eps_yd, steel.eps_ud};
 }
 
-double steel_law_stress(const SteelMaterial& steel, double eps) { return odd_bilinear_stress(bilinear_of(steel), eps); }
+double steel_law_stress(const SteelMaterial& steel, double eps) {
+    return odd_bilinear_stress(bilinear_of(steel), eps);
+}
 
 double steel_law_tangent(const SteelMaterial& steel, double eps) {
     return odd_bilinear_tangent(bilinear_of(steel), eps);
@@ -112,7 +114,8 @@ SteelMaterial steel_with_exposure(const SteelMaterial& steel, ExposureClass expo
 
 SteelMaterial steel_with_fissure_max(const SteelMaterial& steel, std::optional<double> frequent,
                                      std::optional<double> quasi_permanent) {
-    return modified_copy(steel, [&](SteelMaterial& s) { s.fissure_max = CrackWidthLimits{frequent, quasi_permanent}; });
+    return modified_copy(steel,
+                         [&](SteelMaterial& s) { s.fissure_max = CrackWidthLimits{frequent, quasi_permanent}; });
 }
 
 }  // namespace korval

@@ -9,11 +9,11 @@
 //
 // Parameter types and their conversions (Param<T> below): double, std::uint64_t
 // (count), std::int64_t, bool (flag), std::string (text), Point, std::array<double,
-// N> (tuple of N floats), std::vector<T> (sequence, str refused), std::optional<T> (None or
-// absent), Mapping<K, V> (dict), `const Record&` (an instance of the record's class,
-// read in place, borrowed shared when the class is mutable), `const Record*` (the
-// same or None), a record by value (a copy), and PyObject* (the object itself,
-// borrowed).
+// N> (tuple of N floats), std::vector<T> (sequence, str refused), std::optional<T>
+// (None, `...` or absent), Mapping<K, V> (dict), `const Record&` (an instance of the
+// record's class, read in place, borrowed shared when the class is mutable), `const
+// Record*` (the same or None), a record by value (a copy), and PyObject* (the object
+// itself, borrowed).
 //
 // The receiver of an instance method is its first parameter: `const Record&` reads
 // it (shared borrow for mutable classes), `Record&` takes it exclusively.

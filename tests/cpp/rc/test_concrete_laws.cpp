@@ -18,7 +18,9 @@ namespace {
 
 constexpr double tight = 1e-9;
 
-ConcreteMaterial grade30(ConcreteLaw law) { return korval::concrete_with_law(korval::eurocode_concrete(30, 1.5, 1.0), law); }
+ConcreteMaterial grade30(ConcreteLaw law) {
+    return korval::concrete_with_law(korval::eurocode_concrete(30, 1.5, 1.0), law);
+}
 
 // The parabola law's expansion sigma = 20000 eps + 5e6 eps^2 on [-0.002, 0], a
 // plateau before it and nothing in tension.
@@ -112,7 +114,8 @@ KTEST(rc_break_strains_by_tag) {
     CHECK_EQ(concrete_law_stress(bare, -0.001), 0.0);
     CHECK_EQ(concrete_law_tangent(bare, -0.001), 0.0);
     // Overridden strains are not re-sorted.
-    const ConcreteMaterial crossed = *korval::concrete_with_pic_strain(grade30(ConcreteLaw::ParabolaRectangle), 0.004);
+    const ConcreteMaterial crossed =
+        *korval::concrete_with_pic_strain(grade30(ConcreteLaw::ParabolaRectangle), 0.004);
     check_breaks(crossed, {-0.0035, -0.004, 0.0});
 }
 

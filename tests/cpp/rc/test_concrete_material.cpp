@@ -59,7 +59,8 @@ KTEST(rc_curve_survives_a_change_of_law) {
 }
 
 KTEST(rc_modulus_modifiers_change_e_cm_alone) {
-    const ConcreteMaterial grade = korval::concrete_with_law(korval::eurocode_concrete(30, 1.5, 1.0), ConcreteLaw::Sargin);
+    const ConcreteMaterial grade =
+        korval::concrete_with_law(korval::eurocode_concrete(30, 1.5, 1.0), ConcreteLaw::Sargin);
     const double e28 = korval::e_cm_28(grade);
     struct Case {
         ConcreteMaterial made;
@@ -112,7 +113,8 @@ KTEST(rc_confinement) {
 }
 
 KTEST(rc_strength_at_age) {
-    ConcreteMaterial grade = korval::concrete_with_law(korval::eurocode_concrete(40, 1.5, 0.85), ConcreteLaw::RectangularBlock);
+    ConcreteMaterial grade =
+        korval::concrete_with_law(korval::eurocode_concrete(40, 1.5, 0.85), ConcreteLaw::RectangularBlock);
     grade = *korval::concrete_with_els_stress_coeffs(grade, 0.5, 0.4);
     const ConcreteMaterial at28 = korval::concrete_with_aged_strength(grade, 0.25, 28.0);
     CHECK_NEAR(at28.f_ck, 40.0, 1e-12);
@@ -132,7 +134,8 @@ KTEST(rc_strength_at_age) {
 }
 
 KTEST(rc_service_coefficients_replace_both_legs) {
-    const ConcreteMaterial grade = *korval::concrete_with_els_stress_coeffs(korval::eurocode_concrete(30, 1.5, 1.0), 0.5, 0.4);
+    const ConcreteMaterial grade =
+        *korval::concrete_with_els_stress_coeffs(korval::eurocode_concrete(30, 1.5, 1.0), 0.5, 0.4);
     const ConcreteMaterial qp = *korval::concrete_with_els_stress_coeffs(grade, std::nullopt, 0.4);
     CHECK(!qp.sls_char_coeff.has_value());
     CHECK_EQ(*qp.sls_qp_coeff, 0.4);
@@ -140,6 +143,7 @@ KTEST(rc_service_coefficients_replace_both_legs) {
     auto refused = korval::concrete_with_els_stress_coeffs(grade, -1.0, 0.0);
     CHECK(!refused.ok());
     CHECK_EQ(refused.error().message(),
-             "unsupported operation: concrete ELS characteristic stress coefficient must be a finite positive value, got -1");
+             "unsupported operation: concrete ELS characteristic stress coefficient must be a finite positive value, "
+             "got -1");
     CHECK_EQ(*grade.sls_char_coeff, 0.5);
 }

@@ -28,7 +28,8 @@ KTEST(rc_steel_ductility_classes) {
         DuctilityClass ductility;
         double eps_uk, k;
     };
-    const Case cases[] = {{DuctilityClass::A, 0.025, 1.05}, {DuctilityClass::B, 0.05, 1.08}, {DuctilityClass::C, 0.075, 1.15}};
+    const Case cases[] = {
+        {DuctilityClass::A, 0.025, 1.05}, {DuctilityClass::B, 0.05, 1.08}, {DuctilityClass::C, 0.075, 1.15}};
     for (const Case& c : cases) {
         const SteelMaterial steel = korval::eurocode_steel(500, 1.15, c.ductility, false);
         CHECK_EQ(steel.eps_uk, c.eps_uk);
@@ -51,7 +52,8 @@ KTEST(rc_steel_slope_aims_at_eps_uk) {
     CHECK(short_ud.explicit_eps_ud);
     check_breaks(short_ud.break_strains, 0.01, eps_yd);
     // The horizontal branch keeps slope 0.
-    const SteelMaterial flat = korval::steel_with_eps_ud(korval::eurocode_steel(500, 1.15, DuctilityClass::B, false), 0.01);
+    const SteelMaterial flat =
+        korval::steel_with_eps_ud(korval::eurocode_steel(500, 1.15, DuctilityClass::B, false), 0.01);
     CHECK_EQ(flat.slope, 0.0);
     check_breaks(flat.break_strains, 0.01, eps_yd);
     // A new modulus or ratio rebuilds the law.
@@ -87,8 +89,8 @@ KTEST(rc_steel_override_slots) {
     auto refused = korval::steel_with_els_traction_coeffs(base, 0.8, 0.0, -1.0);
     CHECK(!refused.ok());
     CHECK_EQ(refused.error().message(),
-             "unsupported operation: reinforcement ELS frequent traction coefficient must be a finite positive value, "
-             "got 0");
+             "unsupported operation: reinforcement ELS frequent traction coefficient "
+             "must be a finite positive value, got 0");
 
     const SteelMaterial empty_pair = korval::steel_with_fissure_max(base, std::nullopt, std::nullopt);
     CHECK(empty_pair.fissure_max.has_value());

@@ -11,7 +11,9 @@ using korval::TendonLaw;
 
 namespace {
 
-StrandMaterial grade(TendonLaw law) { return korval::eurocode_strand(1640, 1860, 1.15, korval::StrandType::Strand, law); }
+StrandMaterial grade(TendonLaw law) {
+    return korval::eurocode_strand(1640, 1860, 1.15, korval::StrandType::Strand, law);
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ KTEST(rc_strand_rebuild) {
     CHECK(inclined_capped.break_strains == inclined.break_strains);
     CHECK_EQ(korval::strand_law_stress(inclined_capped, 0.015), korval::strand_law_stress(inclined, 0.015));
 
-    const StrandMaterial wire = korval::eurocode_strand(1640, 1860, 1.15, korval::StrandType::WireOrBar, TendonLaw::StrandLaw);
+    const StrandMaterial wire =
+        korval::eurocode_strand(1640, 1860, 1.15, korval::StrandType::WireOrBar, TendonLaw::StrandLaw);
     CHECK_EQ(wire.e_p, 205000.0);
     CHECK_EQ(wire.slope, 0.0);
     const StrandMaterial soft = *korval::strand_with_e_p(plateau, 190000);
