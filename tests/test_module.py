@@ -45,6 +45,8 @@ BUILT = {
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
     "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults",
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
+    "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
+    "transform_effort", "xi_1", "xi_bond",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

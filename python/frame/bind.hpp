@@ -12,8 +12,8 @@
 // N> (tuple of N floats), std::tuple<T...> (a tuple of that length, items typed),
 // std::vector<T> (sequence, str refused), std::optional<T> (None, `...` or absent),
 // Mapping<K, V> (dict), `const Record&` (an instance of the record's class, read in
-// place, borrowed shared when the class is mutable), a record by value (a copy), and
-// PyObject* (the object itself, borrowed).
+// place, borrowed shared when the class is mutable), `const Record*` (the same or
+// None), a record by value (a copy), and PyObject* (the object itself, borrowed).
 //
 // The receiver of an instance method is its first parameter: `const Record&` reads
 // it (shared borrow for mutable classes), `Record&` takes it exclusively.
@@ -258,6 +258,19 @@ struct Param<const Record&> {
     using Holder = Held<Record>;
     static PyResult<Holder> extract(PyObject* object) { return extract_object_argument<Record>(object); }
     static const Record& pass(Holder& holder) { return holder.get(); }
+};
+
+// An optional instance read in place: None gives a null pointer.
+template <ClassRecord Record>
+struct Param<const Record*> {
+    using Holder = std::optional<Held<Record>>;
+    static PyResult<Holder> extract(PyObject* object) {
+        if (object == Py_None) return Holder();
+        PyResult<Held<Record>> held = extract_object_argument<Record>(object);
+        if (!held.ok()) return std::move(held.error());
+        return Holder(std::move(*held));
+    }
+    static const Record* pass(Holder& holder) { return holder ? holder->record : nullptr; }
 };
 
 // A copy of an instance's record.

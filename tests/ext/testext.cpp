@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "concrete_section_classes.hpp"
 #include "frame/modules.hpp"
 #include "frame/option_words.hpp"
 #include "geometry_classes.hpp"
@@ -254,6 +255,24 @@ PyResult<const Record*> public_record(PyObject* object, const char* name) {
     }
     return &record_of<Record>(object);
 }
+// An ultimate result holding only the two moments, for the computed m_rd.
+UltimateResult ultimate_result_of(double m_x, double m_y) {
+    UltimateResult result;
+    result.m_x = m_x;
+    result.m_y = m_y;
+    return result;
+}
+
+// Holds a public PrestressState exclusively, as its `set` does, while the lock is released.
+PyResult<bool> hold_state_exclusively(PyObject* object, double seconds) {
+    PyResult<const PrestressState*> state = public_record<PrestressState>(object, "PrestressState");
+    if (!state.ok()) return std::move(state.error());
+    PyResult<ExclusiveBorrow> borrow = borrow_exclusive(borrow_flag_of<PrestressState>(object));
+    if (!borrow.ok()) return std::move(borrow.error());
+    without_interpreter([&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); });
+    return true;
+}
+
 PyResult<const Geometry*> public_geometry(PyObject* object) { return public_record<Geometry>(object, "Geometry"); }
 PyResult<GeometricResults> geometric_of(PyObject* object) {
     auto geometry = public_geometry(object);
@@ -474,6 +493,8 @@ const FunctionDef test_functions[] = {
     function<"engine_test_names(unused=None)", engine_test_names>(),
     function<"run_engine_test(name)", run_engine_test>(),
     function<"geometric_of(geometry)", geometric_of>(),
+    function<"ultimate_result_of(m_x, m_y)", ultimate_result_of>(),
+    function<"hold_state_exclusively(state, seconds)", hold_state_exclusively>(),
     function<"plastic_of(geometry)", plastic_of>(),
     function<"mesh_elements_of(mesh)", mesh_elements_of>(),
     function<"mesh_regions_of(mesh)", mesh_regions_of>(),
