@@ -9,6 +9,7 @@
 #include "mesh_classes.hpp"
 #include "section_classes.hpp"
 #include "stress_classes.hpp"
+#include "thinwall_stress_classes.hpp"
 
 namespace korval::py {
 
@@ -38,7 +39,7 @@ const ClassEntry classes[] = {
     {"ThinWallSection", nullptr},
     {"ThinWallResults", nullptr},
     {"WallStress", nullptr},
-    {"WarpingField", nullptr},
+    {"WarpingField", &warping_field_class},
     {"ConcreteMaterial", nullptr},
     {"PiecewiseCubic", nullptr},
     {"SteelMaterial", nullptr},

@@ -43,7 +43,7 @@ BUILT = {
     "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
     "import_dxf_composite", "CompositeSection", "CompositeSolvedSection", "CompositeResults",
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
-    "CompositePointStress", "Mesh", "import_gmsh",
+    "CompositePointStress", "Mesh", "import_gmsh", "WarpingField",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
