@@ -126,7 +126,7 @@ MemberState member_state_at(const MemberWarping& member, double x) {
 }
 
 WarpingField sample_member_warping(const MemberWarping& member, std::uint64_t n_samples) {
-    const std::size_t n = station_count(n_samples);
+    const std::size_t n = allocated_station_count(n_samples);
     WarpingField field;
     field.a = member.a;
     field.k = member.k;
