@@ -9,6 +9,7 @@
 #include "mesh_classes.hpp"
 #include "section_classes.hpp"
 #include "stress_classes.hpp"
+#include "thinwall_classes.hpp"
 #include "thinwall_stress_classes.hpp"
 
 namespace korval::py {
@@ -36,9 +37,9 @@ const ClassEntry classes[] = {
     {"CompositeStressResult", &composite_stress_result_class},
     {"CompositePointStress", &composite_point_stress_class},
     {"Mesh", &mesh_class},
-    {"ThinWallSection", nullptr},
-    {"ThinWallResults", nullptr},
-    {"WallStress", nullptr},
+    {"ThinWallSection", &thin_wall_section_class},
+    {"ThinWallResults", &thin_wall_results_class},
+    {"WallStress", &wall_stress_class},
     {"WarpingField", &warping_field_class},
     {"ConcreteMaterial", nullptr},
     {"PiecewiseCubic", nullptr},

@@ -43,7 +43,8 @@ BUILT = {
     "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
     "import_dxf_composite", "CompositeSection", "CompositeSolvedSection", "CompositeResults",
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
-    "CompositePointStress", "Mesh", "import_gmsh", "WarpingField",
+    "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection",
+    "ThinWallResults", "WallStress", "WarpingField",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

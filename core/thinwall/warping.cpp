@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -146,6 +147,66 @@ WarpingField sample_member_warping(const MemberWarping& member, std::uint64_t n_
         field.chi_prime[i] = state.chi_prime;
     }
     return field;
+}
+
+double wall_modular_ratio(const WallGraph& graph, std::size_t w, double e) {
+    if (graph.wall_materials.empty()) return 1.0;
+    const std::optional<Material>& own = graph.wall_materials.at(w);
+    return own ? own->elastic_modulus / e : 1.0;
+}
+
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e) {
+    MemberSection section{results.k, results.k1, results.ic, results.i_omega};
+    if (graph.wall_materials.empty()) return section;
+    section.i_omega_eff = 0.0;
+    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
+        section.i_omega_eff += wall_modular_ratio(graph, w, e) * results.i_omega_k.at(w);
+    }
+    return section;
+}
+
+Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWallResults& results,
+                                          const Material& material, double length, const MemberLoads& loads,
+                                          EndCondition left, EndCondition right, std::uint64_t n_samples) {
+    Result<MemberWarping> member = solve_member(member_section(graph, results, material.elastic_modulus),
+                                                material, length, loads, left, right);
+    if (!member.ok()) return std::move(member.error());
+    return sample_member_warping(*member, n_samples);
+}
+
+std::vector<WallStress> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
+                                             std::uint64_t n_member, const WallGraph& graph,
+                                             const ThinWallResults& results, const Material& material,
+                                             std::uint64_t n_wall, bool total) {
+    const MemberState state =
+        member_state_at(member, station_at(member.length, station, station_count(n_member)));
+    const WallGraphProperties properties = wall_graph_properties(graph);
+    const Point pole{properties.cx + results.shear_centre[0], properties.cy + results.shear_centre[1]};
+    const double g = shear_modulus(material);
+    const double e = material.elastic_modulus;
+    const std::size_t n = allocated_station_count(n_wall);
+    std::vector<WallStress> walls(graph.walls.size());
+    for (std::size_t w = 0; w < walls.size(); ++w) {
+        const Wall& wall = graph.walls[w];
+        const Point& p_i = graph.nodes[wall.i];
+        const Point& p_j = graph.nodes[wall.j];
+        const double length = wall_length(graph, w);
+        const double r = ((p_i.x - pole.x) * (p_j.y - pole.y) - (p_j.x - pole.x) * (p_i.y - pole.y)) / length;
+        const double k_phi = results.k * results.phi.at(w);
+        const double ratio = wall_modular_ratio(graph, w, e);
+        WallStress& record = walls[w];
+        record.wall = w;
+        record.s.resize(n);
+        record.tau.resize(n);
+        for (std::size_t l = 0; l < n; ++l) {
+            const double s = station_at(length, l, n);
+            const double t = (wall.t_j - wall.t_i) * s / length + wall.t_i;
+            const double tau3 = g * (r - k_phi / t) * state.chi_prime * ratio;
+            record.s[l] = s;
+            record.tau[l] = total ? tau3 - g * r * state.theta_prime : tau3;
+        }
+    }
+    return walls;
 }
 
 }  // namespace korval

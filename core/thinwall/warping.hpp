@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis.hpp"
 #include "error.hpp"
 #include "geometry/material.hpp"
+#include "graph.hpp"
 #include "options.hpp"
+#include "shear_stress.hpp"
 
 namespace korval {
 
@@ -100,5 +103,30 @@ MemberState member_state_at(const MemberWarping& member, double x);
 // The member at max(n_samples, 2) stations from 0 to length. A count beyond what
 // memory can hold throws std::bad_alloc.
 WarpingField sample_member_warping(const MemberWarping& member, std::uint64_t n_samples);
+
+// The constants of a wall graph's section for a member of reference modulus e:
+// I_omega* is i_omega without wall materials, else the sum of each wall's i_omega_k
+// times its modular ratio.
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e);
+
+// E_w / e for a wall with a material of its own, 1 for the others.
+double wall_modular_ratio(const WallGraph& graph, std::size_t w, double e);
+
+// The member of a wall graph sampled at max(n_samples, 2) stations; fails as
+// `solve_member`.
+Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWallResults& results,
+                                          const Material& material, double length, const MemberLoads& loads,
+                                          EndCondition left, EndCondition right, std::uint64_t n_samples);
+
+// Shear stress of non-uniform torsion along every wall at station `station` of
+// station_count(n_member) (the caller checks the index): the secondary shear
+// tau3 = G (r - K phi / t) chi' ratio, and with `total` also the Saint-Venant term
+// -G r theta' (reference G, no ratio). r is the signed distance from the shear
+// centre to the wall's line; max(n_wall, 2) stations per wall. Only the one member
+// station is evaluated, so n_member costs nothing.
+std::vector<WallStress> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
+                                             std::uint64_t n_member, const WallGraph& graph,
+                                             const ThinWallResults& results, const Material& material,
+                                             std::uint64_t n_wall, bool total);
 
 }  // namespace korval

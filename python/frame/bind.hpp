@@ -10,7 +10,8 @@
 //
 // Parameter types and their conversions (Param<T> below): double, std::uint64_t
 // (count), std::int64_t, bool (flag), std::string (text), Point, std::array<double,
-// 3> (triple), std::vector<T> (sequence, str refused), std::optional<T> (None or
+// 3> (triple), std::tuple<T...> (a tuple of that length, items typed),
+// std::vector<T> (sequence, str refused), std::optional<T> (None or
 // absent), Mapping<K, V> (dict), `const Record&` (an instance of the record's class,
 // read in place, borrowed shared when the class is mutable), a record by value (a
 // copy), and PyObject* (the object itself, borrowed).
@@ -194,6 +195,37 @@ struct Param<std::vector<T>> : ValueParam<std::vector<T>> {
             values.push_back(Param<T>::pass(*value));
         }
         if (PyErr_Occurred() != nullptr) return fetch_error();
+        return values;
+    }
+};
+
+// A tuple of fixed length with typed items (integers and floats mixed), converted
+// in order; the first failure ends the conversion.
+template <class... T>
+struct Param<std::tuple<T...>> : ValueParam<std::tuple<T...>> {
+    static PyResult<std::tuple<T...>> extract(PyObject* object) {
+        PyResult<bool> checked = check_tuple_length(object, sizeof...(T));
+        if (!checked.ok()) return std::move(checked.error());
+        return extract_items(object, std::index_sequence_for<T...>());
+    }
+
+private:
+    template <std::size_t... I>
+    static PyResult<std::tuple<T...>> extract_items(PyObject* object, std::index_sequence<I...>) {
+        std::tuple<T...> values;
+        std::optional<PyError> failure;
+        auto convert = [&]<std::size_t K>() {
+            if (failure) return;
+            using Item = std::tuple_element_t<K, std::tuple<T...>>;
+            auto item = Param<Item>::extract(PyTuple_GetItem(object, static_cast<Py_ssize_t>(K)));
+            if (!item.ok()) {
+                failure.emplace(std::move(item.error()));
+                return;
+            }
+            std::get<K>(values) = Param<Item>::pass(*item);
+        };
+        (convert.template operator()<I>(), ...);
+        if (failure) return std::move(*failure);
         return values;
     }
 };

@@ -107,16 +107,22 @@ PyResult<std::string> extract_text(PyObject* object) {
     return utf8_of(object);
 }
 
+PyResult<bool> check_tuple_length(PyObject* object, std::size_t length) {
+    if (!PyTuple_Check(object)) return not_an_instance(object, "tuple");
+    Py_ssize_t given = PyTuple_Size(object);
+    if (given != static_cast<Py_ssize_t>(length)) {
+        return value_error("expected tuple of length " + std::to_string(length) +
+                           ", but got tuple of length " + std::to_string(given));
+    }
+    return true;
+}
+
 namespace {
 
 template <std::size_t N>
 PyResult<std::array<double, N>> extract_float_tuple(PyObject* object) {
-    if (!PyTuple_Check(object)) return not_an_instance(object, "tuple");
-    Py_ssize_t length = PyTuple_Size(object);
-    if (length != static_cast<Py_ssize_t>(N)) {
-        return value_error("expected tuple of length " + std::to_string(N) +
-                           ", but got tuple of length " + std::to_string(length));
-    }
+    PyResult<bool> checked = check_tuple_length(object, N);
+    if (!checked.ok()) return std::move(checked.error());
     std::array<double, N> values{};
     for (std::size_t i = 0; i < N; ++i) {
         PyResult<double> item = extract_float(PyTuple_GetItem(object, static_cast<Py_ssize_t>(i)));

@@ -21,6 +21,11 @@ PyResult<std::string> extract_text(PyObject* object);
 PyResult<Point> extract_point(PyObject* object);
 PyResult<std::array<double, 3>> extract_triple(PyObject* object);
 
+// A tuple (or subclass) of exactly `length` items: else the TypeError naming
+// "tuple", or ValueError "expected tuple of length <length>, but got tuple of
+// length <given>".
+PyResult<bool> check_tuple_length(PyObject* object, std::size_t length);
+
 // The own-class TypeError: "'<qualname of type>' object is not an instance of
 // '<expected>'", or "'None' is not an instance of '<expected>'" for None.
 PyError not_an_instance(PyObject* object, const char* expected);
