@@ -63,14 +63,18 @@ std::vector<WallStress> sample_wall_shear_stress(const ThinWallShearFlows& flows
     return walls;
 }
 
-Result<double> peak_wall_shear_stress(const WallGraph& graph, const WallShearLoad& load, std::uint64_t n_samples) {
-    Result<ThinWallShearFlows> flows = solve_shear_flows(graph);
-    if (!flows.ok()) return std::move(flows.error());
+double peak_abs_stress(const std::vector<WallStress>& walls) {
     double peak = std::numeric_limits<double>::quiet_NaN();
-    for (const WallStress& wall : sample_wall_shear_stress(*flows, load, n_samples)) {
+    for (const WallStress& wall : walls) {
         for (double tau : wall.tau) peak = std::fmax(peak, std::fabs(tau));
     }
     return peak;
+}
+
+Result<double> peak_wall_shear_stress(const WallGraph& graph, const WallShearLoad& load, std::uint64_t n_samples) {
+    Result<ThinWallShearFlows> flows = solve_shear_flows(graph);
+    if (!flows.ok()) return std::move(flows.error());
+    return peak_abs_stress(sample_wall_shear_stress(*flows, load, n_samples));
 }
 
 }  // namespace korval

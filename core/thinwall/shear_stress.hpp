@@ -41,6 +41,9 @@ std::vector<WallStress> sample_wall_shear_stress(const ThinWallShearFlows& flows
 
 // The largest |tau| over every wall and station, NaN values skipped; NaN when no
 // stress is a number (a peak of 0 would report a stress that was never computed).
+double peak_abs_stress(const std::vector<WallStress>& walls);
+
+// The flows solved and sampled, then their peak as above.
 Result<double> peak_wall_shear_stress(const WallGraph& graph, const WallShearLoad& load, std::uint64_t n_samples);
 
 }  // namespace korval
