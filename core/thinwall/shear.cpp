@@ -31,13 +31,27 @@ double flow_integral(const ShearWallRow& row, double c0, double dc) {
     return sum;
 }
 
-struct MomentCase {
-    std::vector<double> flow_integrals;  // G per wall
-    std::vector<double> nodal_sums;      // N per node: totals of the walls ending there
-};
+}  // namespace
 
-MomentCase moment_case(const WallGraph& graph, const std::vector<ShearWallRow>& table, bool y_moment) {
-    MomentCase result{std::vector<double>(table.size()), std::vector<double>(graph.nodes.size(), 0.0)};
+std::vector<ShearWallRow> shear_wall_table(const WallGraph& graph, const WallGraphProperties& properties) {
+    std::vector<ShearWallRow> table(graph.walls.size());
+    for (std::size_t w = 0; w < table.size(); ++w) {
+        const Wall& wall = graph.walls[w];
+        const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
+        ShearWallRow& row = table[w];
+        row.x0 = a.x - properties.cx;
+        row.y0 = a.y - properties.cy;
+        row.dx = b.x - a.x;
+        row.dy = b.y - a.y;
+        row.t_i = wall.t_i;
+        row.dt = wall.t_j - wall.t_i;
+        row.length = std::hypot(row.dx, row.dy);
+    }
+    return table;
+}
+
+FirstMomentCase first_moment_case(const WallGraph& graph, const std::vector<ShearWallRow>& table, bool y_moment) {
+    FirstMomentCase result{std::vector<double>(table.size()), std::vector<double>(graph.nodes.size(), 0.0)};
     for (std::size_t w = 0; w < table.size(); ++w) {
         const ShearWallRow& row = table[w];
         const double c0 = y_moment ? row.y0 : row.x0, dc = y_moment ? row.dy : row.dx;
@@ -47,8 +61,6 @@ MomentCase moment_case(const WallGraph& graph, const std::vector<ShearWallRow>& 
     }
     return result;
 }
-
-}  // namespace
 
 Result<std::vector<double>> solve_cell_flow_corrections(const WallGraph& graph, const CellBasis& basis,
                                                         const std::vector<double>& ds_over_t,
@@ -73,23 +85,11 @@ Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph, const CellB
     const WallGraphProperties properties = wall_graph_properties(graph);
     const std::size_t m = graph.walls.size();
     ThinWallShearFlows flows;
-    flows.wall_table.resize(m);
+    flows.wall_table = shear_wall_table(graph, properties);
     std::vector<double> ds_over_t(m);
-    for (std::size_t w = 0; w < m; ++w) {
-        const Wall& wall = graph.walls[w];
-        const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
-        ShearWallRow& row = flows.wall_table[w];
-        row.x0 = a.x - properties.cx;
-        row.y0 = a.y - properties.cy;
-        row.dx = b.x - a.x;
-        row.dy = b.y - a.y;
-        row.t_i = wall.t_i;
-        row.dt = wall.t_j - wall.t_i;
-        row.length = std::hypot(row.dx, row.dy);
-        ds_over_t[w] = wall_ds_over_t(graph, w);
-    }
-    const MomentCase y_case = moment_case(graph, flows.wall_table, true);
-    const MomentCase x_case = moment_case(graph, flows.wall_table, false);
+    for (std::size_t w = 0; w < m; ++w) ds_over_t[w] = wall_ds_over_t(graph, w);
+    const FirstMomentCase y_case = first_moment_case(graph, flows.wall_table, true);
+    const FirstMomentCase x_case = first_moment_case(graph, flows.wall_table, false);
     Result<std::vector<double>> corr_y =
         solve_cell_flow_corrections(graph, basis, ds_over_t, y_case.flow_integrals, y_case.nodal_sums);
     if (!corr_y.ok()) return std::move(corr_y.error());

@@ -56,6 +56,19 @@ struct ShearAreasAndCentre {
     double y_s = 0.0;
 };
 
+// One row per wall, positions relative to the centroid of `properties`.
+std::vector<ShearWallRow> shear_wall_table(const WallGraph& graph, const WallGraphProperties& properties);
+
+// What one first-moment case gives the correction solve: per wall G, the integral
+// of Q / t by the five-point rule; per node N, the totals W of the walls ending
+// there (node 0's entry stays 0). The y-moment case takes (y0, dy), the x-moment
+// case (x0, dx).
+struct FirstMomentCase {
+    std::vector<double> flow_integrals;
+    std::vector<double> nodal_sums;
+};
+FirstMomentCase first_moment_case(const WallGraph& graph, const std::vector<ShearWallRow>& table, bool y_moment);
+
 // The per-wall constant corrections c that make the flows c + Q(s) least in
 // complementary energy under the nodal equations B c = N: the tree carries a
 // solution of the nodal equations, the cells take H z = -Z^T (F c0 + G).

@@ -13,6 +13,8 @@
 #include "frame/option_words.hpp"
 #include "geometry_classes.hpp"
 #include "mesh_classes.hpp"
+#include "thinwall_classes.hpp"
+#include "thinwall/dense_reference.hpp"
 #include "geometry/region.hpp"
 #include "io/dxf_import.hpp"
 #include "composite/composite_analysis.hpp"
@@ -358,6 +360,31 @@ PyResult<std::array<double, 3>> composite_mesh_passes(PyObject* compound_object,
     });
 }
 
+// --- The thin-wall solves of a public ThinWallSection: the dense reference forms
+// and the engine's cell-space flows, each as (k0, k1, k, phi, b_k, corr_y, corr_x).
+using ThinWallSolves = std::tuple<double, double, double, FloatArray, FloatArray, FloatArray, FloatArray>;
+PyResult<ThinWallSolves> thin_wall_dense_solves(PyObject* object) {
+    auto graph = public_record<WallGraph>(object, "ThinWallSection");
+    if (!graph.ok()) return std::move(graph.error());
+    Result<UniformTorsion> torsion = reference::dense_uniform_torsion(**graph);
+    if (!torsion.ok()) return to_korval_error(std::move(torsion.error()));
+    Result<reference::DenseCorrections> flows = reference::dense_shear_corrections(**graph);
+    if (!flows.ok()) return to_korval_error(std::move(flows.error()));
+    return ThinWallSolves{torsion->k0, torsion->k1, torsion->k, FloatArray{std::move(torsion->phi)},
+                          FloatArray{std::move(torsion->b_k)}, FloatArray{std::move(flows->corr_y)},
+                          FloatArray{std::move(flows->corr_x)}};
+}
+PyResult<ThinWallSolves> thin_wall_cell_solves(PyObject* object) {
+    auto graph = public_record<WallGraph>(object, "ThinWallSection");
+    if (!graph.ok()) return std::move(graph.error());
+    Result<ThinWallSolution> solution = solve_thin_wall(**graph);
+    if (!solution.ok()) return to_korval_error(std::move(solution.error()));
+    UniformTorsion& torsion = solution->torsion;
+    return ThinWallSolves{torsion.k0, torsion.k1, torsion.k, FloatArray{std::move(torsion.phi)},
+                          FloatArray{std::move(torsion.b_k)}, FloatArray{std::move(solution->flows.corr_y)},
+                          FloatArray{std::move(solution->flows.corr_x)}};
+}
+
 // --- Engine tests by name.
 std::vector<std::string> engine_test_names(std::optional<double>) {
     std::vector<std::string> names;
@@ -450,6 +477,8 @@ const FunctionDef test_functions[] = {
     function<"dxf_stage_times(path)", dxf_stage_times>(),
     function<"analysis_stage_times(geometry, mesh_size, nu)", analysis_stage_times>(),
     function<"composite_mesh_passes(geometry, sizes)", composite_mesh_passes>(),
+    function<"thin_wall_dense_solves(section)", thin_wall_dense_solves>(),
+    function<"thin_wall_cell_solves(section)", thin_wall_cell_solves>(),
 };
 
 PyResult<int> fill_test_module(PyObject* module) {
