@@ -13,8 +13,8 @@ using korval::WallStress;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinite = std::numeric_limits<double>::infinity();
 
 double peak_of(std::vector<std::vector<double>> taus) {
     std::vector<WallStress> walls;
@@ -25,12 +25,12 @@ double peak_of(std::vector<std::vector<double>> taus) {
 }  // namespace
 
 KTEST(wall_stress_peak_skips_nan_but_never_reports_it_as_zero) {
-    CHECK_EQ(peak_of({{nan, 2.0}, {-3.0, nan}}), 3.0);
+    CHECK_EQ(peak_of({{not_a_number, 2.0}, {-3.0, not_a_number}}), 3.0);
     CHECK_EQ(peak_of({{-0.5, 0.25}}), 0.5);
     CHECK_EQ(peak_of({{0.0, -0.0}}), 0.0);
-    CHECK_EQ(peak_of({{nan, -inf}, {1.0}}), inf);
+    CHECK_EQ(peak_of({{not_a_number, -infinite}, {1.0}}), infinite);
     // Nothing computed: not a number, where a peak of 0 would pass for a stress-free section.
-    CHECK(std::isnan(peak_of({{nan, nan}, {nan}})));
+    CHECK(std::isnan(peak_of({{not_a_number, not_a_number}, {not_a_number}})));
     CHECK(std::isnan(peak_of({})));
 }
 
