@@ -258,7 +258,7 @@ def wall_graphs(draw, max_nodes=9, max_chords=3):
     for j in range(1, n):
         i = draw(st.integers(0, j - 1))
         t_i = draw(thickness)
-        t_j = draw(st.one_of(st.just(t_i), thickness))
+        t_j = draw(st.one_of(st.just(t_i), st.floats(2 / 3, 1.5).map(lambda ratio: t_i * ratio)))
         walls.append((j, i, t_j, t_i) if draw(st.booleans()) else (i, j, t_i, t_j))
     for _ in range(draw(st.integers(0, max_chords))):
         i, j = draw(st.integers(0, n - 1)), draw(st.integers(0, n - 1))

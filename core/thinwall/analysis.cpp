@@ -4,16 +4,6 @@
 
 namespace korval {
 
-Result<ThinWallSolution> solve_thin_wall(const WallGraph& graph) {
-    const CellBasis basis = cell_basis(graph);
-    Result<UniformTorsion> torsion = solve_uniform_torsion(graph, basis);
-    if (!torsion.ok()) return std::move(torsion.error());
-    Result<ThinWallShearFlows> flows = solve_shear_flows(graph, basis, *torsion);
-    if (!flows.ok()) return std::move(flows.error());
-    ShearAreasAndCentre areas = shear_areas_and_centre(*flows);
-    return ThinWallSolution{std::move(*torsion), std::move(*flows), areas};
-}
-
 Result<ThinWallResults> analyze_thin_wall(const WallGraph& graph) {
     Result<ThinWallSolution> solution = solve_thin_wall(graph);
     if (!solution.ok()) return std::move(solution.error());

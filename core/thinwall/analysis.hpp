@@ -31,16 +31,6 @@ struct ThinWallResults {
     std::vector<double> omega;  // per node, mm^2
 };
 
-// The torsion and the flows of one graph, each solved once over one cell basis.
-struct ThinWallSolution {
-    UniformTorsion torsion;
-    ThinWallShearFlows flows;
-    ShearAreasAndCentre areas;
-};
-
-// Torsion first, then the y-moment and x-moment flows; the first error wins.
-Result<ThinWallSolution> solve_thin_wall(const WallGraph& graph);
-
 Result<ThinWallResults> analyze_thin_wall(const WallGraph& graph);
 
 }  // namespace korval

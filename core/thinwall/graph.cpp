@@ -80,7 +80,7 @@ Result<WallGraph> attach_wall_materials(WallGraph graph, std::vector<std::option
 }
 
 bool has_constant_thickness(const Wall& wall) {
-    return std::fabs(wall.t_j - wall.t_i) <= std::max(wall.t_i, wall.t_j) * kEpsilon;
+    return std::fabs(wall.t_j - wall.t_i) <= std::fmax(wall.t_i, wall.t_j) * kEpsilon;
 }
 
 double wall_length(const WallGraph& graph, std::size_t w) {

@@ -100,12 +100,9 @@ SectorialProperties sectorial_properties(const WallGraph& graph, const UniformTo
 }
 
 Result<SectorialProperties> sectorial_properties(const WallGraph& graph) {
-    const CellBasis basis = cell_basis(graph);
-    Result<UniformTorsion> torsion = solve_uniform_torsion(graph, basis);
-    if (!torsion.ok()) return std::move(torsion.error());
-    Result<ThinWallShearFlows> flows = solve_shear_flows(graph, basis, *torsion);
-    if (!flows.ok()) return std::move(flows.error());
-    return sectorial_properties(graph, *torsion, shear_areas_and_centre(*flows));
+    Result<ThinWallSolution> solution = solve_thin_wall(graph);
+    if (!solution.ok()) return std::move(solution.error());
+    return sectorial_properties(graph, solution->torsion, solution->areas);
 }
 
 }  // namespace korval

@@ -124,6 +124,16 @@ Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph) {
     return flows;
 }
 
+Result<ThinWallSolution> solve_thin_wall(const WallGraph& graph) {
+    const CellBasis basis = cell_basis(graph);
+    Result<UniformTorsion> torsion = solve_uniform_torsion(graph, basis);
+    if (!torsion.ok()) return std::move(torsion.error());
+    Result<ThinWallShearFlows> flows = solve_shear_flows(graph, basis, *torsion);
+    if (!flows.ok()) return std::move(flows.error());
+    const ShearAreasAndCentre areas = shear_areas_and_centre(*flows);
+    return ThinWallSolution{std::move(*torsion), std::move(*flows), areas};
+}
+
 std::pair<double, double> wall_shear_flow_at(const ThinWallShearFlows& flows, std::size_t w, double s) {
     check_index(w, flows.wall_table.size());
     const ShearWallRow& row = flows.wall_table[w];

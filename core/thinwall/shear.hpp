@@ -86,6 +86,17 @@ Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph, const CellB
 // The flows alone: y-moment, x-moment, then the uniform torsion, first error wins.
 Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph);
 
+// The torsion and the flows of one graph, each solved once over one cell basis,
+// with the shear areas and centre drawn from the flows.
+struct ThinWallSolution {
+    UniformTorsion torsion;
+    ThinWallShearFlows flows;
+    ShearAreasAndCentre areas;
+};
+
+// Torsion first, then the y-moment and x-moment flows; the first error wins.
+Result<ThinWallSolution> solve_thin_wall(const WallGraph& graph);
+
 // (q_y, q_x) at arc length s along wall w.
 std::pair<double, double> wall_shear_flow_at(const ThinWallShearFlows& flows, std::size_t w, double s);
 

@@ -18,6 +18,23 @@ struct UniformTorsion {
     double k = 0.0;           // the torsion constant K, mm^4
 };
 
+// The torsion problem on a copy of the graph centred on its wall-area centroid and
+// scaled to unit radius, as every form of the solve poses it.
+struct ScaledTorsionProblem {
+    WallGraph scaled;
+    double c = 1.0;                  // the scale, 1 / R (1 when R = 0)
+    double j_open = 0.0;             // scaled
+    std::vector<double> swept;       // per wall: 2A about the copy's wall-area centroid
+    std::vector<double> ds_over_t;   // per wall
+};
+ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph);
+
+// The solution back in the graph's units from the scaled unit-torque flows and the
+// scaled K; fails with "uniform torsion: degenerate twist (eta ~ 0)" when the twist
+// variable eta = -1 / K is zero or not finite.
+Result<UniformTorsion> unscaled_torsion(const ScaledTorsionProblem& problem, std::vector<double> flows,
+                                        double k_scaled);
+
 // Least complementary energy of the wall flows and the open walls' twist under a
 // unit torque, solved over the cells of `basis` on a copy of the graph centred on
 // its wall-area centroid and scaled to unit radius (the dense solver's threshold is

@@ -17,26 +17,13 @@ namespace korval::reference {
 // Minimum of sum f_w q_w^2 / 2 + J_open eta^2 / 2 under continuity at nodes 1..n-1
 // and a unit torque, on the centred copy scaled to unit radius.
 inline Result<UniformTorsion> dense_uniform_torsion(const WallGraph& graph) {
-    const Point d = wall_area_centroid(graph);
-    double radius = 0.0;
-    for (Point p : graph.nodes) radius = std::max(radius, std::hypot(p.x - d.x, p.y - d.y));
-    const double c = radius > 0.0 ? 1.0 / radius : 1.0;
-    WallGraph scaled{{}, graph.walls, {}};
-    for (Point p : graph.nodes) scaled.nodes.push_back({(p.x - d.x) * c, (p.y - d.y) * c});
-    for (Wall& wall : scaled.walls) {
-        wall.t_i *= c;
-        wall.t_j *= c;
-    }
+    const ScaledTorsionProblem problem = scaled_torsion_problem(graph);
+    const WallGraph& scaled = problem.scaled;
     const std::size_t n = scaled.nodes.size(), m = scaled.walls.size(), columns = m + 1;
-    double j_open = 0.0;
-    for (std::size_t w = 0; w < m; ++w) j_open += wall_open_torsion_term(scaled, w);
-    const Point h = wall_area_centroid(scaled);
-    std::vector<double> swept(m), weight(columns);
-    for (std::size_t w = 0; w < m; ++w) {
-        const Point a = scaled.nodes[scaled.walls[w].i], b = scaled.nodes[scaled.walls[w].j];
-        swept[w] = (a.x - h.x) * (b.y - h.y) - (b.x - h.x) * (a.y - h.y);
-        weight[w] = 1.0 / wall_ds_over_t(scaled, w);
-    }
+    const double j_open = problem.j_open;
+    const std::vector<double>& swept = problem.swept;
+    std::vector<double> weight(columns);
+    for (std::size_t w = 0; w < m; ++w) weight[w] = 1.0 / problem.ds_over_t[w];
     weight[m] = 1.0 / j_open;
     const std::vector<double> incidence = node_wall_incidence(scaled);
     std::vector<double> constraints(n * columns, 0.0);
@@ -71,19 +58,8 @@ inline Result<UniformTorsion> dense_uniform_torsion(const WallGraph& graph) {
         x[k] = -weight[k] * sum;
     }
     const double eta = x[m];
-    if (eta == 0.0 || !std::isfinite(eta)) {
-        return engine_error(EngineErrorKind::SingularWarpingSystem, "uniform torsion: degenerate twist (eta ~ 0)");
-    }
-    const double k_scaled = -1.0 / eta, c2 = c * c, c4 = c2 * c2;
-    UniformTorsion torsion;
-    for (std::size_t w = 0; w < m; ++w) {
-        torsion.phi.push_back(x[w] * c2);
-        torsion.b_k.push_back(swept[w] / c2);
-    }
-    torsion.k0 = j_open / c4;
-    torsion.k1 = (k_scaled - j_open) / c4;
-    torsion.k = k_scaled / c4;
-    return torsion;
+    x.resize(m);
+    return unscaled_torsion(problem, std::move(x), -1.0 / eta);
 }
 
 // The saddle-point system of order walls + nodes - 1: ds/t on the diagonal and the
