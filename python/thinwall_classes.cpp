@@ -42,11 +42,6 @@ Result<WallGraph> from_morphologie(std::vector<Point> contour, std::vector<std::
 
 Result<ThinWallResults> analyze(const WallGraph& self) { return analyze_thin_wall(self); }
 
-FloatArray i_omega_k(const ThinWallResults& self) { return FloatArray{self.i_omega_k}; }
-FloatArray phi(const ThinWallResults& self) { return FloatArray{self.phi}; }
-FloatArray b_k(const ThinWallResults& self) { return FloatArray{self.b_k}; }
-FloatArray omega(const ThinWallResults& self) { return FloatArray{self.omega}; }
-
 }  // namespace
 
 const ClassDef thin_wall_section_class(
@@ -119,14 +114,14 @@ const ClassDef thin_wall_results_class(
         getter<&ThinWallResults::a_red>("a_red", "Reduced shear areas `(A_sx, A_sy)`."),
         getter<&ThinWallResults::a_sxy>("a_sxy"),
         getter<&ThinWallResults::i_omega>("i_omega"),
-        getter<i_omega_k>("i_omega_k",
+        array_getter<&ThinWallResults::i_omega_k>("i_omega_k",
                           "Per-wall contribution to `I_omega` (sums in wall order to `i_omega`); the member\n"
                           "warping solve E-weights these by the per-wall modular ratio for a mixed-grade section."),
         getter<&ThinWallResults::s_omega>("s_omega"),
         getter<&ThinWallResults::ic>("ic"),
-        getter<phi>("phi"),
-        getter<b_k>("b_k"),
-        getter<omega>("omega", "Nodal principal sectorial function values `omega_0`."),
+        array_getter<&ThinWallResults::phi>("phi"),
+        array_getter<&ThinWallResults::b_k>("b_k"),
+        array_getter<&ThinWallResults::omega>("omega", "Nodal principal sectorial function values `omega_0`."),
     });
 
 }  // namespace korval::py

@@ -11,7 +11,6 @@ import numpy as np
 import pytest
 
 import korval as k
-from test_thinwall_analysis import ladder
 from thinwall_shapes import (
     SHEAR_MODULUS as G,
     STEEL,
@@ -324,56 +323,64 @@ def test_shear_method_signatures():
 # --- The interpreter lock: released by the two stress samplers, held by the rest.
 
 
-REPEATS = 8
+def runs_during(call):
+    """Whether this thread gets the interpreter lock while `call` runs on another thread.
 
+    This thread waits until the call is about to start, sleeps 30 ms, then notes when it
+    holds the lock again: during the call if the call released it, only once the call
+    has returned otherwise. Calls last well over 60 ms, so the midpoint tells them apart.
+    """
+    for _ in range(3):
+        about_to_call, times = threading.Event(), {}
 
-def ticks_inside_calls(call):
-    """Runs `call` REPEATS times on a second thread while this thread wakes every half
-    millisecond; returns how many wake-ups fell inside a call. A call that holds the
-    lock lets this thread in only at its two ends (where the timing is taken in
-    Python), so at most twice per call; one that releases it, every half millisecond."""
-    intervals, ticks = [], []
-
-    def worker():
-        for _ in range(REPEATS):
-            start = time.perf_counter()
+        def worker():
+            about_to_call.set()
+            times["start"] = time.perf_counter()
             call()
-            intervals.append((start, time.perf_counter()))
+            times["end"] = time.perf_counter()
 
-    # Collections run finalizers, whose bytecode may hand the lock over mid-call.
-    gc.disable()
-    try:
-        thread = threading.Thread(target=worker)
-        thread.start()
-        while thread.is_alive():
-            ticks.append(time.perf_counter())
-            time.sleep(0.0005)
-        thread.join()
-    finally:
-        gc.enable()
-    return sum(1 for t in ticks for start, end in intervals if start < t < end)
+        # Collections run finalizers, whose bytecode could hand the lock over mid-call.
+        gc.disable()
+        try:
+            thread = threading.Thread(target=worker)
+            thread.start()
+            about_to_call.wait()
+            time.sleep(0.03)
+            woke = time.perf_counter()
+            thread.join()
+        finally:
+            gc.enable()
+        if woke > times["start"]:  # else the call had not started yet: try again
+            return woke < (times["start"] + times["end"]) / 2
+    raise AssertionError("the call never started within 30 ms")
 
 
 @pytest.fixture(scope="module")
-def many_cells():
-    return k.ThinWallSection(*ladder(60, pieces=20))
+def many_paths():
+    """900 paths of two walls from node 0 to node 1, each through its own point on an ellipse:
+    every cell shares one path with all the others, so the cell systems are dense and
+    each call spends its time in the engine."""
+    m = 900
+    nodes = [(0.0, 0.0), (1000.0, 0.0)]
+    walls = []
+    for i in range(m):
+        angle = math.pi * (i + 0.5) / m
+        nodes.append((500.0 + 400.0 * math.cos(angle), 300.0 * math.sin(angle) * (1 if i % 2 else -1)))
+        walls += [(0, 2 + i, 2.0, 2.0), (2 + i, 1, 2.0, 2.0)]
+    return k.ThinWallSection(nodes, walls)
 
 
 @pytest.mark.parametrize(
     "call, released",
     [
-        (lambda s: s.shear_stress(vy=1e3, mzz=1e6, n_samples=200), True),
-        (lambda s: s.tau_t_max(vy=1e3, mzz=1e6, n_samples=200), True),
+        (lambda s: s.shear_stress(vy=1e3, mzz=1e6), True),
+        (lambda s: s.tau_t_max(vy=1e3, mzz=1e6), True),
         (lambda s: s.analyze(), False),
-        (lambda s: s.warping(STEEL, LENGTH, TORQUE, n_samples=20000), False),
-        (lambda s: s.secondary_shear(STEEL, LENGTH, TORQUE, 3, n_wall=200), False),
-        (lambda s: s.total_torsion_shear(STEEL, LENGTH, TORQUE, 3, n_wall=200), False),
+        (lambda s: s.warping(STEEL, LENGTH, TORQUE), False),
+        (lambda s: s.secondary_shear(STEEL, LENGTH, TORQUE, 3), False),
+        (lambda s: s.total_torsion_shear(STEEL, LENGTH, TORQUE, 3), False),
     ],
     ids=["shear_stress", "tau_t_max", "analyze", "warping", "secondary_shear", "total_torsion_shear"],
 )
-def test_interpreter_lock(many_cells, call, released):
-    ticks = ticks_inside_calls(lambda: call(many_cells))
-    if released:
-        assert ticks > 5 * REPEATS
-    else:
-        assert ticks <= 2 * REPEATS
+def test_interpreter_lock(many_paths, call, released):
+    assert runs_during(lambda: call(many_paths)) == released

@@ -154,9 +154,9 @@ def test_reversing_a_wall_negates_and_reverses_its_own_stresses_only():
 
 @pytest.mark.parametrize("n_samples", [0, 1, 2])
 def test_fewest_stations_are_the_wall_ends(n_samples):
-    for method in ("shear_stress",):
-        stresses = getattr(section(i_shape()), method)(vy=1.0, n_samples=n_samples)
-        assert [list(w.s) for w in stresses] == [[0.0, 50.0], [0.0, 50.0], [0.0, 200.0], [0.0, 50.0], [0.0, 50.0]]
+    stresses = section(i_shape()).shear_stress(vy=1.0, n_samples=n_samples)
+    assert [list(w.s) for w in stresses] == [[0.0, 50.0], [0.0, 50.0], [0.0, 200.0], [0.0, 50.0], [0.0, 50.0]]
+    assert all(len(w.tau) == 2 for w in stresses)
 
 
 def test_stations_run_from_the_start_node():

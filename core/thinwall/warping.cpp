@@ -19,7 +19,7 @@ bool finite_positive(double value) { return std::isfinite(value) && value > 0.0;
 // and appends it.
 void push_row(BoundaryRows& rows, std::array<double, 4> coefficients, double rhs) {
     double largest = 0.0;
-    for (double c : coefficients) largest = std::max(largest, std::fabs(c));
+    for (double c : coefficients) largest = std::fmax(largest, std::fabs(c));
     if (largest > 0.0) {
         for (double& c : coefficients) c /= largest;
         rhs /= largest;
