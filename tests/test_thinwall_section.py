@@ -220,7 +220,7 @@ def test_builder_conversion_errors(call, error, note):
 
 
 @pytest.mark.parametrize("snap_tol, gap, merged", [(0.0, 0.0019, True), (0.0, 0.0021, False),
-                                                    (1.0, 0.999, True), (1.0, 1.001, False)])
+                                                    (1.0, 1.0, True), (1.0, 1.001, False)])
 def test_node_merge_tolerance(snap_tol, gap, merged):
     """Two walls along x, 2000 mm in all, whose facing ends lie `gap` apart: the automatic
     tolerance is 1e-6 of the 2000 mm extent."""

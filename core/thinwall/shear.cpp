@@ -80,8 +80,7 @@ Result<std::vector<double>> solve_cell_flow_corrections(const WallGraph& graph, 
     return corrections;
 }
 
-Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph, const CellBasis& basis,
-                                             const UniformTorsion& torsion) {
+Result<ThinWallShearFlows> solve_bending_flows(const WallGraph& graph, const CellBasis& basis) {
     const WallGraphProperties properties = wall_graph_properties(graph);
     const std::size_t m = graph.walls.size();
     ThinWallShearFlows flows;
@@ -98,7 +97,6 @@ Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph, const CellB
     if (!corr_x.ok()) return std::move(corr_x.error());
     flows.corr_y = std::move(*corr_y);
     flows.corr_x = std::move(*corr_x);
-    flows.phi = torsion.phi;
     flows.lever_arm.resize(m);
     for (std::size_t w = 0; w < m; ++w) {
         const ShearWallRow& row = flows.wall_table[w];
@@ -114,9 +112,7 @@ Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph, const CellB
 
 Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph) {
     const CellBasis basis = cell_basis(graph);
-    // The bending cases report their failures before the torsion's.
-    const UniformTorsion unsolved;
-    Result<ThinWallShearFlows> flows = solve_shear_flows(graph, basis, unsolved);
+    Result<ThinWallShearFlows> flows = solve_bending_flows(graph, basis);
     if (!flows.ok()) return flows;
     Result<UniformTorsion> torsion = solve_uniform_torsion(graph, basis);
     if (!torsion.ok()) return std::move(torsion.error());
@@ -128,8 +124,9 @@ Result<ThinWallSolution> solve_thin_wall(const WallGraph& graph) {
     const CellBasis basis = cell_basis(graph);
     Result<UniformTorsion> torsion = solve_uniform_torsion(graph, basis);
     if (!torsion.ok()) return std::move(torsion.error());
-    Result<ThinWallShearFlows> flows = solve_shear_flows(graph, basis, *torsion);
+    Result<ThinWallShearFlows> flows = solve_bending_flows(graph, basis);
     if (!flows.ok()) return std::move(flows.error());
+    flows->phi = torsion->phi;
     const ShearAreasAndCentre areas = shear_areas_and_centre(*flows);
     return ThinWallSolution{std::move(*torsion), std::move(*flows), areas};
 }

@@ -79,10 +79,9 @@ Result<std::vector<double>> solve_cell_flow_corrections(const WallGraph& graph, 
                                                         const std::vector<double>& flow_integrals,
                                                         const std::vector<double>& nodal_sums);
 
-// The flows with a torsion already solved for the same graph; fails with the first
+// Everything but the unit-torque flows (`phi` left empty); fails with the first
 // error of the y-moment and x-moment solves.
-Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph, const CellBasis& basis,
-                                             const UniformTorsion& torsion);
+Result<ThinWallShearFlows> solve_bending_flows(const WallGraph& graph, const CellBasis& basis);
 // The flows alone: y-moment, x-moment, then the uniform torsion, first error wins.
 Result<ThinWallShearFlows> solve_shear_flows(const WallGraph& graph);
 

@@ -1,6 +1,5 @@
 #include "torsion.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "linalg.hpp"
