@@ -70,6 +70,35 @@ def test_closed_box_under_torque_gives_the_bredt_stress(mzz):
     np.testing.assert_allclose(flipped[1].tau, expected, rtol=REL)
 
 
+def resultants(shape, stresses, pole):
+    """Force (Fx, Fy) of the flows tau t along the walls and their moment about `pole`,
+    by Simpson's rule (exact: the flows are quadratic on constant-thickness walls)."""
+    fx = fy = moment = 0.0
+    for (i, j, t, _), wall in zip(shape.walls, stresses):
+        (xi, yi), (xj, yj) = shape.nodes[i], shape.nodes[j]
+        length = math.hypot(xj - xi, yj - yi)
+        h = length / (len(wall.s) - 1)
+        weights = np.ones(len(wall.s))
+        weights[1:-1:2], weights[2:-1:2] = 4.0, 2.0
+        force = float(np.sum(weights * wall.tau * t)) * h / 3.0
+        ux, uy = (xj - xi) / length, (yj - yi) / length
+        fx += force * ux
+        fy += force * uy
+        moment += force * ((xi - pole[0]) * uy - (yi - pole[1]) * ux)
+    return fx, fy, moment
+
+
+@pytest.mark.parametrize("shape", [angle_shape(), channel_shape(), box_shape()], ids=["angle", "channel", "box"])
+@pytest.mark.parametrize("vx, vy", [(1e3, 0.0), (0.0, 1e3), (-3e3, 2e3)])
+def test_bending_stresses_resolve_to_the_shear_force_through_the_shear_centre(shape, vx, vy):
+    (cx, cy), _ = midline_moments(shape)
+    xs, ys = section(shape).analyze().shear_centre
+    fx, fy, moment = resultants(shape, section(shape).shear_stress(vx=vx, vy=vy, n_samples=11), (cx + xs, cy + ys))
+    assert fx == pytest.approx(vx, abs=1e-9 * 3e3)
+    assert fy == pytest.approx(vy, abs=1e-9 * 3e3)
+    assert abs(moment) <= 1e-9 * 3e3 * 100.0
+
+
 @pytest.mark.parametrize("shape", [channel_shape(), angle_shape(), i_shape()], ids=["channel", "angle", "I"])
 def test_open_sections_carry_no_mid_line_torsion_stress(shape):
     for wall in section(shape).shear_stress(mzz=1e7):
