@@ -61,7 +61,7 @@ def test_i_section_cantilever_follows_the_closed_form():
 def test_free_clamped_is_the_mirror_image():
     gk = G * section(i_shape()).analyze().k
     cf, fc = member(i_shape()), member(i_shape(), "free", "clamped")
-    assert fc.theta[-1] == 0.0 or abs(fc.theta[-1]) <= 1e-15 * abs(fc.theta[0])
+    assert abs(fc.theta[-1]) <= 1e-15 * abs(fc.theta[0])
     assert_close(fc.theta, -cf.theta[::-1], abs(cf.theta[-1]))
     assert_close(fc.t3, cf.t3[::-1], TORQUE)
     assert_close(gk * fc.theta_prime + fc.t3, TORQUE, TORQUE)
@@ -190,7 +190,8 @@ def test_long_box_reduces_to_the_bredt_flow_at_the_free_end():
 
 
 def test_station_evaluation_matches_the_whole_field():
-    """The one station is the field's own expression: the same numbers as indexing it."""
+    """Only the one station is evaluated, by the field's own expressions: the stresses
+    follow the field's chi' at that index."""
     shape = box_shape()
     arms = lever_arms(shape)
     results = section(shape).analyze()
