@@ -297,7 +297,8 @@ KTEST(mesh_refused_ring_points_and_empty_meshes) {
         {"too large", single({{0, 0}, {1e31, 0}, {0, 1}}), "degenerate polygon: constraint ring: TooLarge"},
         {"infinite", single({{0, 0}, {std::numeric_limits<double>::infinity(), 0}, {0, 1}}),
          "degenerate polygon: constraint ring: TooLarge"},
-        {"too small", single({{0, 0}, {1, 1e-31}, {0, 1}}), "degenerate polygon: constraint ring: TooSmall"},
+        // Meshed about the centre of its box (0, 0), so the 1e-31 stays a coordinate.
+        {"too small", single({{-1, -1}, {1, -1}, {1e-31, 1}}), "degenerate polygon: constraint ring: TooSmall"},
         {"collinear ring", single({{0, 0}, {1, 1}, {2, 2}}), "empty mesh: no interior triangles after refinement"},
         {"two-point ring", Geometry{{Polygon{{{0, 0}, {1, 1}, {0, 0}}, {}}}},
          "empty mesh: no interior triangles after refinement"},
