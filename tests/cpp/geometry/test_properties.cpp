@@ -170,6 +170,24 @@ KTEST(geometry_region_sums_go_ring_by_ring) {
     }
 }
 
+// Site coordinates: a 200 x 100 rectangle 1e7 mm from the origin summed about the
+// origin lost 42 % of ixx; summed about its reference point it keeps every digit.
+KTEST(geometry_properties_far_from_the_origin) {
+    for (const double d : {0.0, 1e5, 1e7, 1e8, 1e12, -3.3e9}) {
+        korval::Ring ring = rectangle(d + 10, d - 20, d + 210, d + 80);
+        ring.push_back(ring.front());
+        const Geometry g{{korval::Polygon{ring, {}}}};
+        const korval::GeometricResults r = korval::geometric_properties(g);
+        CHECK_NEAR(r.area, 20000.0, 1e-12 * 20000.0);
+        CHECK_NEAR(r.ixx_c, 200.0 * 1e6 / 12.0, 1e-12 * 2e8 / 12.0);
+        CHECK_NEAR(r.iyy_c, 100.0 * 8e6 / 12.0, 1e-12 * 8e8 / 12.0);
+        CHECK_NEAR(r.ixy_c, 0.0, 1e-12 * 8e8 / 12.0);
+        CHECK_NEAR(r.cx, d + 110.0, 1e-15 * std::fabs(d) + 1e-12);
+        CHECK_NEAR(r.zxx_plus, 200.0 * 1e4 / 6.0, 1e-9);
+        CHECK_EQ(korval::geometry_area(g), 20000.0);
+    }
+}
+
 KTEST(geometry_properties_of_rectangles) {
     // b x h rectangles at the origin, at several scales; sides such as 0.3 are
     // snapped to the grid, about 1e-9 of the size.

@@ -250,14 +250,17 @@ KTEST(mesh_vertex_cap_and_angle_bound) {
 KTEST(mesh_message_numbers_are_plain_decimals) {
     struct Case {
         double value;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {30.0, "30"}, {0.5, "0.5"}, {1e-5, "0.00001"}, {-1.0, "-1"}, {2.5e-7, "0.00000025"},
         {1e20, "100000000000000000000"}, {1.0 / 3.0, "0.3333333333333333"}, {123.456, "123.456"},
         {std::nan(""), "NaN"}, {std::numeric_limits<double>::infinity(), "inf"},
+        // The shortest digits, then zeros: not the double's exact 99999999999999991611392.
+        {1e23, "100000000000000000000000"}, {4611686018427387904.0, "4611686018427388000"},
+        {9007199254740992.0, "9007199254740992"}, {-0.0, "-0"}, {1.25e-310, "0." + std::string(309, '0') + "125"},
     };
-    for (const Case& c : cases) CHECK_EQ(korval::message_number(c.value), std::string(c.text));
+    for (const Case& c : cases) CHECK_EQ(korval::message_number(c.value), c.text);
 }
 
 KTEST(mesh_without_angle_condition_refines_by_area_only) {
