@@ -8,10 +8,10 @@
 namespace korval {
 
 // Peak resident memory of `Section.analyze` with one stress load case and stress
-// at 1e5 points, per element, measured with bench/fe_scaling.py at 8e5 elements
-// (2115 MB for a rectangle, 1761 MB for a filleted I-section; 81 MB without a
-// mesh): about 2540 bytes an element for the rectangle, rounded up.
-inline constexpr double kAnalysisBytesPerElement = 2600.0;
+// at 1e5 points, per element, measured with bench/fe_scaling.py at 8e5 elements:
+// 2115 MiB for a rectangle of 799129 elements, 1761 MiB for a filleted I-section,
+// 81 MiB without a mesh; about 2670 bytes an element for the rectangle, rounded up.
+inline constexpr double kAnalysisBytesPerElement = 2700.0;
 
 // Elements expected of a refinement allowed `vertex_cap` added vertices: the cap is
 // 4 A / max_area and a completed refinement makes about 2 A / max_area elements
