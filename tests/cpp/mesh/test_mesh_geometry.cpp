@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ktest.hpp"
+#include "mesh/memory_estimate.hpp"
 #include "mesh_test_support.hpp"
 
 using korval::Mesh;
@@ -327,4 +328,22 @@ KTEST(build_mesh_keeps_or_replaces_regions) {
     const Mesh replaced = korval::build_mesh(nodes, elements, {3, 7, 9}, 3, 45.0, 0.5);
     CHECK(replaced.regions == std::vector<std::uint64_t>({0, 0}));
     CHECK(korval::build_mesh(nodes, elements, {}, 3, 45.0, 0.5).regions == std::vector<std::uint64_t>({0, 0}));
+}
+
+KTEST(mesh_memory_estimate_refuses_only_what_cannot_fit) {
+    // 1.6e6 elements on 1 mm^2 (max_area 1e-6 mm^2: cap 4e6, about 2e6 elements
+    // estimated, 5.4 GB) still run wherever that much memory is installed.
+    const std::uint64_t fine = korval::refinement_vertex_cap(1.0, 1e-6, 0, 200000);
+    CHECK_EQ(korval::estimated_element_count(fine), std::uint64_t{2000000});
+    if (korval::physical_memory_bytes() >= std::uint64_t{6} << 30) korval::check_mesh_memory(fine);
+    // A size of 1e-300 lifts the cap to the largest count: refused at once, by count.
+    const std::uint64_t unbounded = korval::refinement_vertex_cap(100.0, 1e-300, 0, 200000);
+    std::string reason;
+    try {
+        korval::check_mesh_memory(unbounded);
+    } catch (const korval::MemoryExhausted& refused) {
+        reason = refused.what();
+    }
+    CHECK(reason.starts_with("a mesh of about 9223372036854775807 elements would need about "));
+    CHECK(reason.ends_with(" GiB of physical memory; coarsen the mesh size"));
 }
