@@ -29,8 +29,7 @@ std::vector<std::array<double, 6>> tendon_rows(const StressState& self) {
 
 // --- TimeDependent
 
-PyResult<TimeDependent> model_of(double f_ck, double rh, double h0, const std::string& cement,
-                                 const std::string& silica) {
+PyResult<TimeDependent> make_model(double f_ck, double rh, double h0, std::string cement, std::string silica) {
     PyResult<CementClass> cement_class = parse_cement_class(cement);
     if (!cement_class.ok()) return std::move(cement_class.error());
     PyResult<SilicaFumeModel> silica_model = parse_silica_fume_model(silica);
@@ -38,16 +37,13 @@ PyResult<TimeDependent> model_of(double f_ck, double rh, double h0, const std::s
     return TimeDependent{f_ck, rh, h0, *cement_class, *silica_model};
 }
 
-PyResult<TimeDependent> make_model(double f_ck, double rh, double h0, std::string cement, std::string silica) {
-    return model_of(f_ck, rh, h0, cement, silica);
-}
 PyResult<TimeDependent> from_mean_radius(double f_ck, double rh, double rayon_moyen, std::string cement,
                                          std::string silica) {
-    return model_of(f_ck, rh, 2.0 * rayon_moyen, cement, silica);
+    return make_model(f_ck, rh, 2.0 * rayon_moyen, std::move(cement), std::move(silica));
 }
 PyResult<TimeDependent> from_area_perimeter(double f_ck, double rh, double area, double perimeter,
                                             std::string cement, std::string silica) {
-    return model_of(f_ck, rh, 2.0 * area / perimeter, cement, silica);
+    return make_model(f_ck, rh, 2.0 * area / perimeter, std::move(cement), std::move(silica));
 }
 
 double creep_coefficient(const TimeDependent& self, double t, double t0) { return creep_coefficient_phi(self, t, t0); }

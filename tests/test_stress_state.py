@@ -45,6 +45,33 @@ def test_actions_come_back_in_the_internal_order():
     assert chi_x != 0.0 and chi_y != 0.0
 
 
+M = -5.0e7  # N mm about x: the bars at y = 50 in tension
+REL = 1e-6
+
+
+def test_uncracked_state_is_the_homogenised_bending_formula():
+    n = B500.e_s / C30.e_cm
+    assert n == pytest.approx(6.0907, abs=1e-4)
+    _, _, y_bar, i, _, _ = beam().homog_properties(n)
+    state = beam().elastic_uncracked_stress(0.0, M, 0.0)
+    assert state.concrete_stress_min == pytest.approx(M * (500.0 - y_bar) / i, rel=REL)
+    assert state.concrete_stress_max == pytest.approx(M * (0.0 - y_bar) / i, rel=REL)
+    assert [row[3] for row in state.bars] == pytest.approx([n * M * (50.0 - y_bar) / i] * 3, rel=REL)
+
+
+def test_cracked_state_is_the_transformed_cracked_section():
+    n, a_s, b, d = B500.e_s / C30.e_cm, 3 * BAR_AREA, 300.0, 450.0
+    x = (-n * a_s + math.sqrt((n * a_s) ** 2 + 2.0 * b * n * a_s * d)) / b  # b x^2 / 2 = n As (d - x)
+    i_cr = b * x**3 / 3.0 + n * a_s * (d - x) ** 2
+    state = beam().elastic_cracked_stress(0.0, M, 0.0)
+    assert x == pytest.approx(113.48, abs=5e-3)
+    assert [row[3] for row in state.bars] == pytest.approx([n * abs(M) * (d - x) / i_cr] * 3, rel=REL)
+    assert state.bars[0][3] == pytest.approx(128.71, abs=5e-3)
+    assert state.concrete_stress_min == pytest.approx(-abs(M) * x / i_cr, rel=REL)
+    assert state.concrete_stress_min == pytest.approx(-7.126, abs=5e-4)
+    assert state.concrete_stress_max == 0.0
+
+
 def test_record_shapes():
     state = tendon_beam().elastic_uncracked_stress(0.0, -5.0e7, 0.0, prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
     assert isinstance(state, k.StressState)
