@@ -3,6 +3,7 @@
 #include "composite_classes.hpp"
 #include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
+#include "concrete_service_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
@@ -52,7 +53,7 @@ const ClassEntry classes[] = {
     {"MomentCurvature", nullptr},
     {"MomentInteraction", nullptr},
     {"BiaxialDiagram", nullptr},
-    {"StressState", nullptr},
+    {"StressState", &stress_state_class},
     {"SlsStressVerdict", nullptr},
     {"ShearVerdict", nullptr},
     {"PrincipalStressVerdict", nullptr},
@@ -87,13 +88,13 @@ const ClassEntry classes[] = {
     {"FatigueVerdict", nullptr},
     {"CoverZoneVerdict", nullptr},
     {"Pivot3Verdict", nullptr},
-    {"TimeDependent", nullptr},
-    {"PrestressLosses", nullptr},
+    {"TimeDependent", &time_dependent_class},
+    {"PrestressLosses", &prestress_losses_class},
 };
 static_assert(std::size(classes) == 69);
 
 const FunctionEntry functions[] = {
-    {"relaxation_loss", nullptr},
+    {"relaxation_loss", &relaxation_loss_function},
     {"transform_effort", &transform_effort_function},
     {"import_dxf", &import_dxf_function},
     {"import_dxf_composite", &import_dxf_composite_function},

@@ -47,6 +47,7 @@ BUILT = {
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
     "transform_effort", "xi_1", "xi_bond",
+    "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
