@@ -45,6 +45,8 @@ BUILT = {
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
     "CompositePointStress", "Mesh", "import_gmsh",
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
+    "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
+    "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
