@@ -18,6 +18,10 @@ enum class Tensioning : std::uint8_t { Pretension, Posttension };
 enum class ShearSide : std::uint8_t { Bottom, Top };
 enum class DeformationMode : std::uint8_t { Bornees, NonBornees };
 enum class EndCondition : std::uint8_t { Clamped, Free, Forked };
+// Return to state 0 of a prestressed stress state: long-term or instantaneous modulus.
+enum class ReturnVariant : std::uint8_t { Instantane, Identique };
+// Tendon families of EN 1992-1-1 Table 6.2.
+enum class TendonBondKind : std::uint8_t { SmoothBarsWires, Strands, IndentedWires, RibbedBars };
 
 // X0, XC1..XC4, XD1..XD3, XS1..XS3, XF1..XF4, XA1..XA3, numbered 0 to 17.
 enum class ExposureClass : std::uint8_t {

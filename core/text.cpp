@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace korval {
 
@@ -122,13 +123,22 @@ std::string format_double(double value) {
     return text;
 }
 
-std::string plain_decimal(double value) {
+namespace {
+
+// Fixed notation; without a precision, the shortest text that reads back.
+std::string fixed_notation(double value, std::optional<int> decimals) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    // Fixed notation without a precision is the shortest text that reads back.
-    char buffer[400];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    char buffer[420];
+    auto [end, ec] = decimals ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, *decimals)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, end);
 }
+
+}  // namespace
+
+std::string plain_decimal(double value) { return fixed_notation(value, std::nullopt); }
+
+std::string plain_decimal(double value, int decimals) { return fixed_notation(value, decimals); }
 
 }  // namespace korval

@@ -22,5 +22,7 @@ std::string format_double(double value);
 // The same digits in plain notation, without exponent and without a fractional
 // part when integral: 210000, 0.3, 0.0000001, -0; "NaN", "inf", "-inf".
 std::string plain_decimal(double value);
+// Plain notation with exactly `decimals` digits after the point: 100.000 for 3.
+std::string plain_decimal(double value, int decimals);
 
 }  // namespace korval

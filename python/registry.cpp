@@ -2,6 +2,7 @@
 
 #include "composite_classes.hpp"
 #include "concrete_material_classes.hpp"
+#include "concrete_section_classes.hpp"
 #include "design_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
@@ -9,8 +10,11 @@
 #include "gmsh_import.hpp"
 #include "library.hpp"
 #include "mesh_classes.hpp"
+#include "prestress_classes.hpp"
 #include "section_classes.hpp"
 #include "stress_classes.hpp"
+#include "thinwall_classes.hpp"
+#include "thinwall_stress_classes.hpp"
 
 namespace korval::py {
 
@@ -37,15 +41,15 @@ const ClassEntry classes[] = {
     {"CompositeStressResult", &composite_stress_result_class},
     {"CompositePointStress", &composite_point_stress_class},
     {"Mesh", &mesh_class},
-    {"ThinWallSection", nullptr},
-    {"ThinWallResults", nullptr},
-    {"WallStress", nullptr},
-    {"WarpingField", nullptr},
+    {"ThinWallSection", &thin_wall_section_class},
+    {"ThinWallResults", &thin_wall_results_class},
+    {"WallStress", &wall_stress_class},
+    {"WarpingField", &warping_field_class},
     {"ConcreteMaterial", &concrete_material_class},
     {"PiecewiseCubic", &piecewise_cubic_class},
     {"SteelMaterial", &steel_material_class},
-    {"ConcreteSection", nullptr},
-    {"UltimateResult", nullptr},
+    {"ConcreteSection", &concrete_section_class},
+    {"UltimateResult", &ultimate_result_class},
     {"MomentCurvature", nullptr},
     {"MomentInteraction", nullptr},
     {"BiaxialDiagram", nullptr},
@@ -77,9 +81,9 @@ const ClassEntry classes[] = {
     {"ExposureClass", &exposure_class_class},
     {"StrandMaterial", &strand_material_class},
     {"StructuralSteel", &structural_steel_class},
-    {"PrestressState", nullptr},
-    {"Reconciliation", nullptr},
-    {"PrestressDecomposition", nullptr},
+    {"PrestressState", &prestress_state_class},
+    {"Reconciliation", &reconciliation_class},
+    {"PrestressDecomposition", &prestress_decomposition_class},
     {"BrittleFailureVerdict", nullptr},
     {"FatigueVerdict", nullptr},
     {"CoverZoneVerdict", nullptr},
@@ -91,7 +95,7 @@ static_assert(std::size(classes) == 69);
 
 const FunctionEntry functions[] = {
     {"relaxation_loss", nullptr},
-    {"transform_effort", nullptr},
+    {"transform_effort", &transform_effort_function},
     {"import_dxf", &import_dxf_function},
     {"import_dxf_composite", &import_dxf_composite_function},
     {"import_gmsh", &import_gmsh_function},
@@ -100,8 +104,8 @@ const FunctionEntry functions[] = {
     {"v_rd_c", nullptr},
     {"v_rd_s", nullptr},
     {"v_rd_max", nullptr},
-    {"xi_1", nullptr},
-    {"xi_bond", nullptr},
+    {"xi_1", &xi_1_function},
+    {"xi_bond", &xi_bond_function},
     {"crack_control_min_as", &crack_control_min_as_function},
     {"crack_control_k", &crack_control_k_function},
 };

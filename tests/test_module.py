@@ -43,8 +43,10 @@ BUILT = {
     "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
     "import_dxf_composite", "CompositeSection", "CompositeSolvedSection", "CompositeResults",
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
-    "CompositePointStress", "Mesh", "import_gmsh",
+    "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults", "WallStress", "WarpingField",
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
+    "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
+    "transform_effort", "xi_1", "xi_bond",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
 }

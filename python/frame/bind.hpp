@@ -4,15 +4,17 @@
 //
 //   method<"shift($self, dx, dy)", geometry_shift>("Doc text.")
 //   getter<&GeometricResults::area>("area")
+//   array_getter<&WarpingField::theta>("theta")
 //   constructor<"Geometry(outers, holes=None)", make_geometry>()
 //   function<"xi_1(xi, phi_s, phi_p)", xi_1>("Doc text.")
 //
 // Parameter types and their conversions (Param<T> below): double, std::uint64_t
 // (count), std::int64_t, bool (flag), std::string (text), Point, std::array<double,
-// N> (tuple of N floats), std::vector<T> (sequence, str refused), std::optional<T>
-// (None, `...` or absent), Mapping<K, V> (dict), `const Record&` (an instance of the
-// record's class, read in place, borrowed shared when the class is mutable), a record
-// by value (a copy), and PyObject* (the object itself, borrowed).
+// N> (tuple of N floats), std::tuple<T...> (a tuple of that length, items typed),
+// std::vector<T> (sequence, str refused), std::optional<T> (None, `...` or absent),
+// Mapping<K, V> (dict), `const Record&` (an instance of the record's class, read in
+// place, borrowed shared when the class is mutable), `const Record*` (the same or
+// None), a record by value (a copy), and PyObject* (the object itself, borrowed).
 //
 // The receiver of an instance method is its first parameter: `const Record&` reads
 // it (shared borrow for mutable classes), `Record&` takes it exclusively.
@@ -199,6 +201,37 @@ struct Param<std::vector<T>> : ValueParam<std::vector<T>> {
     }
 };
 
+// A tuple of fixed length with typed items (integers and floats mixed), converted
+// in order; the first failure ends the conversion.
+template <class... T>
+struct Param<std::tuple<T...>> : ValueParam<std::tuple<T...>> {
+    static PyResult<std::tuple<T...>> extract(PyObject* object) {
+        PyResult<bool> checked = check_tuple_length(object, sizeof...(T));
+        if (!checked.ok()) return std::move(checked.error());
+        return extract_items(object, std::index_sequence_for<T...>());
+    }
+
+private:
+    template <std::size_t... I>
+    static PyResult<std::tuple<T...>> extract_items(PyObject* object, std::index_sequence<I...>) {
+        std::tuple<T...> values;
+        std::optional<PyError> failure;
+        auto convert = [&]<std::size_t K>() {
+            if (failure) return;
+            using Item = std::tuple_element_t<K, std::tuple<T...>>;
+            auto item = Param<Item>::extract(PyTuple_GetItem(object, static_cast<Py_ssize_t>(K)));
+            if (!item.ok()) {
+                failure.emplace(std::move(item.error()));
+                return;
+            }
+            std::get<K>(values) = Param<Item>::pass(*item);
+        };
+        (convert.template operator()<I>(), ...);
+        if (failure) return std::move(*failure);
+        return values;
+    }
+};
+
 template <class K, class V>
 struct Param<Mapping<K, V>> : ValueParam<Mapping<K, V>> {
     static PyResult<Mapping<K, V>> extract(PyObject* object) {
@@ -226,6 +259,19 @@ struct Param<const Record&> {
     using Holder = Held<Record>;
     static PyResult<Holder> extract(PyObject* object) { return extract_object_argument<Record>(object); }
     static const Record& pass(Holder& holder) { return holder.get(); }
+};
+
+// An optional instance read in place: None gives a null pointer.
+template <ClassRecord Record>
+struct Param<const Record*> {
+    using Holder = std::optional<Held<Record>>;
+    static PyResult<Holder> extract(PyObject* object) {
+        if (object == Py_None) return Holder();
+        PyResult<Held<Record>> held = extract_object_argument<Record>(object);
+        if (!held.ok()) return std::move(held.error());
+        return Holder(std::move(*held));
+    }
+    static const Record* pass(Holder& holder) { return holder ? holder->record : nullptr; }
 };
 
 // A copy of an instance's record.
@@ -492,6 +538,12 @@ PyObject* subscript_entry(PyObject* self, PyObject* key) noexcept {
     });
 }
 
+// A list-of-doubles field served as a new array owning a copy of the list.
+template <auto Field>
+FloatArray array_field(const typename MemberPointer<decltype(Field)>::Owner& self) {
+    return FloatArray{self.*Field};
+}
+
 template <auto Fn>
 PyResult<PyObject*> class_attribute_maker() {
     Outcome value = invoke_and_convert(Fn);
@@ -539,6 +591,13 @@ MemberDef getter(std::string_view name, std::string_view doc = {}) {
     member.doc = doc;
     member.entry = reinterpret_cast<void*>(&detail::getter_entry<Fn>);
     return member;
+}
+
+// A read-only attribute reading a std::vector<double> field as a NumPy array (a
+// fresh copy at every read).
+template <auto Field>
+MemberDef array_getter(std::string_view name, std::string_view doc = {}) {
+    return getter<&detail::array_field<Field>>(name, doc);
 }
 
 template <class Record, Text Sig, auto Fn>

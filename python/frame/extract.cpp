@@ -107,9 +107,14 @@ PyResult<std::string> extract_text(PyObject* object) {
     return utf8_of(object);
 }
 
-PyError wrong_tuple_length(std::size_t expected, Py_ssize_t length) {
-    return value_error("expected tuple of length " + std::to_string(expected) + ", but got tuple of length " +
-                       std::to_string(length));
+PyResult<bool> check_tuple_length(PyObject* object, std::size_t length) {
+    if (!PyTuple_Check(object)) return not_an_instance(object, "tuple");
+    Py_ssize_t given = PyTuple_Size(object);
+    if (given != static_cast<Py_ssize_t>(length)) {
+        return value_error("expected tuple of length " + std::to_string(length) +
+                           ", but got tuple of length " + std::to_string(given));
+    }
+    return true;
 }
 
 PyResult<Point> extract_point(PyObject* object) {

@@ -26,6 +26,11 @@ PyResult<Point> extract_point(PyObject* object);
 template <std::size_t N>
 PyResult<std::array<double, N>> extract_float_tuple(PyObject* object);
 
+// A tuple (or subclass) of exactly `length` items: else the TypeError naming
+// "tuple", or ValueError "expected tuple of length <length>, but got tuple of
+// length <given>".
+PyResult<bool> check_tuple_length(PyObject* object, std::size_t length);
+
 // The own-class TypeError: "'<qualname of type>' object is not an instance of
 // '<expected>'", or "'None' is not an instance of '<expected>'" for None.
 PyError not_an_instance(PyObject* object, const char* expected);
@@ -44,13 +49,10 @@ PyResult<bool> check_mapping(PyObject* object);
 // UTF-8 text of a str (for messages and keys).
 PyResult<std::string> utf8_of(PyObject* text);
 
-PyError wrong_tuple_length(std::size_t expected, Py_ssize_t length);
-
 template <std::size_t N>
 PyResult<std::array<double, N>> extract_float_tuple(PyObject* object) {
-    if (!PyTuple_Check(object)) return not_an_instance(object, "tuple");
-    Py_ssize_t length = PyTuple_Size(object);
-    if (length != static_cast<Py_ssize_t>(N)) return wrong_tuple_length(N, length);
+    PyResult<bool> checked = check_tuple_length(object, N);
+    if (!checked.ok()) return std::move(checked.error());
     std::array<double, N> values{};
     for (std::size_t i = 0; i < N; ++i) {
         PyResult<double> item = extract_float(PyTuple_GetItem(object, static_cast<Py_ssize_t>(i)));

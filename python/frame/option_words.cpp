@@ -40,6 +40,7 @@ struct Refusal {
     const char* before;
     Shown shown;
     const char* after;
+    bool as_value_error = false;  // ValueError instead of KorvalError
 };
 
 PyError refuse(const Refusal& refusal, std::string_view converted) {
@@ -50,6 +51,7 @@ PyError refuse(const Refusal& refusal, std::string_view converted) {
         message += converted;
     }
     message += refusal.after;
+    if (refusal.as_value_error) return value_error(std::move(message));
     return korval_error(std::move(message));
 }
 
@@ -81,6 +83,49 @@ PyResult<BondState> parse_bond_state(const std::string& word) {
                                   {"external", BondState::Unbonded},
                                   {"non_injected", BondState::Unbonded}},
                                  {"unknown bond state ", Shown::Quoted, ""});
+}
+
+PyResult<ReturnVariant> parse_return_variant(const std::string& word) {
+    return parse_word<ReturnVariant>(word, CaseRule::FullLower,
+                                     {{"identique", ReturnVariant::Identique},
+                                      {"instantane", ReturnVariant::Instantane},
+                                      {"instantaneous", ReturnVariant::Instantane}},
+                                     {"unknown return variant ", Shown::Quoted, ""});
+}
+
+PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word) {
+    using K = TendonBondKind;
+    return parse_word<K>(word, CaseRule::FullLower,
+                         {{"smooth", K::SmoothBarsWires},
+                          {"wire", K::SmoothBarsWires},
+                          {"wires", K::SmoothBarsWires},
+                          {"smooth_bars_wires", K::SmoothBarsWires},
+                          {"strand", K::Strands},
+                          {"strands", K::Strands},
+                          {"toron", K::Strands},
+                          {"torons", K::Strands},
+                          {"indented", K::IndentedWires},
+                          {"indented_wires", K::IndentedWires},
+                          {"ribbed", K::RibbedBars},
+                          {"ribbed_bars", K::RibbedBars},
+                          {"ha", K::RibbedBars}},
+                         {"unknown bond kind ", Shown::Quoted, ""});
+}
+
+PyResult<EffortFrame> parse_analysis_frame(const std::string& word) {
+    using Kind = EffortFrame::Kind;
+    PyResult<Kind> kind = parse_word<Kind>(
+        word, CaseRule::AsciiLower,
+        {{"brut", Kind::Brut},
+         {"net", Kind::Geometrique},
+         {"geometric", Kind::Geometrique},
+         {"geometrique", Kind::Geometrique},
+         {"section", Kind::Section},
+         {"drawing", Kind::Section},
+         {"geometrique_brut", Kind::Section}},
+        {"unknown effort frame '", Shown::Plain, "' (expected 'brut', 'geometrique', or 'section')", true});
+    if (!kind.ok()) return std::move(kind.error());
+    return EffortFrame{*kind};
 }
 
 PyResult<FixedComponent> parse_fixed_component(const std::string& word) {

@@ -15,6 +15,10 @@ namespace korval::py {
 
 PyResult<BondState> parse_bond_state(const std::string& word);
 PyResult<FixedComponent> parse_fixed_component(const std::string& word);
+PyResult<ReturnVariant> parse_return_variant(const std::string& word);
+PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word);
+// The frame words of ConcreteSection.effort_to_analysis; refused with ValueError.
+PyResult<EffortFrame> parse_analysis_frame(const std::string& word);
 PyResult<EffortFrame> parse_effort_frame(const std::string& word);
 PyResult<CementClass> parse_cement_class(const std::string& word);
 PyResult<ActionNature> parse_action_nature(const std::string& word);

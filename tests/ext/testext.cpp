@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "concrete_section_classes.hpp"
 #include "frame/modules.hpp"
 #include "frame/option_words.hpp"
 #include "geometry_classes.hpp"
 #include "mesh_classes.hpp"
+#include "thinwall_classes.hpp"
+#include "thinwall/dense_reference.hpp"
 #include "geometry/region.hpp"
 #include "io/dxf_import.hpp"
 #include "composite/composite_analysis.hpp"
@@ -252,6 +255,24 @@ PyResult<const Record*> public_record(PyObject* object, const char* name) {
     }
     return &record_of<Record>(object);
 }
+// An ultimate result holding only the two moments, for the computed m_rd.
+UltimateResult ultimate_result_of(double m_x, double m_y) {
+    UltimateResult result;
+    result.m_x = m_x;
+    result.m_y = m_y;
+    return result;
+}
+
+// Holds a public PrestressState exclusively, as its `set` does, while the lock is released.
+PyResult<bool> hold_state_exclusively(PyObject* object, double seconds) {
+    PyResult<const PrestressState*> state = public_record<PrestressState>(object, "PrestressState");
+    if (!state.ok()) return std::move(state.error());
+    PyResult<ExclusiveBorrow> borrow = borrow_exclusive(borrow_flag_of<PrestressState>(object));
+    if (!borrow.ok()) return std::move(borrow.error());
+    without_interpreter([&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); });
+    return true;
+}
+
 PyResult<const Geometry*> public_geometry(PyObject* object) { return public_record<Geometry>(object, "Geometry"); }
 PyResult<GeometricResults> geometric_of(PyObject* object) {
     auto geometry = public_geometry(object);
@@ -362,6 +383,31 @@ PyResult<std::array<double, 3>> composite_mesh_passes(PyObject* compound_object,
     });
 }
 
+// --- The thin-wall solves of a public ThinWallSection: the dense reference forms
+// and the engine's cell-space flows, each as (k0, k1, k, phi, b_k, corr_y, corr_x).
+using ThinWallSolves = std::tuple<double, double, double, FloatArray, FloatArray, FloatArray, FloatArray>;
+PyResult<ThinWallSolves> thin_wall_dense_solves(PyObject* object) {
+    auto graph = public_record<WallGraph>(object, "ThinWallSection");
+    if (!graph.ok()) return std::move(graph.error());
+    Result<UniformTorsion> torsion = reference::dense_uniform_torsion(**graph);
+    if (!torsion.ok()) return to_korval_error(std::move(torsion.error()));
+    Result<reference::DenseCorrections> flows = reference::dense_shear_corrections(**graph);
+    if (!flows.ok()) return to_korval_error(std::move(flows.error()));
+    return ThinWallSolves{torsion->k0, torsion->k1, torsion->k, FloatArray{std::move(torsion->phi)},
+                          FloatArray{std::move(torsion->b_k)}, FloatArray{std::move(flows->corr_y)},
+                          FloatArray{std::move(flows->corr_x)}};
+}
+PyResult<ThinWallSolves> thin_wall_cell_solves(PyObject* object) {
+    auto graph = public_record<WallGraph>(object, "ThinWallSection");
+    if (!graph.ok()) return std::move(graph.error());
+    Result<ThinWallSolution> solution = solve_thin_wall(**graph);
+    if (!solution.ok()) return to_korval_error(std::move(solution.error()));
+    UniformTorsion& torsion = solution->torsion;
+    return ThinWallSolves{torsion.k0, torsion.k1, torsion.k, FloatArray{std::move(torsion.phi)},
+                          FloatArray{std::move(torsion.b_k)}, FloatArray{std::move(solution->flows.corr_y)},
+                          FloatArray{std::move(solution->flows.corr_x)}};
+}
+
 // --- Engine tests by name.
 std::vector<std::string> engine_test_names(std::optional<double>) {
     std::vector<std::string> names;
@@ -447,6 +493,8 @@ const FunctionDef test_functions[] = {
     function<"engine_test_names(unused=None)", engine_test_names>(),
     function<"run_engine_test(name)", run_engine_test>(),
     function<"geometric_of(geometry)", geometric_of>(),
+    function<"ultimate_result_of(m_x, m_y)", ultimate_result_of>(),
+    function<"hold_state_exclusively(state, seconds)", hold_state_exclusively>(),
     function<"plastic_of(geometry)", plastic_of>(),
     function<"mesh_elements_of(mesh)", mesh_elements_of>(),
     function<"mesh_regions_of(mesh)", mesh_regions_of>(),
@@ -454,6 +502,8 @@ const FunctionDef test_functions[] = {
     function<"dxf_stage_times(path)", dxf_stage_times>(),
     function<"analysis_stage_times(geometry, mesh_size, nu)", analysis_stage_times>(),
     function<"composite_mesh_passes(geometry, sizes)", composite_mesh_passes>(),
+    function<"thin_wall_dense_solves(section)", thin_wall_dense_solves>(),
+    function<"thin_wall_cell_solves(section)", thin_wall_cell_solves>(),
 };
 
 PyResult<int> fill_test_module(PyObject* module) {

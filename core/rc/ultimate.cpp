@@ -1,0 +1,216 @@
+#include "ultimate.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace korval {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+EngineError outside_capacity() {
+    return engine_error(EngineErrorKind::SingularWarpingSystem,
+                        "ultimate bending: axial force outside the section capacity");
+}
+
+// Pivot-C strain eps_c and pivot-B strain eps_cu of the base concrete (magnitudes).
+std::pair<double, double> strain_pair(const ConcreteSection& section) {
+    const ConcreteMaterial& c = section.concrete;
+    if (section.section_type.kind == SectionType::Kind::Caisson) return {c.eps_c2, c.eps_c2};
+    switch (c.law) {
+        case ConcreteLaw::Sargin: return {c.eps_c1, c.eps_cu1};
+        case ConcreteLaw::Bilinear: return {c.eps_c3, c.eps_cu3};
+        case ConcreteLaw::UserCurve: return {c.eps_cu2, c.eps_cu2};
+        default: return {c.eps_c2, c.eps_cu2};
+    }
+}
+
+// The section's layout with every coordinate turned into the axes of the neutral
+// axis (x' = c x + s y, y' = c y - s x); the materials stay referenced.
+struct RotatedLayout {
+    std::vector<Contour> rings;
+    SectionLayout layout;
+};
+
+Point rotated(Point p, double c, double s) { return Point{c * p.x + s * p.y, c * p.y - s * p.x}; }
+
+void rotate_into(RotatedLayout& rotated_layout, const ConcreteSection& section, double theta) {
+    const double c = std::cos(theta), s = std::sin(theta);
+    SectionLayout& layout = rotated_layout.layout;
+    layout = section_layout(section);
+    rotated_layout.rings.resize(layout.layers.size());
+    for (std::size_t i = 0; i < layout.layers.size(); ++i) {
+        Contour& ring = rotated_layout.rings[i];
+        ring.clear();
+        for (const Point& p : layout.layers[i].ring) ring.push_back(rotated(p, c, s));
+        layout.layers[i].ring = ring;
+    }
+    layout.reference = rotated(layout.reference, c, s);
+    for (SteelPoint& bar : layout.bars) bar.at = rotated(bar.at, c, s);
+    for (TendonPoint& tendon : layout.tendons) tendon.at = rotated(tendon.at, c, s);
+}
+
+// Bisection on [lo, hi] keeping the residual of `lo`'s end; returns the midpoint
+// once the ends are within `width`, or the mean after 200 steps.
+template <class Residual>
+double bisect(double lo, double hi, double f_lo, double width, Residual residual) {
+    for (int step = 0; step < 200; ++step) {
+        const double mid = 0.5 * (lo + hi);
+        const double f_mid = residual(mid);
+        if (std::fabs(hi - lo) <= width) return mid;
+        if (f_lo * f_mid <= 0.0) {
+            hi = mid;
+        } else {
+            lo = mid;
+            f_lo = f_mid;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The governing element of the pivot-A test: its level y' and plane-strain limit.
+struct PivotAElement {
+    double level;
+    double limit;
+};
+
+std::optional<PivotAElement> pivot_a_element(const ConcreteSection& section, const SectionLayout& layout,
+                                             std::span<const TendonPrestrain> prestrains, double eps0,
+                                             double chi) {
+    std::optional<PivotAElement> best;
+    double best_ratio = 0.0;
+    auto consider = [&](double ratio, double level, double limit) {
+        if (!std::isfinite(limit)) return;
+        if (!best || ratio > best_ratio) {
+            best = PivotAElement{level, limit};
+            best_ratio = ratio;
+        }
+    };
+    for (std::size_t i = 0; i < section.bars.size(); ++i) {
+        const SteelMaterial& steel = section.bars[i].steel;
+        if (!steel.hardening && !steel.explicit_eps_ud) continue;
+        const double level = layout.bars[i].at.y;
+        const double strain = eps0 + chi * level;
+        if (strain > 0.0) consider(strain / steel.eps_ud, level, steel.eps_ud);
+    }
+    const std::size_t count = std::min(prestrains.size(), section.tendons.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const double eps_ud = section.tendons[i].strand.eps_ud;
+        const double level = layout.tendons[i].at.y;
+        const double total = eps0 + chi * level + prestrains[i].eps_p0;
+        if (total > 0.0) consider(total / eps_ud, level, eps_ud - prestrains[i].eps_p0);
+    }
+    if (best && best_ratio > 1.000000000001) return best;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, double theta, double n_target,
+                                              std::span<const TendonPrestrain> prestrains) {
+    const auto [eps_c, eps_cu] = strain_pair(section);
+    RotatedLayout rotated_layout;
+    rotate_into(rotated_layout, section, theta);
+    const SectionLayout& layout = rotated_layout.layout;
+
+    // Depths across the neutral axis: outline vertices, bars and tendons; holes
+    // and regions do not count.
+    double top = -kInf, bottom = kInf, lowest_steel = kInf;
+    auto reach = [&](double level) {
+        top = std::max(top, level);
+        bottom = std::min(bottom, level);
+    };
+    for (const Point& p : layout.layers.front().ring) reach(p.y);
+    for (const SteelPoint& bar : layout.bars) {
+        reach(bar.at.y);
+        lowest_steel = std::min(lowest_steel, bar.at.y);
+    }
+    for (const TendonPoint& tendon : layout.tendons) {
+        reach(tendon.at.y);
+        lowest_steel = std::min(lowest_steel, tendon.at.y);
+    }
+    const double d = top;
+    const double h = d - bottom;
+    if (!(h > 0.0)) return engine_error(EngineErrorKind::DegeneratePolygon, "zero-depth section");
+    const double d_eff = layout.bars.empty() && layout.tendons.empty() ? h : d - lowest_steel;
+
+    // No plane carries a NaN force; the bisections below would take any sign test
+    // with it as passed and return a plane that matches nothing.
+    if (std::isnan(n_target)) return outside_capacity();
+
+    // Axial residual of the plane eps0' + chi' y' on the rotated section.
+    auto axial = [&](double eps0, double chi) {
+        return layout_forces(layout, StrainPlane{eps0, 0.0, chi}, prestrains).n - n_target;
+    };
+    double eps0 = 0.0, chi = 0.0, d_n = 0.0;
+    Pivot pivot = Pivot::B;
+    bool pivot_c = false;
+
+    // Pivot B: -eps_cu at y' = d, zero strain at y' = d - x.
+    auto pivot_b_residual = [&](double x) { return axial((d - x) * eps_cu / x, -eps_cu / x); };
+    const double g_h = pivot_b_residual(h);
+    double lower = 1e-6 * h;
+    double g_lower = pivot_b_residual(lower);
+    if (g_lower * g_h > 0.0) {
+        lower = 1e-9 * h;
+        g_lower = pivot_b_residual(lower);
+        if (g_lower * g_h > 0.0) pivot_c = true;
+    }
+    if (!pivot_c) {
+        const double x = bisect(lower, h, g_lower, 1e-12 * h, pivot_b_residual);
+        eps0 = (d - x) * eps_cu / x;
+        chi = -eps_cu / x;
+        d_n = x;
+        if (std::optional<PivotAElement> governing = pivot_a_element(section, layout, prestrains, eps0, chi)) {
+            // Pivot A: planes through (y'_s, e_s).
+            const double y_s = governing->level, e_s = governing->limit;
+            auto pivot_a_residual = [&](double c) { return axial(e_s - c * y_s, c); };
+            const double c_min = -std::max(std::fabs(e_s), 1e-6) / (1e-6 * h);
+            const double r_zero = pivot_a_residual(0.0);
+            const double r_min = pivot_a_residual(c_min);
+            if (r_zero * r_min > 0.0) {
+                pivot_c = true;
+            } else {
+                // The end that starts at c = 0 keeps its residual.
+                chi = bisect(0.0, c_min, r_zero, 1e-15, pivot_a_residual);
+                eps0 = e_s - chi * y_s;
+                d_n = std::fabs(chi) < 1e-30 ? kInf : d + eps0 / chi;
+                pivot = Pivot::A;
+            }
+        }
+    }
+    if (pivot_c) {
+        // Pivot C: planes through (y'_C, -eps_c).
+        const double y_c = d - (1.0 - eps_c / eps_cu) * h;
+        auto pivot_c_residual = [&](double c) { return axial(-eps_c - c * y_c, c); };
+        const double c_b = -eps_cu / h;
+        const double r_b = pivot_c_residual(c_b);
+        const double r_zero = pivot_c_residual(0.0);
+        if (r_b * r_zero > 0.0) return outside_capacity();
+        chi = bisect(c_b, 0.0, r_b, 1e-18, pivot_c_residual);
+        eps0 = -eps_c - chi * y_c;
+        d_n = std::fabs(chi) < 1e-30 ? kInf : std::max(d + eps0 / chi, h);
+        pivot = Pivot::C;
+    }
+
+    // Back to the section's axes, evaluated on the section as given.
+    const StrainPlane plane{eps0, -std::sin(theta) * chi, std::cos(theta) * chi};
+    const SectionTangent t = section_forces_with_tendons(section, plane, prestrains);
+    UltimateResult result;
+    result.d_n = d_n;
+    result.k_u = d_eff > 0.0 ? d_n / d_eff : std::numeric_limits<double>::quiet_NaN();
+    result.n = t.n;
+    result.m_x = t.s_y;
+    result.m_y = t.s_x;
+    result.eps0 = plane.eps0;
+    result.chi_x = plane.chi_x;
+    result.chi_y = plane.chi_y;
+    result.pivot = pivot;
+    return result;
+}
+
+}  // namespace korval

@@ -1,0 +1,181 @@
+#include "graph.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace korval {
+
+namespace {
+
+constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+
+EngineError invalid(std::string detail) {
+    return engine_error(EngineErrorKind::InvalidWallGraph, std::move(detail));
+}
+
+std::string wall_message(std::size_t w, const char* what) { return "wall " + std::to_string(w) + " " + what; }
+
+double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+bool positive_finite(double t) { return std::isfinite(t) && t > 0.0; }
+
+// Root of `k` with path halving: each visited node is re-pointed to its grandparent.
+std::size_t find_root(std::vector<std::size_t>& parent, std::size_t k) {
+    while (parent[k] != k) {
+        parent[k] = parent[parent[k]];
+        k = parent[k];
+    }
+    return k;
+}
+
+}  // namespace
+
+Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> walls) {
+    if (walls.empty()) return invalid("no walls");
+    for (std::size_t w = 0; w < walls.size(); ++w) {
+        const Wall& wall = walls[w];
+        if (wall.i >= nodes.size() || wall.j >= nodes.size()) {
+            return invalid(wall_message(w, "references node index out of range"));
+        }
+        if (wall.i == wall.j) return invalid(wall_message(w, "is a self-loop (zero length)"));
+        if (!positive_finite(wall.t_i) || !positive_finite(wall.t_j)) {
+            return invalid(wall_message(w, "has non-positive or non-finite thickness"));
+        }
+        if (distance(nodes[wall.i], nodes[wall.j]) <= kEpsilon) {
+            return invalid(wall_message(w, "has near-zero length"));
+        }
+    }
+    WallGraph graph{std::move(nodes), std::move(walls), {}};
+    if (!wall_graph_is_connected(graph)) {
+        return invalid("wall graph is disconnected: the theory requires one connected network");
+    }
+    return graph;
+}
+
+bool wall_graph_is_connected(const WallGraph& graph) {
+    const std::size_t n = graph.nodes.size();
+    if (n == 0) return false;
+    std::vector<std::size_t> parent(n);
+    for (std::size_t k = 0; k < n; ++k) parent[k] = k;
+    for (const Wall& wall : graph.walls) {
+        const std::size_t a = find_root(parent, wall.i);
+        const std::size_t b = find_root(parent, wall.j);
+        if (a != b) parent[a] = b;
+    }
+    const std::size_t root = find_root(parent, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (find_root(parent, k) != root) return false;
+    }
+    return true;
+}
+
+Result<WallGraph> attach_wall_materials(WallGraph graph, std::vector<std::optional<Material>> materials) {
+    if (materials.size() != graph.walls.size()) {
+        return invalid("wall_materials has " + std::to_string(materials.size()) + " entries but the graph has " +
+                       std::to_string(graph.walls.size()) + " walls");
+    }
+    graph.wall_materials = std::move(materials);
+    return graph;
+}
+
+bool has_constant_thickness(const Wall& wall) {
+    return std::fabs(wall.t_j - wall.t_i) <= std::fmax(wall.t_i, wall.t_j) * kEpsilon;
+}
+
+double wall_length(const WallGraph& graph, std::size_t w) {
+    check_index(w, graph.walls.size());
+    const Wall& wall = graph.walls[w];
+    return distance(graph.nodes[wall.i], graph.nodes[wall.j]);
+}
+
+double wall_ds_over_t(const WallGraph& graph, std::size_t w) {
+    const double length = wall_length(graph, w);
+    const Wall& wall = graph.walls[w];
+    if (has_constant_thickness(wall)) return length / wall.t_i;
+    return length * std::log(wall.t_j / wall.t_i) / (wall.t_j - wall.t_i);
+}
+
+double wall_open_torsion_term(const WallGraph& graph, std::size_t w) {
+    const double length = wall_length(graph, w);
+    const Wall& wall = graph.walls[w];
+    if (has_constant_thickness(wall)) return length * wall.t_i * wall.t_i * wall.t_i / 3.0;
+    const double ti2 = wall.t_i * wall.t_i, tj2 = wall.t_j * wall.t_j;
+    return length * (tj2 * tj2 - ti2 * ti2) / (12.0 * (wall.t_j - wall.t_i));
+}
+
+double wall_area(const WallGraph& graph, std::size_t w) {
+    const double length = wall_length(graph, w);
+    const Wall& wall = graph.walls[w];
+    return length * (wall.t_i + wall.t_j) / 2.0;
+}
+
+Point wall_area_centroid(const WallGraph& graph) {
+    double sx = 0.0, sy = 0.0, total = 0.0;
+    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
+        const Wall& wall = graph.walls[w];
+        const double area = wall_area(graph, w);
+        const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
+        sx += area * ((a.x + b.x) / 2.0);
+        sy += area * ((a.y + b.y) / 2.0);
+        total += area;
+    }
+    return {sx / total, sy / total};
+}
+
+std::vector<double> node_wall_incidence(const WallGraph& graph) {
+    const std::size_t m = graph.walls.size();
+    std::vector<double> incidence(graph.nodes.size() * m, 0.0);
+    for (std::size_t w = 0; w < m; ++w) {
+        incidence[graph.walls[w].i * m + w] = 1.0;
+        incidence[graph.walls[w].j * m + w] = -1.0;
+    }
+    return incidence;
+}
+
+WallGraphProperties wall_graph_properties(const WallGraph& graph) {
+    double area = 0.0, qx = 0.0, qy = 0.0, ixx = 0.0, iyy = 0.0, ixy = 0.0;
+    for (const Wall& wall : graph.walls) {
+        const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
+        const double dx = b.x - a.x, dy = b.y - a.y, dt = wall.t_j - wall.t_i, ti = wall.t_i;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        const double x = a.x, y = a.y;
+        area += length * (wall.t_i + wall.t_j) / 2.0;
+        qx += length * (ti * x + (x * dt + ti * dx) / 2.0 + dx * dt / 3.0);
+        qy += length * (ti * y + (y * dt + ti * dy) / 2.0 + dy * dt / 3.0);
+        iyy += length * (ti * x * x + (2.0 * ti * x * dx + x * x * dt) / 2.0 + (ti * dx * dx + 2.0 * x * dx * dt) / 3.0 +
+                         dx * dx * dt / 4.0);
+        ixx += length * (ti * y * y + (2.0 * ti * y * dy + y * y * dt) / 2.0 + (ti * dy * dy + 2.0 * y * dy * dt) / 3.0 +
+                         dy * dy * dt / 4.0);
+        const double c = x * dy + y * dx;
+        ixy += length * (ti * x * y + (ti * c + dt * x * y) / 2.0 + (ti * dx * dy + dt * c) / 3.0 + dt * dx * dy / 4.0);
+    }
+    WallGraphProperties properties;
+    properties.area = area;
+    properties.cx = qx / area;
+    properties.cy = qy / area;
+    properties.ixx = ixx - area * properties.cy * properties.cy;
+    properties.iyy = iyy - area * properties.cx * properties.cx;
+    properties.ixy = ixy - area * properties.cx * properties.cy;
+    return properties;
+}
+
+NodeAdjacency node_adjacency(const WallGraph& graph) {
+    const std::size_t n = graph.nodes.size();
+    NodeAdjacency adjacency;
+    adjacency.start.assign(n + 1, 0);
+    for (const Wall& wall : graph.walls) {
+        ++adjacency.start[wall.i + 1];
+        ++adjacency.start[wall.j + 1];
+    }
+    for (std::size_t k = 0; k < n; ++k) adjacency.start[k + 1] += adjacency.start[k];
+    adjacency.walls.resize(adjacency.start[n]);
+    std::vector<std::size_t> next(adjacency.start.begin(), adjacency.start.end() - 1);
+    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
+        adjacency.walls[next[graph.walls[w].i]++] = w;
+        adjacency.walls[next[graph.walls[w].j]++] = w;
+    }
+    return adjacency;
+}
+
+}  // namespace korval

@@ -1,0 +1,92 @@
+// The thin-walled section model: a connected, oriented graph of straight walls whose
+// thickness varies linearly along each wall, with the per-wall integrals that every
+// thin-wall analysis reads.
+//
+// Units: mm for coordinates, lengths and thicknesses. Along a wall the arc length s
+// runs from 0 at its start node `i` to L at its end node `j`; that direction is the
+// wall's positive sense for stations and flows.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "error.hpp"
+#include "geometry/material.hpp"
+#include "geometry/point.hpp"
+
+namespace korval {
+
+struct Wall {
+    std::size_t i = 0;  // start node
+    std::size_t j = 0;  // end node
+    double t_i = 0.0;   // thickness at node i
+    double t_j = 0.0;   // thickness at node j
+};
+
+// Built only by `build_wall_graph`: at least one wall, valid and distinct end nodes,
+// finite positive thicknesses, walls longer than 2^-52 mm, every node joined to
+// node 0. Node coordinates are taken as given.
+struct WallGraph {
+    std::vector<Point> nodes;
+    std::vector<Wall> walls;
+    // Empty, or one entry per wall; an absent entry takes the analysis's reference
+    // material.
+    std::vector<std::optional<Material>> wall_materials;
+};
+
+// Mid-line strip properties (the walls' own t^3/12 terms neglected): area in mm^2,
+// centroid in node coordinates, centroidal second moments in mm^4 (ixy signed).
+struct WallGraphProperties {
+    double area = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double ixx = 0.0;
+    double iyy = 0.0;
+    double ixy = 0.0;
+};
+
+// Fails with "invalid wall graph: " and the first failing test, walls in list order.
+Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> walls);
+
+// Every node joined to node 0 through walls; false without nodes.
+bool wall_graph_is_connected(const WallGraph& graph);
+
+// Replaces the materials; their count must equal the number of walls.
+Result<WallGraph> attach_wall_materials(WallGraph graph, std::vector<std::optional<Material>> materials);
+
+// |t_j - t_i| <= max(t_i, t_j) 2^-52: such a wall is integrated with t_i throughout.
+bool has_constant_thickness(const Wall& wall);
+
+double wall_length(const WallGraph& graph, std::size_t w);
+// Integral of ds / t along the wall (dimensionless).
+double wall_ds_over_t(const WallGraph& graph, std::size_t w);
+// Integral of t^3 / 3 ds: the wall's share of the open-part torsion constant, mm^4.
+double wall_open_torsion_term(const WallGraph& graph, std::size_t w);
+// L (t_i + t_j) / 2, mm^2.
+double wall_area(const WallGraph& graph, std::size_t w);
+// Wall mid-points weighted by wall areas: the centre of the uniform torsion solve.
+Point wall_area_centroid(const WallGraph& graph);
+
+// Dense node-by-wall incidence, row by row: +1 at a wall's start node, -1 at its
+// end node. Serves the dense reference forms of the solves.
+std::vector<double> node_wall_incidence(const WallGraph& graph);
+
+WallGraphProperties wall_graph_properties(const WallGraph& graph);
+
+// The walls touching each node, each node's list in wall order (compressed rows).
+struct NodeAdjacency {
+    std::vector<std::size_t> start;  // node k's walls are walls[start[k] .. start[k + 1])
+    std::vector<std::size_t> walls;
+
+    std::span<const std::size_t> of(std::size_t node) const {
+        return {walls.data() + start[node], start[node + 1] - start[node]};
+    }
+};
+NodeAdjacency node_adjacency(const WallGraph& graph);
+
+// The node at the other end of wall w from `node`.
+inline std::size_t other_node(const Wall& wall, std::size_t node) { return wall.i == node ? wall.j : wall.i; }
+
+}  // namespace korval

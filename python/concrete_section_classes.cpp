@@ -1,0 +1,290 @@
+#include "concrete_section_classes.hpp"
+
+#include <cmath>
+#include <tuple>
+
+#include "frame/option_words.hpp"
+#include "rc/resultants.hpp"
+#include "rc/section_properties.hpp"
+#include "rc/section_symmetry.hpp"
+
+namespace korval::py {
+
+namespace {
+
+// --- Model
+
+ConcreteSection make_section(std::vector<Point> outer, ConcreteMaterial concrete) {
+    return make_concrete_section(std::move(outer), std::move(concrete));
+}
+
+void add_hole(ConcreteSection& self, std::vector<Point> hole) { self.holes.push_back(std::move(hole)); }
+
+void add_region(ConcreteSection& self, std::vector<Point> polygon, ConcreteMaterial material) {
+    self.regions.push_back(ConcreteRegion{std::move(material), std::move(polygon)});
+}
+
+Result<ConcreteSection> complete_symmetry(const ConcreteSection& self, std::string sym) {
+    Result<SymmetryAxes> axes = parse_symetrie(sym);
+    if (!axes.ok()) return std::move(axes.error());
+    return concrete_section_complete_symmetry(self, *axes);
+}
+
+void set_pile(ConcreteSection& self, double k3, double fck_star) {
+    self.section_type = SectionType{SectionType::Kind::Pile, k3, fck_star};
+}
+void set_caisson(ConcreteSection& self) { self.section_type = SectionType{SectionType::Kind::Caisson}; }
+void set_normal(ConcreteSection& self) { self.section_type = SectionType{}; }
+
+void add_bar(ConcreteSection& self, double x, double y, double area, SteelMaterial material, bool confined) {
+    self.bars.push_back(Bar{std::move(material), x, y, area, confined});
+}
+
+void add_bar_array(ConcreteSection& self, std::vector<Point> positions, double area, SteelMaterial material,
+                   bool confined) {
+    push_bar_array(self, positions, area, material, confined);
+}
+
+void add_bar_dia(ConcreteSection& self, double x, double y, double dia, SteelMaterial material, bool confined) {
+    add_bar(self, x, y, rebar_area(dia), std::move(material), confined);
+}
+
+void add_bar_array_dia(ConcreteSection& self, std::vector<Point> positions, double dia, SteelMaterial material,
+                       bool confined) {
+    push_bar_array(self, positions, rebar_area(dia), material, confined);
+}
+
+double nominal_area(double dia) { return rebar_area(dia); }
+
+PyResult<Unit> add_tendon(ConcreteSection& self, double x, double y, double area, StrandMaterial material,
+                          std::string bond, double alpha_y, double alpha_z, double duct_dia) {
+    PyResult<BondState> state = parse_bond_state(bond);
+    if (!state.ok()) return std::move(state.error());
+    // A NaN or non-positive bore means no duct.
+    const double bore = duct_dia > 0.0 ? duct_dia : 0.0;
+    self.tendons.push_back(Tendon{std::move(material), x, y, area, alpha_y, alpha_z, bore, *state});
+    return Unit{};
+}
+
+PyResult<Unit> add_tendon_array(ConcreteSection& self, std::vector<Point> positions, double area,
+                                StrandMaterial material, std::string bond, double duct_dia) {
+    PyResult<BondState> state = parse_bond_state(bond);
+    if (!state.ok()) return std::move(state.error());
+    const std::size_t first = self.tendons.size();
+    push_tendon_array(self, positions, area, material, *state);
+    if (duct_dia > 0.0) {
+        for (std::size_t i = first; i < self.tendons.size(); ++i) self.tendons[i].duct_dia = duct_dia;
+    }
+    return Unit{};
+}
+
+void set_duct_dia(ConcreteSection& self, std::uint64_t index, double dia) {
+    if (index < self.tendons.size()) self.tendons[index].duct_dia = dia;
+}
+
+void set_all_duct_dia(ConcreteSection& self, double dia) {
+    for (Tendon& tendon : self.tendons) tendon.duct_dia = dia;
+}
+
+// --- Properties and frames
+
+std::array<double, 6> as_tuple(const ConcreteProperties& p) { return {p.area, p.cx, p.cy, p.i_xx, p.i_yy, p.i_xy}; }
+
+std::array<double, 6> gross_properties(const ConcreteSection& self) {
+    return as_tuple(concrete_section_properties(self, false));
+}
+std::array<double, 6> net_properties(const ConcreteSection& self) {
+    return as_tuple(concrete_section_properties(self, true));
+}
+std::array<double, 6> homog_properties(const ConcreteSection& self, double n) {
+    return as_tuple(homogenised_properties(self, n));
+}
+std::array<double, 3> brut_frame(const ConcreteSection& self) {
+    return resolve_effort_frame(EffortFrame{EffortFrame::Kind::Brut}, self);
+}
+std::array<double, 3> geometric_frame(const ConcreteSection& self) {
+    return resolve_effort_frame(EffortFrame{EffortFrame::Kind::Geometrique}, self);
+}
+
+PyResult<std::array<double, 3>> effort_to_analysis(const ConcreteSection& self, double n, double mx, double my,
+                                                   std::string frame) {
+    PyResult<EffortFrame> parsed = parse_analysis_frame(frame);
+    if (!parsed.ok()) return std::move(parsed.error());
+    const auto [x0, y0, angle] = resolve_effort_frame(*parsed, self);
+    return transform_effort(n, mx, my, x0, y0, angle);
+}
+
+std::array<double, 3> transform(double n, double mx, double my, double x0, double y0, double angle) {
+    return transform_effort(n, mx, my, x0, y0, angle);
+}
+
+// --- Analyses
+
+std::vector<TendonPrestrain> prestrains_of(const ConcreteSection& self, const PrestressState* prestress) {
+    if (prestress == nullptr) return {};
+    return tendon_prestrains(self, *prestress);
+}
+
+// `reconciliation` is checked for its type only: these results do not depend on it.
+Result<UltimateResult> ultimate_bending(const ConcreteSection& self, double theta, double n,
+                                        const PrestressState* prestress, const Reconciliation*) {
+    return solve_ultimate_bending(self, theta, n, prestrains_of(self, prestress));
+}
+
+std::array<double, 3> isostatic_action(const ConcreteSection& self, const PrestressState& prestress,
+                                       const Reconciliation*) {
+    return isostatic_prestress_action(self, tendon_prestrains(self, prestress));
+}
+
+PrestressDecomposition decompose(const ConcreteSection& self, const PrestressState& prestress,
+                                 std::array<double, 3> total, const Reconciliation*) {
+    return decompose_total_prestress(self, prestress, total);
+}
+
+std::array<double, 3> section_forces(const ConcreteSection& self, double eps0, double chi_x, double chi_y) {
+    const SectionTangent t = section_forces_tangent(self, StrainPlane{eps0, chi_x, chi_y});
+    return {t.n, t.s_y, t.s_x};
+}
+
+// --- Attributes
+
+std::vector<std::tuple<double, double, double, bool>> bars(const ConcreteSection& self) {
+    std::vector<std::tuple<double, double, double, bool>> rows;
+    rows.reserve(self.bars.size());
+    for (const Bar& bar : self.bars) rows.emplace_back(bar.x, bar.y, bar.area, bar.confined);
+    return rows;
+}
+std::uint64_t n_bars(const ConcreteSection& self) { return self.bars.size(); }
+std::vector<Point> outer(const ConcreteSection& self) { return self.outer; }
+std::vector<Contour> holes(const ConcreteSection& self) { return self.holes; }
+std::string section_type(const ConcreteSection& self) { return section_type_name(self.section_type); }
+double steel(const ConcreteSection& self) { return steel_area(self); }
+double tendons(const ConcreteSection& self) { return tendon_area(self); }
+
+double m_rd(const UltimateResult& self) { return std::hypot(self.m_x, self.m_y); }
+std::string pivot(const UltimateResult& self) {
+    switch (self.pivot) {
+        case Pivot::A: return "A";
+        case Pivot::B: return "B";
+        case Pivot::C: return "C";
+    }
+    panic("pivot out of range");
+}
+
+}  // namespace
+
+const ClassDef concrete_section_class(
+    "ConcreteSection", "", class_layout<ConcreteSection>(),
+    {
+        constructor<ConcreteSection, "ConcreteSection(outer, concrete)", make_section>(),
+        method<"add_hole($self, hole)", add_hole>("Add a concrete void."),
+        method<"add_region($self, polygon, material)", add_region>(
+            "Add a nested concrete region of a differing grade (the reference engine multi-`MATERIAU` `CONTOUR`):\n"
+            "the region's law overrides the base concrete where it lies, the innermost region winning.\n"
+            "It carries load and does not change the geometric properties."),
+        method<"complete_symmetry($self, sym)", complete_symmetry>(
+            "Auto-complete a quarter-/half-defined section declared with the reference engine `SECTION SYMETRIE` (`sym`\n"
+            "= \"y\", \"z\" or \"yz\"): the contour, holes and nested regions are reflected about the symmetry\n"
+            "axes through the origin and merged by boolean union; every bar and tendon is reflected, an\n"
+            "image on an existing element being dropped (on-axis deduplication). \"y\" (symmetry about the\n"
+            "card's Y axis) flips the section's y, \"z\" flips its x, \"yz\" both; the result does not depend\n"
+            "on the order of the reflections. The declared bars and tendons stay first and the images are\n"
+            "appended, so declared zone indices remain valid. Returns a new section."),
+        method<"set_pile($self, k3, fck_star)", set_pile>(
+            "Mark the section as a deep-foundation pile (the reference engine `SECTION PIEU`, NF P94-262): the SLS\n"
+            "concrete compression is capped with `k3` (casting-condition factor) and `fck_star` (the reduced\n"
+            "pile strength fck*)."),
+        method<"set_caisson($self)", set_caisson>(
+            "Mark the section as a box girder (the reference engine `SECTION CAISSON`): the ULS pivot is overridden\n"
+            "so that both pivots B and C use eps_c2."),
+        method<"set_normal($self)", set_normal>("Reset the section type to the default `SECTION NORMALE`."),
+        method<"add_bar($self, x, y, area, material, confined=False)", add_bar>(
+            "Add a single reinforcing bar. `confined` (the reference engine CONFINE, default False) toggles whether\n"
+            "the bar carries compression; an unconfined bar contributes nothing in compression."),
+        method<"add_bar_array($self, positions, area, material, confined=False)", add_bar_array>(
+            "Add a row of identical bars (shared `confined` flag, default False)."),
+        method<"add_bar_dia($self, x, y, dia, material, confined=False)", add_bar_dia>(
+            "Add a single bar by nominal **diameter** (the reference engine `DIAMETRE`): area `= pi d^2 / 4`. The\n"
+            "`confined` flag defaults to False."),
+        method<"add_bar_array_dia($self, positions, dia, material, confined=False)", add_bar_array_dia>(
+            "Add a row of identical bars by nominal **diameter** (each `pi d^2 / 4`). The\n"
+            "bars share one `confined` flag (default False)."),
+        method<"rebar_area(dia)", nominal_area>(
+            "The nominal area `pi d^2 / 4` of one round bar of diameter `dia` (the reference engine `DIAMETRE`)."),
+        method<"add_tendon($self, x, y, area, material, bond=\"bonded\", alpha_y=0.0, alpha_z=0.0, duct_dia=0.0)",
+               add_tendon>(
+            "Add a single prestressing tendon\n\n"
+            "`bond` is \"bonded\" or \"unbonded\"; `alpha_y`, `alpha_z` are the direction cosines of its\n"
+            "axis with the section's x and y axes; `duct_dia` (mm) > 0 is the GAINE bore deducted by the\n"
+            "net section (0 deducts the strand area)."),
+        method<"add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)", add_tendon_array>(
+            "Add a row of identical on-normal tendons. `duct_dia` (mm) > 0 sets the GAINE bore on each\n"
+            "new tendon; `bond` is \"bonded\" or \"unbonded\"."),
+        method<"set_duct_dia($self, index, dia)", set_duct_dia>(
+            "Set the post-tension GAINE bore diameter `dia` (mm) on tendon `index` (net-section\n"
+            "deduction `pi dia^2 / 4`; 0 restores the strand-area deduction). An index past the last\n"
+            "tendon does nothing."),
+        method<"set_all_duct_dia($self, dia)", set_all_duct_dia>(
+            "Set the same GAINE bore diameter `dia` (mm) on all tendons."),
+        method<"gross_properties($self)", gross_properties>(
+            "Gross geometric properties `(area, cx, cy, i_xx, i_yy, i_xy)` about the centroid."),
+        method<"net_properties($self)", net_properties>(
+            "Net geometric properties `(area, cx, cy, i_xx, i_yy, i_xy)` (ducts deducted)."),
+        method<"homog_properties($self, n)", homog_properties>(
+            "Homogenized (transformed) properties `(area, cx, cy, i_xx, i_yy, i_xy)` for modular ratio\n"
+            "`n`: `A_net + n*As`, including tendons."),
+        method<"brut_frame($self)", brut_frame>(
+            "The `REPERE_EFFORTS BRUT` frame `(x0, y0, angle)`: the gross-section centroid and\n"
+            "the principal direction nearest the x axis (radians)."),
+        method<"geometric_frame($self)", geometric_frame>(
+            "The `REPERE_EFFORTS GEOMETRIQUE` frame `(x0, y0, angle)`: the net-section (ducts\n"
+            "deducted) centroid and the principal direction nearest the x axis (radians)."),
+        method<"effort_to_analysis($self, n, mx, my, frame)", effort_to_analysis>(
+            "Transform an effort triple `[N, Mx, My]` expressed in the named `frame`\n"
+            "(\"brut\", \"geometrique\" or \"section\") into the analysis frame (moments about the\n"
+            "section coordinate origin)."),
+        method<"ultimate_bending($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", ultimate_bending>(
+            "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With `prestress`\n"
+            "(a `PrestressState`) the tendons contribute; `reconciliation` is optional."),
+        method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
+            "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
+            "section strain, the primary effort the cables exert."),
+        method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
+            "The `PRECONTRAINTE TOTALE` decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
+            "into its isostatic part and the hyperstatic remainder."),
+        method<"section_forces($self, eps0, chi_x, chi_y)", section_forces>(
+            "Forward section resultants `(n, m_x, m_y)` for an imposed strain plane (strain at `(x, y)`\n"
+            "= `eps0 + chi_x x + chi_y y`), integrating the section's own constitutive laws with the\n"
+            "engine's mesh-free monomial integrator; `m_x = integral sigma y`, `m_y = integral sigma x`.\n"
+            "The forward dual of `nonlinear_stress`: reads, for instance, the capacity of a known\n"
+            "rupture or curvature plane of a tension-carrying specific (`specifique`) concrete curve."),
+        getter<bars>("bars",
+                     "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
+                     "`complete_symmetry`, the declared bars then their images)."),
+        getter<n_bars>("n_bars", "The number of reinforcing bars."),
+        getter<outer>("outer", "The outer contour as an `[(x, y), ...]` vertex list (no repeated closing vertex)."),
+        getter<holes>("holes", "The void (hole) contours, each an `[(x, y), ...]` vertex list."),
+        getter<section_type>("section_type",
+                             "The reference engine section type: `\"normal\"`, `\"pieu\"`, or `\"caisson\"`."),
+        getter<steel>("steel_area"),
+        getter<tendons>("tendon_area"),
+    });
+
+const ClassDef ultimate_result_class(
+    "UltimateResult", "Ultimate bending capacity of a concrete section.", class_layout<UltimateResult>(),
+    {
+        getter<&UltimateResult::d_n>("d_n"),
+        getter<&UltimateResult::k_u>("k_u"),
+        getter<&UltimateResult::n>("n"),
+        getter<&UltimateResult::m_x>("m_x"),
+        getter<&UltimateResult::m_y>("m_y"),
+        getter<m_rd>("m_rd", "Resultant moment capacity magnitude."),
+        getter<pivot>("pivot"),
+    });
+
+const FunctionDef transform_effort_function = function<"transform_effort(n, mx, my, x0, y0, angle)", transform>(
+    "Transform an effort triple `[N, Mx, My]` from a source frame (origin `(x0, y0)` in\n"
+    "section coordinates, axes rotated by `angle` radians) into the analysis frame (moments about\n"
+    "the section coordinate origin). Pairs with `brut_frame()` / `geometric_frame()`.");
+
+}  // namespace korval::py
