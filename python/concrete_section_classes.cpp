@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "concrete_service_classes.hpp"
 #include "frame/option_words.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
@@ -252,12 +253,26 @@ const ClassDef concrete_section_class(
         method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
             "The `PRECONTRAINTE TOTALE` decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
             "into its isostatic part and the hyperstatic remainder."),
+        method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
+            "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
+            "Equilibrium with the section's own laws; with `prestress` (a `PrestressState`) the tendons\n"
+            "take part. `reconciliation` is accepted and has no effect."),
         method<"section_forces($self, eps0, chi_x, chi_y)", section_forces>(
             "Forward section resultants `(n, m_x, m_y)` for an imposed strain plane (strain at `(x, y)`\n"
             "= `eps0 + chi_x x + chi_y y`), integrating the section's own constitutive laws with the\n"
             "engine's mesh-free monomial integrator; `m_x = integral sigma y`, `m_y = integral sigma x`.\n"
             "The forward dual of `nonlinear_stress`: reads, for instance, the capacity of a known\n"
             "rupture or curvature plane of a tension-carrying specific (`specifique`) concrete curve."),
+        method<"elastic_cracked_stress($self, n, m_x, m_y, prestress=None, reconciliation=None, phi=0.0)",
+               elastic_cracked_stress>(
+            "Elastic cracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
+            "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
+            "The concrete follows its linear service law without tension."),
+        method<"elastic_uncracked_stress($self, n, m_x, m_y, prestress=None, reconciliation=None, phi=0.0)",
+               elastic_uncracked_stress>(
+            "Elastic uncracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
+            "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
+            "The concrete follows its linear service law and carries tension."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),

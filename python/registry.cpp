@@ -3,6 +3,7 @@
 #include "composite_classes.hpp"
 #include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
+#include "concrete_service_classes.hpp"
 #include "design_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
@@ -53,7 +54,7 @@ const ClassEntry classes[] = {
     {"MomentCurvature", nullptr},
     {"MomentInteraction", nullptr},
     {"BiaxialDiagram", nullptr},
-    {"StressState", nullptr},
+    {"StressState", &stress_state_class},
     {"SlsStressVerdict", nullptr},
     {"ShearVerdict", nullptr},
     {"PrincipalStressVerdict", nullptr},
