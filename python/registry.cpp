@@ -55,7 +55,7 @@ const ClassEntry classes[] = {
     {"MomentInteraction", nullptr},
     {"BiaxialDiagram", nullptr},
     {"StressState", &stress_state_class},
-    {"SlsStressVerdict", nullptr},
+    {"SlsStressVerdict", &sls_stress_verdict_class},
     {"ShearVerdict", nullptr},
     {"PrincipalStressVerdict", nullptr},
     {"CrackWidth", &crack_width_class},
