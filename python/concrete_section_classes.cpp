@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "concrete_service_classes.hpp"
+#include "design_classes.hpp"
 #include "frame/option_words.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
@@ -293,6 +294,19 @@ const ClassDef concrete_section_class(
             "Each state is the given one after the losses up to that age. `sustained = (n, m_x, m_y)`\n"
             "is the sustained quasi-permanent action driving the creep term sigma_c,QP; it defaults to\n"
             "the prestress alone."),
+        method<"sls_stress($self, n, m_x, m_y, combination=\"characteristic\", alpha_cc=1.0, cracked=True)",
+               concrete_section_sls_stress>(
+            "EN 1992 cl. 7.2 service stresses under `(n, m_x, m_y)` (`m_x = integral sigma y`,\n"
+            "`m_y = integral sigma x`): the peak concrete compression against `k f_ck` of the\n"
+            "`combination` (\"characteristic\", \"frequent\" or \"quasi_permanent\"), the mean compression of a\n"
+            "pile, and the largest bar tension against the first bar's steel limit. `cracked=True` takes\n"
+            "the concrete without tension, `cracked=False` with it."),
+        method<"crack_width_section($self, n, m_x, m_y, kt=0.4, w_max=0.3)", concrete_section_crack_width>(
+            "EN 1992 cl. 7.3.4 crack width under `(n, m_x, m_y)` (`m_x = integral sigma y`,\n"
+            "`m_y = integral sigma x`). The effective tension area, the effective reinforcement ratio and\n"
+            "the cracked-section steel stress are all derived from the geometry. `kt` is the load-duration\n"
+            "factor (0.4 long-term, 0.6 short-term) and `w_max` the crack-width limit (mm) that drives\n"
+            "`ok`; a zero, passing width is returned when no reinforcement is in tension."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),
