@@ -46,7 +46,7 @@ BUILT = {
     "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults",
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
-    "transform_effort", "xi_1", "xi_bond",
+    "transform_effort", "xi_1", "xi_bond", "MomentCurvature", "MomentInteraction", "BiaxialDiagram",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
