@@ -123,6 +123,21 @@ def test_a_plain_section_has_no_tension_end():
     assert max(bounded.n) < 0.0
 
 
+@pytest.mark.parametrize("outer", [[], [(-200.0, -300.0), (200.0, 300.0)]], ids=["empty", "two points"])
+def test_outlines_without_area_give_diagrams_without_nan(outer):
+    # Such outlines are accepted by the model; their planes without a depth, or
+    # moments about a centroid that does not exist, are left out of the diagrams.
+    section = k.ConcreteSection(outer, C30)
+    section.add_bar_array_dia([(x, y) for x in (-150.0, 150.0) for y in (-250.0, 250.0)], 25.0, B500, True)
+    steel = 4 * BAR_25
+    nm = section.moment_interaction(0.0)
+    assert nm.n[0] == pytest.approx(-steel * 400.0, rel=1e-12) and nm.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)
+    assert not np.isnan(nm.n).any() and not np.isnan(nm.m).any()
+    assert_merged(nm.n)
+    bounded = section.bounded_strain_interaction(0.0)
+    assert len(bounded.n) == 0 and bounded.capacity(0.0) == 0.0 and bounded.utilization(0.0, 1.0) == INF
+
+
 def test_capacity_at_and_beyond_the_ends_and_a_zero_moment_everywhere():
     diagram = column().moment_interaction(0.0)
     n, m = diagram.n, diagram.m
@@ -338,6 +353,15 @@ def test_step_counts(steps, count):
     assert len(curve.kappa) == count
     if count == 3:
         assert list(curve.kappa) == [0.0, curve.kappa_ult / 2, curve.kappa_ult]
+
+
+def test_a_step_count_past_memory_fails_at_once():
+    # The largest count would wrap q + 1 to 0 and loop for ever; it fails on reserving.
+    with pytest.raises(BaseException) as info:
+        beam().moment_curvature(steps=2**64 - 1)
+    assert type(info.value).__name__ == "PanicError" and str(info.value) == "vector::reserve"
+    with pytest.raises(MemoryError):
+        beam().moment_curvature(steps=2**40)
 
 
 def test_moment_at_clamps_at_both_ends():

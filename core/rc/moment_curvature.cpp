@@ -73,10 +73,13 @@ Result<MomentCurvature> moment_curvature_curve(const ConcreteSection& section, d
     const double s = std::sin(theta), c = std::cos(theta);
     const std::uint64_t q = steps >= 3 ? steps : 2;
 
+    // q + 1 points, reserved first so that a count past the address space fails
+    // here; the largest q, whose q + 1 wraps to 0, asks for q (and fails too).
+    const std::uint64_t points = q + 1 == 0 ? q : q + 1;
     std::vector<double> ratios;
-    ratios.reserve(q + 1);
-    curve.kappa.reserve(q + 1);
-    curve.moment.reserve(q + 1);
+    ratios.reserve(points);
+    curve.kappa.reserve(points);
+    curve.moment.reserve(points);
     for (std::uint64_t j = 0; j <= q; ++j) {
         const double kappa = static_cast<double>(j) * curve.kappa_ult / static_cast<double>(q);
         const double chi_x = kappa * s, chi_y = -kappa * c;
