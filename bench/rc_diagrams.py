@@ -3,7 +3,7 @@
 Run: .venv/bin/python bench/rc_diagrams.py
 Section: a 64-gon of radius 300 (C30, parabola-rectangle) with 20 confined 25 mm B500 bars on
 a radius of 250. Timed: a 100-point N-M diagram, a 100-level bounded-strain diagram and a
-36-direction biaxial diagram at N = -1 MN, each with one worker and with one per hardware
+36-direction biaxial diagram at N = -1 MN, each with 1, 2, 4 workers and one per hardware
 thread (the pool's size is read from OMP_NUM_THREADS when the process starts, so every
 worker count runs in its own process). Moment-curvature runs on the calling thread; it is
 timed once for scale.
@@ -55,19 +55,19 @@ def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--measure":
         measure()
         return
-    workers = ["1", str(os.cpu_count())]
+    workers = sorted({1, 2, 4, os.cpu_count()})
     figures = {}
     for count in workers:
-        env = dict(os.environ, OMP_NUM_THREADS=count)
+        env = dict(os.environ, OMP_NUM_THREADS=str(count))
         done = subprocess.run([sys.executable, __file__, "--measure"], env=env, capture_output=True, text=True,
                               check=True)
         for line in done.stdout.splitlines():
             name, ms = line.split("\t")
             figures.setdefault(name, []).append(float(ms))
-    print(f"{'run':>28} {'1 worker ms':>12} {workers[1] + ' workers ms':>14} {'speed-up':>9}")
-    for name, (one, all_) in figures.items():
-        print(f"{name:>28} {one:12.2f} {all_:14.2f} {one / all_:9.2f}")
-
+    print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} hardware threads; milliseconds by worker count")
+    print(f"{'run':>28} " + " ".join(f"{count:>9}" for count in workers))
+    for name, times in figures.items():
+        print(f"{name:>28} " + " ".join(f"{ms:9.2f}" for ms in times))
 
 if __name__ == "__main__":
     main()
