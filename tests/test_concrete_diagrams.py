@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import korval._korval as k
+from conftest import requires_plain_allocator
 
 C30 = k.ConcreteMaterial.eurocode(30.0)
 B500 = k.SteelMaterial.eurocode(500.0)
@@ -206,13 +207,22 @@ def test_bounded_strain_moments_are_about_the_gross_centroid_wherever_the_sectio
     assert_rel(moved.m, reference.m, 1e-9)
 
 
-def test_bounded_strain_keeps_bars_within_their_usable_strain():
-    # A smaller eps_ud scales the shallow planes down: less steel force at the
-    # tension end and a smaller moment everywhere near it.
-    stiff = column(steel=B500.with_eps_ud(0.01)).bounded_strain_interaction(0.0)
-    loose = column().bounded_strain_interaction(0.0)
-    assert stiff.n[-1] == pytest.approx(loose.n[-1], rel=1e-12)  # both past yield at the tension end
-    assert len(stiff.n) > 100 and max(stiff.m) <= max(loose.m) * (1 + 1e-12)
+@pytest.mark.parametrize("eps_ud, governs", [(None, "concrete"), (0.001, "bars")])
+def test_bounded_strain_level_plane_is_limited_by_the_concrete_or_the_bars(eps_ud, governs):
+    steel = B500 if eps_ud is None else B500.with_eps_ud(eps_ud)
+    section = column(steel=steel, top=False)
+    diagram = section.bounded_strain_interaction(0.0, n_points=8)
+    # Level j = 3 of 8: y = -300 + 3 * 750 / 7; the plane k (y - y') compresses above it.
+    level = -300.0 + 3 * 750.0 / 7
+    k_concrete, k_bars = 0.0035 / (300.0 - level), steel.eps_ud / (level + 250.0)
+    assert (k_concrete < k_bars) == (governs == "concrete")
+    kappa = min(k_concrete, k_bars)
+    n, m_x, m_y = section.section_forces(level * kappa, 0.0, -kappa)
+    assert m_y == pytest.approx(0.0, abs=1e-6)
+    # The gross centroid is the origin: the moment about it is m_x itself.
+    index = int(np.argmin(np.abs(diagram.n - n)))
+    assert diagram.n[index] == pytest.approx(n, rel=1e-12)
+    assert diagram.m[index] == pytest.approx(abs(m_x), rel=1e-12)
 
 
 # --- Biaxial diagram
@@ -355,11 +365,15 @@ def test_step_counts(steps, count):
         assert list(curve.kappa) == [0.0, curve.kappa_ult / 2, curve.kappa_ult]
 
 
-def test_a_step_count_past_memory_fails_at_once():
-    # The largest count would wrap q + 1 to 0 and loop for ever; it fails on reserving.
+def test_the_largest_step_count_fails_at_once():
+    # q + 1 would wrap to 0 and the steps run for ever; it fails on reserving.
     with pytest.raises(BaseException) as info:
         beam().moment_curvature(steps=2**64 - 1)
     assert type(info.value).__name__ == "PanicError" and str(info.value) == "vector::reserve"
+
+
+@requires_plain_allocator
+def test_a_step_count_past_memory_fails_at_once():
     with pytest.raises(MemoryError):
         beam().moment_curvature(steps=2**40)
 
