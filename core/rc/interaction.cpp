@@ -94,7 +94,8 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
     // Neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))), from d/50 to d;
     // -eps_cu at the top, zero strain at depth x_i below it.
     std::vector<DiagramPoint> points = ordered_sweep<DiagramPoint>(count, [&](std::size_t i) {
-        const double x = d * std::exp(-3.912023005428146 * (1.0 - static_cast<double>(i) / static_cast<double>(count - 1)));
+        const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
+        const double x = d * std::exp(-3.912023005428146 * (1.0 - fraction));
         const StrainPlane plane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x};
         const SectionTangent t = layout_forces(layout, plane, prestrains);
         return DiagramPoint{t.n, std::hypot(t.s_x, t.s_y)};

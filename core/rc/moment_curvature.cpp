@@ -31,8 +31,8 @@ std::optional<std::pair<double, double>> first_yield_marker(const MomentCurvatur
     for (std::size_t k = 1; k < ratios.size(); ++k) {
         const double before = ratios[k - 1], after = ratios[k];
         if (!(after >= 1.0 && before < 1.0)) continue;
-        const double t =
-            std::fabs(after - before) > std::numeric_limits<double>::epsilon() ? (1.0 - before) / (after - before) : 1.0;
+        const double rise = after - before;
+        const double t = std::fabs(rise) > std::numeric_limits<double>::epsilon() ? (1.0 - before) / rise : 1.0;
         const double kappa = curve.kappa[k - 1] + t * (curve.kappa[k] - curve.kappa[k - 1]);
         return std::pair{kappa, moment_at_curvature(curve, kappa)};
     }
