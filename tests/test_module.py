@@ -46,7 +46,7 @@ BUILT = {
     "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults", "WallStress", "WarpingField",
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
-    "transform_effort", "xi_1", "xi_bond",
+    "transform_effort", "xi_1", "xi_bond", "MomentCurvature", "MomentInteraction", "BiaxialDiagram",
     "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
     "SlsStressVerdict",
