@@ -49,7 +49,7 @@ BUILT = {
     "transform_effort", "xi_1", "xi_bond", "MomentCurvature", "MomentInteraction", "BiaxialDiagram",
     "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
-    "SlsStressVerdict",
+    "SlsStressVerdict", "EffortVerdict", "JustificationResult",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
 }
 PENDING = set(FULL) - BUILT
