@@ -3,6 +3,7 @@
 #include "composite_classes.hpp"
 #include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
+#include "design_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
@@ -55,12 +56,12 @@ const ClassEntry classes[] = {
     {"SlsStressVerdict", nullptr},
     {"ShearVerdict", nullptr},
     {"PrincipalStressVerdict", nullptr},
-    {"CrackWidth", nullptr},
-    {"SimplifiedCrackVerdict", nullptr},
+    {"CrackWidth", &crack_width_class},
+    {"SimplifiedCrackVerdict", &simplified_crack_verdict_class},
     {"SizingResult", nullptr},
-    {"SizingTarget", nullptr},
-    {"Sollicitation", nullptr},
-    {"CombinedAction", nullptr},
+    {"SizingTarget", &sizing_target_class},
+    {"Sollicitation", &sollicitation_class},
+    {"CombinedAction", &combined_action_class},
     {"EffortVerdict", nullptr},
     {"JustificationResult", nullptr},
     {"SizingOptions", nullptr},
@@ -76,7 +77,7 @@ const ClassEntry classes[] = {
     {"ZoneSpec", nullptr},
     {"BarLayout", nullptr},
     {"PlacementResult", nullptr},
-    {"ExposureClass", nullptr},
+    {"ExposureClass", &exposure_class_class},
     {"StrandMaterial", &strand_material_class},
     {"StructuralSteel", &structural_steel_class},
     {"PrestressState", &prestress_state_class},
@@ -97,15 +98,15 @@ const FunctionEntry functions[] = {
     {"import_dxf", &import_dxf_function},
     {"import_dxf_composite", &import_dxf_composite_function},
     {"import_gmsh", &import_gmsh_function},
-    {"crack_width", nullptr},
-    {"simplified_crack", nullptr},
+    {"crack_width", &crack_width_function},
+    {"simplified_crack", &simplified_crack_function},
     {"v_rd_c", nullptr},
     {"v_rd_s", nullptr},
     {"v_rd_max", nullptr},
     {"xi_1", &xi_1_function},
     {"xi_bond", &xi_bond_function},
-    {"crack_control_min_as", nullptr},
-    {"crack_control_k", nullptr},
+    {"crack_control_min_as", &crack_control_min_as_function},
+    {"crack_control_k", &crack_control_k_function},
 };
 static_assert(std::size(functions) == 14);
 

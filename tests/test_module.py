@@ -47,6 +47,8 @@ BUILT = {
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
     "transform_effort", "xi_1", "xi_bond",
+    "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
+    "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
