@@ -7,6 +7,7 @@
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/section_symmetry.hpp"
+#include "sizing_classes.hpp"
 
 namespace korval::py {
 
@@ -258,6 +259,14 @@ const ClassDef concrete_section_class(
             "engine's mesh-free monomial integrator; `m_x = integral sigma y`, `m_y = integral sigma x`.\n"
             "The forward dual of `nonlinear_stress`: reads, for instance, the capacity of a known\n"
             "rupture or curvature plane of a tension-carrying specific (`specifique`) concrete curve."),
+        method<"add_zone($self, name, bars, dimensionable=True)", section_add_zone>(
+            "Declare a reinforcement zone: the bars at the indices `bars` (into the section's bars, in\n"
+            "declaration order) scale together. A true `dimensionable` makes the zone's total area a free\n"
+            "variable of `size_reinforcement_zones`; false freezes it, its bars still contributing to\n"
+            "equilibrium."),
+        method<"add_zone_band($self, name, axis, lo, hi)", section_add_zone_band>(
+            "Declare a dimensionable zone of all bars whose coordinate along `axis` (\"x\" or \"y\") lies\n"
+            "in the closed band from `lo` to `hi` (mm)."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),
@@ -268,6 +277,7 @@ const ClassDef concrete_section_class(
                              "The reference engine section type: `\"normal\"`, `\"pieu\"`, or `\"caisson\"`."),
         getter<steel>("steel_area"),
         getter<tendons>("tendon_area"),
+        getter<section_zones>("zones", "The declared reinforcement zones as `ReinfZone` copies, in declaration order."),
     });
 
 const ClassDef ultimate_result_class(

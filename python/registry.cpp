@@ -12,6 +12,7 @@
 #include "mesh_classes.hpp"
 #include "prestress_classes.hpp"
 #include "section_classes.hpp"
+#include "sizing_classes.hpp"
 #include "stress_classes.hpp"
 #include "thinwall_classes.hpp"
 
@@ -65,7 +66,7 @@ const ClassEntry classes[] = {
     {"EffortVerdict", nullptr},
     {"JustificationResult", nullptr},
     {"SizingOptions", nullptr},
-    {"ReinfZone", nullptr},
+    {"ReinfZone", &reinf_zone_class},
     {"ZoneSizingResult", nullptr},
     {"Disposition", &disposition_class},
     {"WallMode", &wall_mode_class},

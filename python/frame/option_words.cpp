@@ -301,6 +301,11 @@ PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
                                     {"unknown SLS combination ", Shown::Quoted, ""});
 }
 
+PyResult<int> parse_zone_axis(const std::string& word) {
+    return parse_word<int>(word, CaseRule::FullLower, {{"x", 0}, {"y", 1}},
+                           {"unknown axis ", Shown::Quoted, " (expected 'x' or 'y')"});
+}
+
 PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
     return parse_word<ConcreteLaw>(word, CaseRule::FullLower,
                                    {{"parabola", ConcreteLaw::ParabolaRectangle},
