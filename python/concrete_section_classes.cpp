@@ -267,6 +267,23 @@ const ClassDef concrete_section_class(
         method<"add_zone_band($self, name, axis, lo, hi)", section_add_zone_band>(
             "Declare a dimensionable zone of all bars whose coordinate along `axis` (\"x\" or \"y\") lies\n"
             "in the closed band from `lo` to `hi` (mm)."),
+        method<"size_reinforcement_zones($self, solls, options=None, prestress=None, reconciliation=None)",
+               section_size_reinforcement_zones>(
+            "Size every dimensionable zone against all the `SizingTarget`s of `solls` at once: the least\n"
+            "total zone area for which each target has an equilibrium strain plane whose strains at the\n"
+            "control points stay within the band of `options` (default `SizingOptions.eurocode(self)`).\n"
+            "With `prestress` the tendons and their prestrains take part; `reconciliation` is optional.\n"
+            "Returns a `ZoneSizingResult`; the section is not changed."),
+        method<"size_reinforcement($self, n, m_x, m_y, theta=0.0, prestress=None, reconciliation=None)",
+               section_size_reinforcement>(
+            "Size the reinforcement to a target moment `hypot(m_x, m_y)` at axial force `n` and neutral-axis\n"
+            "angle `theta`: the least total steel in the proportions of the bars' current areas (one common\n"
+            "factor). With `prestress` the tendons and their prestrains contribute to the capacity;\n"
+            "`reconciliation` is optional. Returns a `SizingResult`; the section is not changed."),
+        method<"m_a_column($self, zone_bars, eps0, chi_x, chi_y)", section_m_a_column>(
+            "The change `(d_n, d_m_x, d_m_y)` of the section resultants per unit area of the bars\n"
+            "`zone_bars` (shared in proportion to their areas) at the strain plane `(eps0, chi_x, chi_y)`:\n"
+            "their area-weighted mean stress and its moments, `d_m_x` with lever arm y."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),

@@ -49,7 +49,7 @@ BUILT = {
     "transform_effort", "xi_1", "xi_bond",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
-    "ReinfZone",
+    "ReinfZone", "SizingOptions", "ZoneSizingResult", "SizingResult",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
