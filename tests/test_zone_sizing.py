@@ -1,6 +1,8 @@
 """Multi-zone reinforcement sizing: SizingOptions, ConcreteSection.size_reinforcement_zones."""
 
 import math
+import threading
+import time
 
 import pytest
 
@@ -205,3 +207,26 @@ def test_zone_sizing_result_has_no_constructor():
     with pytest.raises(TypeError):
         k.ZoneSizingResult()
     assert k.ZoneSizingResult.per_zone.__doc__ == "Sized total area per dimensionable zone as `(name, area)` pairs."
+
+
+def test_the_lock_is_released_while_the_section_stays_borrowed():
+    # A column under 40 targets sizes for a while: meanwhile this thread runs, and
+    # finds the section borrowed.
+    section = k.ConcreteSection([(-200.0, -400.0), (200.0, -400.0), (200.0, 400.0), (-200.0, 400.0)], C30)
+    section.add_bar_array([(x, -350.0) for x in (-150.0, 150.0)], 300.0, B500, True)
+    section.add_bar_array([(x, 350.0) for x in (-150.0, 150.0)], 300.0, B500, True)
+    section.add_zone("bottom", [0, 1])
+    section.add_zone("top", [2, 3])
+    targets = [k.SizingTarget(f"t{i}", n=-1e5 * (i % 7), m_x=(-1) ** i * (1e8 + 5e6 * i), m_y=2e6 * i)
+               for i in range(40)]
+    done, refusals = threading.Event(), []
+    worker = threading.Thread(target=lambda: (section.size_reinforcement_zones(targets), done.set()))
+    worker.start()
+    while not done.is_set():
+        try:
+            section.add_zone("probe", [])  # never sized: no bars
+        except RuntimeError as error:
+            refusals.append(str(error))
+        time.sleep(0.001)
+    worker.join()
+    assert refusals and set(refusals) == {"Already borrowed"}
