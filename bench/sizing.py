@@ -1,12 +1,14 @@
 """Reinforcement sizing of a 400 x 800 section: four zones under 100 targets, one zone
 under 10 targets, and the single-target sizer.
 
-Run: .venv/bin/python bench/sizing.py [--dense N]
+Run: .venv/bin/python bench/sizing.py [--dense N] [--dense-full]
 Reports the iterations, the time of each iteration split into the plane solves (the
 re-solve and the line search), the sensitivities (tangents, zone columns, rows) and
 the linear program, the process's peak memory, and the engine's tableau against the
-dense reference (through the test extension) on the first N programs of each run
-(default 1; the dense tableau of the four-zone run is 4000 x 8000).
+dense reference (through the test extension) on the first N programs of a run
+(default 1). The dense reference runs on the one-zone run and on four zones under 25
+and 50 targets (1000 and 2000 rows); on the 100-target program (4000 x 8000, about
+half an hour) only with --dense-full.
 """
 
 import argparse
@@ -60,7 +62,8 @@ def profile(label, section, targets, dense):
     (per_zone, iterations, probe, planes, sensitivities, programs, rows,
      sparse_lp, dense_lp, agree) = ext.zone_sizing_profile(section, targets, dense)
     total = time.perf_counter() - start - sum(dense_lp) - sum(sparse_lp)
-    print(f"\n{label}: {len(targets)} targets, {len(per_zone)} zones, {rows[0] if rows else 0} rows per program")
+    print(f"\n{label}: {len(targets)} targets, {len(per_zone)} zones, {rows[0] if rows else 0} rows per program "
+          f"of {len(per_zone) + 1} entries each")
     print("  areas: " + ", ".join(f"{name} {area:.0f}" for name, area in per_zone) + " mm2")
     print(f"  {iterations} iterations in {total:.3f} s (probe {probe * 1e3:.1f} ms)")
     if iterations:
@@ -78,11 +81,15 @@ def profile(label, section, targets, dense):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dense", type=int, default=1, help="programs of each run also solved densely")
+    parser.add_argument("--dense-full", action="store_true", help="also on the 100-target programs")
     args = parser.parse_args()
     print(f"peak memory at start: {peak_mib():.0f} MiB")
     sagging = mixed_targets(10, 2, n=(-5.0e5, 2.0e5), m_x=(-4.0e8, -1.0e8), m_y=(-2.0e7, 2.0e7))
     profile("one bottom zone", section_with_zones(False), sagging, args.dense)
-    profile("four zones", section_with_zones(True), mixed_targets(100, 1), args.dense)
+    profile("four zones", section_with_zones(True), mixed_targets(100, 1), args.dense if args.dense_full else 0)
+    # Smaller programs of the same section, for the dense reference.
+    for count in (25, 50):
+        profile("four zones", section_with_zones(True), mixed_targets(count, 1), args.dense)
 
     section = section_with_zones(False)
     start = time.perf_counter()
