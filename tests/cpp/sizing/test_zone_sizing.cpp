@@ -112,3 +112,14 @@ KTEST(sizing_programs_of_a_run_pivot_as_the_dense_reference) {
     CHECK_EQ(trace.programs.size(), static_cast<std::size_t>(sized->iterations));
     for (const LinearProgram& program : trace.programs) CHECK(lp_fixtures::check_against_dense(program));
 }
+
+// With a length scale this small the curvature unit overflows: every try is singular
+// or not finite, counts as rejected, and the call ends with nothing, never an error.
+KTEST(sizing_planes_reject_singular_and_non_finite_tries) {
+    const ConcreteSection s = two_zone_beam();
+    const SizingTarget sag{"sag", {0.0, 0.0, -5e7}};
+    std::vector<StrainPlane> planes(1);
+    CHECK(!solve_sizing_planes(s, std::span(&sag, 1), planes, gross_area(s), 1e-310, {}));
+    CHECK_EQ(planes[0].chi_y, 0.0);
+    CHECK(solve_sizing_planes(s, std::span(&sag, 1), planes, gross_area(s), 600.0, {}).has_value());
+}
