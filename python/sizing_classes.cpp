@@ -115,11 +115,11 @@ const ClassDef zone_sizing_result_class(
         getter<&ZoneSizingResult::iterations>("iterations"),
     });
 
-const ClassDef sizing_result_class("SizingResult", "Result of the single-target reinforcement sizing.",
-                                   class_layout<SizingResult>(),
-                                   {
-                                       getter<result_areas>("areas", "The sized area of every bar (mm^2), in bar order."),
-                                       getter<&SizingResult::total>("total"),
-                                   });
+const ClassDef sizing_result_class(
+    "SizingResult", "Result of the single-target reinforcement sizing.", class_layout<SizingResult>(),
+    {
+        getter<result_areas>("areas", "The sized area of every bar (mm^2), in bar order."),
+        getter<&SizingResult::total>("total"),
+    });
 
 }  // namespace korval::py

@@ -64,6 +64,13 @@ def test_failures(section, n, message):
         section.size_reinforcement(n, 1e6, 0.0)
 
 
+def test_a_moment_that_is_not_a_number_is_refused():
+    # Every comparison of the search would fail and the bisection end near scale 0.
+    message = "^unsupported operation: size_reinforcement: the target moment is not a number$"
+    with pytest.raises(k.KorvalError, match=message):
+        bottom_bars(200.0).size_reinforcement(0.0, float("nan"), 1e6)
+
+
 def test_prestress_contributes_and_reconciliation_is_not_read():
     section = bottom_bars(200.0, 200.0)
     section.add_tendon(150.0, 100.0, 600.0, STRAND)

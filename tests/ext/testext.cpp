@@ -412,7 +412,8 @@ PyResult<ThinWallSolves> thin_wall_cell_solves(PyObject* object) {
 
 // --- The sizer's linear program: the engine's tableau or the dense reference, with
 // the pivots made; programs given densely, row by row.
-using ProgramOutcome = std::tuple<std::optional<std::vector<double>>, std::vector<std::pair<std::uint64_t, std::uint64_t>>>;
+using ProgramOutcome =
+    std::tuple<std::optional<std::vector<double>>, std::vector<std::pair<std::uint64_t, std::uint64_t>>>;
 ProgramOutcome linear_program(std::vector<double> costs, std::vector<std::vector<double>> rows,
                               std::vector<double> rhs, bool dense) {
     LinearProgram program;

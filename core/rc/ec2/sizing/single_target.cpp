@@ -25,6 +25,12 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     for (const Bar& bar : section.bars) weights.push_back(bar.area > 0.0 ? bar.area : 1.0);
     const double n = target[0];
     const double moment = std::hypot(target[2], target[1]);
+    // A moment that is not a number would pass every comparison of the search and
+    // end at a meaningless scale.
+    if (std::isnan(moment)) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "size_reinforcement: the target moment is not a number");
+    }
     // The capacity depends only on the bar areas: one working copy serves every scale.
     ConcreteSection work = section;
     auto capacity = [&](double scale) {
