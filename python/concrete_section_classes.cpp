@@ -8,6 +8,7 @@
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/section_symmetry.hpp"
+#include "sizing_classes.hpp"
 
 namespace korval::py {
 
@@ -212,6 +213,14 @@ const ClassDef concrete_section_class(
             "bars share one `confined` flag (default False)."),
         method<"rebar_area(dia)", nominal_area>(
             "The nominal area `pi d^2 / 4` of one round bar of diameter `dia` (the reference engine `DIAMETRE`)."),
+        method<"add_zone($self, name, bars, dimensionable=True)", section_add_zone>(
+            "Declare a reinforcement zone: the bars at the indices `bars` (into the section's bars, in\n"
+            "declaration order) scale together. A true `dimensionable` makes the zone's total area a free\n"
+            "variable of `size_reinforcement_zones`; false freezes it, its bars still contributing to\n"
+            "equilibrium."),
+        method<"add_zone_band($self, name, axis, lo, hi)", section_add_zone_band>(
+            "Declare a dimensionable zone of all bars whose coordinate along `axis` (\"x\" or \"y\") lies\n"
+            "in the closed band from `lo` to `hi` (mm)."),
         method<"add_tendon($self, x, y, area, material, bond=\"bonded\", alpha_y=0.0, alpha_z=0.0, duct_dia=0.0)",
                add_tendon>(
             "Add a single prestressing tendon\n\n"
@@ -293,6 +302,23 @@ const ClassDef concrete_section_class(
             "Each state is the given one after the losses up to that age. `sustained = (n, m_x, m_y)`\n"
             "is the sustained quasi-permanent action driving the creep term sigma_c,QP; it defaults to\n"
             "the prestress alone."),
+        method<"size_reinforcement($self, n, m_x, m_y, theta=0.0, prestress=None, reconciliation=None)",
+               section_size_reinforcement>(
+            "Size the reinforcement to a target moment `hypot(m_x, m_y)` at axial force `n` and neutral-axis\n"
+            "angle `theta`: the least total steel in the proportions of the bars' current areas (one common\n"
+            "factor). With `prestress` the tendons and their prestrains contribute to the capacity;\n"
+            "`reconciliation` is optional. Returns a `SizingResult`; the section is not changed."),
+        method<"size_reinforcement_zones($self, solls, options=None, prestress=None, reconciliation=None)",
+               section_size_reinforcement_zones>(
+            "Size every dimensionable zone against all the `SizingTarget`s of `solls` at once: the least\n"
+            "total zone area for which each target has an equilibrium strain plane whose strains at the\n"
+            "control points stay within the band of `options` (default `SizingOptions.eurocode(self)`).\n"
+            "With `prestress` the tendons and their prestrains take part; `reconciliation` is optional.\n"
+            "Returns a `ZoneSizingResult`; the section is not changed."),
+        method<"m_a_column($self, zone_bars, eps0, chi_x, chi_y)", section_m_a_column>(
+            "The change `(d_n, d_m_x, d_m_y)` of the section resultants per unit area of the bars\n"
+            "`zone_bars` (shared in proportion to their areas) at the strain plane `(eps0, chi_x, chi_y)`:\n"
+            "their area-weighted mean stress and its moments, `d_m_x` with lever arm y."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),
@@ -301,6 +327,8 @@ const ClassDef concrete_section_class(
         getter<holes>("holes", "The void (hole) contours, each an `[(x, y), ...]` vertex list."),
         getter<section_type>("section_type",
                              "The reference engine section type: `\"normal\"`, `\"pieu\"`, or `\"caisson\"`."),
+        getter<section_zones>("zones",
+                              "The declared reinforcement zones (empty unless `add_zone` / `add_zone_band` were used)."),
         getter<steel>("steel_area"),
         getter<tendons>("tendon_area"),
     });

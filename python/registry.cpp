@@ -4,6 +4,7 @@
 #include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
 #include "concrete_service_classes.hpp"
+#include "design_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
 #include "geometry_classes.hpp"
@@ -12,6 +13,7 @@
 #include "mesh_classes.hpp"
 #include "prestress_classes.hpp"
 #include "section_classes.hpp"
+#include "sizing_classes.hpp"
 #include "stress_classes.hpp"
 #include "thinwall_classes.hpp"
 #include "thinwall_stress_classes.hpp"
@@ -57,17 +59,17 @@ const ClassEntry classes[] = {
     {"SlsStressVerdict", nullptr},
     {"ShearVerdict", nullptr},
     {"PrincipalStressVerdict", nullptr},
-    {"CrackWidth", nullptr},
-    {"SimplifiedCrackVerdict", nullptr},
-    {"SizingResult", nullptr},
-    {"SizingTarget", nullptr},
-    {"Sollicitation", nullptr},
-    {"CombinedAction", nullptr},
+    {"CrackWidth", &crack_width_class},
+    {"SimplifiedCrackVerdict", &simplified_crack_verdict_class},
+    {"SizingResult", &sizing_result_class},
+    {"SizingTarget", &sizing_target_class},
+    {"Sollicitation", &sollicitation_class},
+    {"CombinedAction", &combined_action_class},
     {"EffortVerdict", nullptr},
     {"JustificationResult", nullptr},
-    {"SizingOptions", nullptr},
-    {"ReinfZone", nullptr},
-    {"ZoneSizingResult", nullptr},
+    {"SizingOptions", &sizing_options_class},
+    {"ReinfZone", &reinf_zone_class},
+    {"ZoneSizingResult", &zone_sizing_result_class},
     {"Disposition", &disposition_class},
     {"WallMode", &wall_mode_class},
     {"Governing", &governing_class},
@@ -78,7 +80,7 @@ const ClassEntry classes[] = {
     {"ZoneSpec", nullptr},
     {"BarLayout", nullptr},
     {"PlacementResult", nullptr},
-    {"ExposureClass", nullptr},
+    {"ExposureClass", &exposure_class_class},
     {"StrandMaterial", &strand_material_class},
     {"StructuralSteel", &structural_steel_class},
     {"PrestressState", &prestress_state_class},
@@ -99,15 +101,15 @@ const FunctionEntry functions[] = {
     {"import_dxf", &import_dxf_function},
     {"import_dxf_composite", &import_dxf_composite_function},
     {"import_gmsh", &import_gmsh_function},
-    {"crack_width", nullptr},
-    {"simplified_crack", nullptr},
+    {"crack_width", &crack_width_function},
+    {"simplified_crack", &simplified_crack_function},
     {"v_rd_c", nullptr},
     {"v_rd_s", nullptr},
     {"v_rd_max", nullptr},
     {"xi_1", &xi_1_function},
     {"xi_bond", &xi_bond_function},
-    {"crack_control_min_as", nullptr},
-    {"crack_control_k", nullptr},
+    {"crack_control_min_as", &crack_control_min_as_function},
+    {"crack_control_k", &crack_control_k_function},
 };
 static_assert(std::size(functions) == 14);
 

@@ -48,6 +48,9 @@ BUILT = {
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
     "transform_effort", "xi_1", "xi_bond",
     "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
+    "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
+    "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
+    "ReinfZone", "SizingOptions", "ZoneSizingResult", "SizingResult",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

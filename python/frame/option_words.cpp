@@ -271,6 +271,41 @@ PyResult<EndCondition> parse_end_condition(const std::string& word) {
                                      "; use 'clamped', 'free', or 'forked'"});
 }
 
+PyResult<DesignSituation> parse_design_situation(const std::string& word) {
+    return parse_word<DesignSituation>(
+        word, CaseRule::AsciiLower,
+        {{"service", DesignSituation::Service},
+         {"mise_en_service", DesignSituation::Service},
+         {"exploitation_service", DesignSituation::Service},
+         {"infinie", DesignSituation::Infinie},
+         {"temps_infini", DesignSituation::Infinie},
+         {"exploitation_infinie", DesignSituation::Infinie},
+         {"construction", DesignSituation::Construction},
+         {"accident", DesignSituation::Accidentelle},
+         {"accidentelle", DesignSituation::Accidentelle},
+         {"seisme", DesignSituation::Seisme},
+         {"seismic", DesignSituation::Seisme}},
+        {"unknown situation '", Shown::Plain,
+         "' (expected 'service', 'infinie', 'construction', 'accidentelle', or 'seisme')"});
+}
+
+PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
+    return parse_word<std::uint8_t>(word, CaseRule::FullLower,
+                                    {{"characteristic", 0},
+                                     {"char", 0},
+                                     {"frequent", 1},
+                                     {"freq", 1},
+                                     {"quasi_permanent", 2},
+                                     {"quasi-permanent", 2},
+                                     {"qp", 2}},
+                                    {"unknown SLS combination ", Shown::Quoted, ""});
+}
+
+PyResult<int> parse_zone_axis(const std::string& word) {
+    return parse_word<int>(word, CaseRule::FullLower, {{"x", 0}, {"y", 1}},
+                           {"unknown axis ", Shown::Quoted, " (expected 'x' or 'y')"});
+}
+
 PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
     return parse_word<ConcreteLaw>(word, CaseRule::FullLower,
                                    {{"parabola", ConcreteLaw::ParabolaRectangle},

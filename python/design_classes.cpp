@@ -1,0 +1,209 @@
+#include "design_classes.hpp"
+
+#include <cmath>
+
+#include "frame/option_words.hpp"
+#include "rc/ec2/crack_formulas.hpp"
+#include "rc/exposure.hpp"
+
+namespace korval::py {
+
+namespace {
+
+// --- Sollicitation: the word parsers run once every argument is converted.
+
+PyResult<Sollicitation> make_sollicitation(std::string name, std::optional<std::string> section,
+                                           std::string frame) {
+    PyResult<EffortFrame> parsed = parse_effort_frame(frame);
+    if (!parsed.ok()) return std::move(parsed.error());
+    Sollicitation deck;
+    deck.frame = *parsed;
+    deck.name = std::move(name);
+    deck.section = std::move(section);
+    return deck;
+}
+
+PyResult<Unit> add_action(Sollicitation& self, std::string nature, double n, double m_x, double m_y,
+                          std::string situation, std::string limit_state, double rho, bool pre_weighted,
+                          std::string label) {
+    PyResult<ActionNature> parsed_nature = parse_action_nature(nature);
+    if (!parsed_nature.ok()) return std::move(parsed_nature.error());
+    PyResult<DesignSituation> parsed_situation = parse_design_situation(situation);
+    if (!parsed_situation.ok()) return std::move(parsed_situation.error());
+    PyResult<LimitState> parsed_state = parse_limit_state(limit_state);
+    if (!parsed_state.ok()) return std::move(parsed_state.error());
+    self.efforts.push_back(SollicitationEffort{std::move(label), n, m_x, m_y, rho, *parsed_state, *parsed_nature,
+                                               pre_weighted, *parsed_situation});
+    return Unit{};
+}
+
+PyResult<Unit> set_ponderation(Sollicitation& self, std::string limit_state, std::string nature, double favorable,
+                               double defavorable) {
+    PyResult<LimitState> parsed_state = parse_limit_state(limit_state);
+    if (!parsed_state.ok()) return std::move(parsed_state.error());
+    PyResult<ActionNature> parsed_nature = parse_action_nature(nature);
+    if (!parsed_nature.ok()) return std::move(parsed_nature.error());
+    set_ponderation_entry(self.overrides, *parsed_state, *parsed_nature, favorable, defavorable);
+    return Unit{};
+}
+
+Result<std::vector<CombinedAction>> combine(const Sollicitation& self) { return combine_sollicitation(self); }
+Result<std::vector<SizingTarget>> sizing_targets(const Sollicitation& self) {
+    return sollicitation_sizing_targets(self);
+}
+std::string deck_name(const Sollicitation& self) { return self.name; }
+std::optional<std::string> deck_section(const Sollicitation& self) { return self.section; }
+
+// --- CombinedAction and SizingTarget: the triple is kept as [n, m_y, m_x].
+
+std::array<double, 3> action_target(const CombinedAction& self) { return self.action; }
+double action_n(const CombinedAction& self) { return self.action[0]; }
+double action_m_x(const CombinedAction& self) { return self.action[2]; }
+double action_m_y(const CombinedAction& self) { return self.action[1]; }
+double action_moment(const CombinedAction& self) { return std::hypot(self.action[2], self.action[1]); }
+std::string action_situation(const CombinedAction& self) { return design_situation_name(self.situation); }
+std::string action_limit_state(const CombinedAction& self) { return limit_state_name(self.limit_state); }
+SizingTarget action_sizing_target(const CombinedAction& self) { return SizingTarget{self.label, self.action}; }
+
+SizingTarget make_sizing_target(std::string name, double n, double m_x, double m_y) {
+    return SizingTarget{std::move(name), {n, m_y, m_x}};
+}
+double target_n(const SizingTarget& self) { return self.action[0]; }
+double target_m_x(const SizingTarget& self) { return self.action[2]; }
+double target_m_y(const SizingTarget& self) { return self.action[1]; }
+
+// --- ExposureClass
+
+PyResult<EnumRecord<ExposureClass>> make_exposure_class(std::string name) {
+    PyResult<ExposureClass> parsed = parse_exposure_class(name);
+    if (!parsed.ok()) return std::move(parsed.error());
+    return EnumRecord<ExposureClass>{*parsed};
+}
+
+std::string exposure_repr(const EnumRecord<ExposureClass>& self) {
+    return std::string("ExposureClass(") + exposure_class_name(self.value) + ")";
+}
+
+double exposure_w_max(const EnumRecord<ExposureClass>& self) {
+    return *exposure_crack_width_limit(static_cast<std::uint8_t>(self.value));
+}
+
+double exposure_w_max_prestressed(const EnumRecord<ExposureClass>&) { return prestressed_crack_width_limit; }
+
+std::optional<std::string> exposure_decompression(const EnumRecord<ExposureClass>& self) {
+    std::optional<std::uint8_t> kind = exposure_decompression_kind(self.value);
+    if (!kind) return std::nullopt;
+    return std::string(*kind == 1 ? "frequent" : "quasi_permanent");
+}
+
+// --- Module functions of crack control
+
+CrackWidth crack_width_direct(double sigma_s, double cover, double bar_dia, double rho_p_eff, double f_ct_eff,
+                              double alpha_e, double e_s, double kt, double w_max) {
+    const CrackFormulaResult result = crack_width_from_inputs(sigma_s, cover, bar_dia, rho_p_eff, f_ct_eff, alpha_e,
+                                                              e_s, kt, standard_crack_k3, standard_crack_k1k2k4);
+    return crack_width_verdict(result, w_max);
+}
+
+}  // namespace
+
+const ClassDef sollicitation_class(
+    "Sollicitation",
+    "An action deck: named section efforts, each with its nature (G, P, Q), design situation and limit\n"
+    "state, and overrides of the partial factors. `combine` gives the weighted combinations.",
+    class_layout<Sollicitation>(),
+    {
+        constructor<Sollicitation, "Sollicitation(name, section=None, frame=\"brut\")", make_sollicitation>(),
+        method<"add_action($self, nature, n=0.0, m_x=0.0, m_y=0.0, situation=\"service\", limit_state=\"elu\", "
+               "rho=0.0, pre_weighted=False, label=\"\")",
+               add_action>(
+            "Append one effort: `nature` G / P / Q, the effort `(n, m_x, m_y)` with `m_x = integral sigma y`\n"
+            "and `m_y = integral sigma x`, its design situation and limit state. `rho` is the overstress\n"
+            "participation a P effort passes to its combinations; a `pre_weighted` effort is already\n"
+            "factored. An empty `label` shows as the nature's letter."),
+        method<"set_ponderation($self, limit_state, nature, favorable, defavorable)", set_ponderation>(
+            "Override the partial factors of one (limit state, nature); a later call with the same key\n"
+            "replaces the earlier one. A Q effort only takes `defavorable`; 0 leaves it out."),
+        method<"combine($self)", combine>(
+            "The weighted combinations, grouped by (situation, limit state) in first-met order: each G\n"
+            "variant, with each P variant when the group has prestress, alone and then with each Q."),
+        method<"sizing_targets($self)", sizing_targets>("The combinations as `SizingTarget`s, in the same order."),
+        getter<deck_name>("name"),
+        getter<deck_section>("section"),
+    });
+
+const ClassDef combined_action_class(
+    "CombinedAction", "One weighted combination of a deck's efforts.", class_layout<CombinedAction>(),
+    {
+        getter<&CombinedAction::label>("label"),
+        getter<action_target>("target", "The analysis-order triple `(n, m_y, m_x)`."),
+        getter<action_n>("n"),
+        getter<action_m_x>("m_x", "`integral sigma y` (N mm)."),
+        getter<action_m_y>("m_y", "`integral sigma x` (N mm)."),
+        getter<action_moment>("moment", "`hypot(m_x, m_y)`."),
+        getter<&CombinedAction::rho>("rho"),
+        getter<action_situation>("situation"),
+        getter<action_limit_state>("limit_state"),
+        method<"sizing_target($self)", action_sizing_target>("This combination as a `SizingTarget`."),
+    });
+
+const ClassDef sizing_target_class(
+    "SizingTarget", "An already-combined design action for the reinforcement sizing.", class_layout<SizingTarget>(),
+    {
+        constructor<SizingTarget, "SizingTarget(name, n=0.0, m_x=0.0, m_y=0.0)", make_sizing_target>(),
+        getter<&SizingTarget::name>("name"),
+        getter<target_n>("n"),
+        getter<target_m_x>("m_x"),
+        getter<target_m_y>("m_y"),
+    });
+
+const ClassDef exposure_class_class(
+    "ExposureClass", "EN 1992 Table 4.1 exposure class -> crack-width limit + decompression rule.",
+    class_layout<EnumRecord<ExposureClass>>(),
+    {
+        constructor<EnumRecord<ExposureClass>, "ExposureClass(name)", make_exposure_class>(),
+        repr_slot<exposure_repr>(),
+        getter<exposure_w_max>("w_max",
+                               "Reinforced-concrete crack-width limit `w_max` (mm), quasi-permanent (Table 7.1N)."),
+        getter<exposure_w_max_prestressed>("w_max_prestressed",
+                                           "Bonded-prestressed crack-width limit `w_max` (mm) = 0.2."),
+        getter<exposure_decompression>(
+            "decompression", "The decompression SLS combination (\"frequent\" / \"quasi_permanent\") or `None`."),
+    });
+
+const ClassDef crack_width_class("CrackWidth", "Crack-width result.", class_layout<CrackWidth>(),
+                                 {
+                                     getter<&CrackWidth::s_r_max>("s_r_max"),
+                                     getter<&CrackWidth::eps_diff>("eps_diff"),
+                                     getter<&CrackWidth::w_k>("w_k"),
+                                     getter<&CrackWidth::ok>("ok"),
+                                 });
+
+const ClassDef simplified_crack_verdict_class("SimplifiedCrackVerdict", "Simplified crack-control verdict.",
+                                              class_layout<SimplifiedCrackVerdict>(),
+                                              {
+                                                  getter<&SimplifiedCrackVerdict::sigma_s>("sigma_s"),
+                                                  getter<&SimplifiedCrackVerdict::sigma_s_limit>("sigma_s_limit"),
+                                                  getter<&SimplifiedCrackVerdict::ok>("ok"),
+                                              });
+
+const FunctionDef crack_width_function =
+    function<"crack_width(sigma_s, cover, bar_dia, rho_p_eff, f_ct_eff, alpha_e, e_s=200000.0, kt=0.4, w_max=0.3)",
+             crack_width_direct>("Direct EN 1992 crack width (cl. 7.3.4): a standalone helper over explicit inputs.");
+
+const FunctionDef simplified_crack_function = function<"simplified_crack(sigma_s, w_max)", simplified_crack>(
+    "A conservative surrogate for the rigorous `crack_width`: the steel stress `sigma_s` (MPa) against\n"
+    "`1000 w_max`, with the passed `w_max` (mm) used verbatim.");
+
+const FunctionDef crack_control_min_as_function =
+    function<"crack_control_min_as(kc, k, fct_eff, act, sigma_s)", crack_control_min_as>(
+        "EN 1992 cl. 7.3.2 Eq 7.1 crack-control minimum reinforcement `kc k fct_eff act / sigma_s` (mm^2):\n"
+        "`kc` 0.4 in bending and 1.0 in tension, `k` from `crack_control_k`, `fct_eff` usually `f_ctm`,\n"
+        "`act` the tension-zone concrete area; 0 for `sigma_s <= 0`. The result is meant for\n"
+        "`SizingOptions.with_crack_control_min`.");
+
+const FunctionDef crack_control_k_function = function<"crack_control_k(h)", crack_control_k>(
+    "EN 1992 cl. 7.3.2(2) coefficient `k`: 1.0 for `h<=300`, 0.65 for `h>=800`, linear between\n"
+    "(`h` the web or flange depth in mm).");
+
+}  // namespace korval::py
