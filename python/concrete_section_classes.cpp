@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "concrete_diagram_classes.hpp"
 #include "concrete_service_classes.hpp"
 #include "frame/option_words.hpp"
 #include "rc/resultants.hpp"
@@ -122,11 +123,6 @@ std::array<double, 3> transform(double n, double mx, double my, double x0, doubl
 
 // --- Analyses
 
-std::vector<TendonPrestrain> prestrains_of(const ConcreteSection& self, const PrestressState* prestress) {
-    if (prestress == nullptr) return {};
-    return tendon_prestrains(self, *prestress);
-}
-
 // `reconciliation` is checked for its type only: these results do not depend on it.
 Result<UltimateResult> ultimate_bending(const ConcreteSection& self, double theta, double n,
                                         const PrestressState* prestress, const Reconciliation*) {
@@ -174,6 +170,11 @@ std::string pivot(const UltimateResult& self) {
 }
 
 }  // namespace
+
+std::vector<TendonPrestrain> prestrains_of(const ConcreteSection& self, const PrestressState* prestress) {
+    if (prestress == nullptr) return {};
+    return tendon_prestrains(self, *prestress);
+}
 
 const ClassDef concrete_section_class(
     "ConcreteSection", "", class_layout<ConcreteSection>(),
@@ -256,6 +257,18 @@ const ClassDef concrete_section_class(
         method<"ultimate_bending($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", ultimate_bending>(
             "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With `prestress`\n"
             "(a `PrestressState`) the tendons contribute; `reconciliation` is optional."),
+        method<"moment_curvature($self, theta=0.0, n=0.0, steps=40, prestress=None, reconciliation=None)",
+               section_moment_curvature>("Moment-curvature at axial force `n` and NA orientation `theta`."),
+        method<"moment_interaction($self, theta=0.0, n_points=30, prestress=None, reconciliation=None)",
+               section_moment_interaction>("N-M interaction diagram for NA orientation `theta`."),
+        method<"bounded_strain_interaction($self, theta=0.0, n_points=120)", section_bounded_strain_interaction>(
+            "Bounded-strain N-M interaction diagram (the reference engine `INTERACTION` with `DEFORMATIONS\n"
+            "BORNEES`): every fibre is held within its strain endpoints (concrete <= `eps_cu`, each bar\n"
+            "within `+/- eps_ud`), unlike the `NON_BORNEES` surface of `moment_interaction` (steel stress\n"
+            "capped at `f_yd`, strain unbounded). Moments are about the section centroid; prestress is\n"
+            "excluded."),
+        method<"biaxial($self, n, n_points=48, prestress=None, reconciliation=None)", section_biaxial>(
+            "Biaxial bending diagram at fixed axial force `n`."),
         method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
             "section strain, the primary effort the cables exert."),

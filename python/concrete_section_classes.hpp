@@ -15,4 +15,7 @@ KORVAL_RECORD(UltimateResult, ultimate_result_class, false);
 
 extern const FunctionDef transform_effort_function;
 
+// The prestrains of a `prestress` argument: none without a state.
+std::vector<TendonPrestrain> prestrains_of(const ConcreteSection& self, const PrestressState* prestress);
+
 }  // namespace korval::py

@@ -1,6 +1,7 @@
 #include "registry.hpp"
 
 #include "composite_classes.hpp"
+#include "concrete_diagram_classes.hpp"
 #include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
 #include "concrete_service_classes.hpp"
@@ -52,9 +53,9 @@ const ClassEntry classes[] = {
     {"SteelMaterial", &steel_material_class},
     {"ConcreteSection", &concrete_section_class},
     {"UltimateResult", &ultimate_result_class},
-    {"MomentCurvature", nullptr},
-    {"MomentInteraction", nullptr},
-    {"BiaxialDiagram", nullptr},
+    {"MomentCurvature", &moment_curvature_class},
+    {"MomentInteraction", &moment_interaction_class},
+    {"BiaxialDiagram", &biaxial_diagram_class},
     {"StressState", &stress_state_class},
     {"SlsStressVerdict", nullptr},
     {"ShearVerdict", nullptr},

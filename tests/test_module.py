@@ -51,6 +51,7 @@ BUILT = {
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
     "ReinfZone", "SizingOptions", "ZoneSizingResult", "SizingResult",
+    "MomentCurvature", "MomentInteraction", "BiaxialDiagram",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

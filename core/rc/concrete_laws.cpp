@@ -99,4 +99,13 @@ void rebuild_concrete_law(ConcreteMaterial& m) {
     panic("unknown concrete law tag");
 }
 
+StrainPair law_strain_pair(const ConcreteMaterial& m) {
+    switch (m.law) {
+        case ConcreteLaw::Sargin: return {m.eps_c1, m.eps_cu1};
+        case ConcreteLaw::Bilinear: return {m.eps_c3, m.eps_cu3};
+        case ConcreteLaw::UserCurve: return {m.eps_cu2, m.eps_cu2};
+        default: return {m.eps_c2, m.eps_cu2};
+    }
+}
+
 }  // namespace korval

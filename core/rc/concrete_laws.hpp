@@ -27,4 +27,14 @@ double concrete_law_tangent(const ConcreteMaterial& material, double eps);
 // The list is not sorted: overridden strains may leave eps_c2 beyond eps_cu2.
 void rebuild_concrete_law(ConcreteMaterial& material);
 
+// The strain magnitudes (eps_c, eps_cu) that bound the active law: the strain of a
+// wholly compressed section and the crushing strain. Sargin eps_c1/eps_cu1,
+// bilinear eps_c3/eps_cu3, the user curve eps_cu2 twice, every other law
+// eps_c2/eps_cu2.
+struct StrainPair {
+    double eps_c = 0.0;
+    double eps_cu = 0.0;
+};
+StrainPair law_strain_pair(const ConcreteMaterial& material);
+
 }  // namespace korval

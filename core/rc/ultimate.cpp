@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "concrete_laws.hpp"
+
 namespace korval {
 
 namespace {
@@ -17,16 +19,13 @@ EngineError outside_capacity() {
                         "ultimate bending: axial force outside the section capacity");
 }
 
-// Pivot-C strain eps_c and pivot-B strain eps_cu of the base concrete (magnitudes).
+// Pivot-C strain eps_c and pivot-B strain eps_cu of the base concrete (magnitudes);
+// a box girder takes eps_c2 for both.
 std::pair<double, double> strain_pair(const ConcreteSection& section) {
     const ConcreteMaterial& c = section.concrete;
     if (section.section_type.kind == SectionType::Kind::Caisson) return {c.eps_c2, c.eps_c2};
-    switch (c.law) {
-        case ConcreteLaw::Sargin: return {c.eps_c1, c.eps_cu1};
-        case ConcreteLaw::Bilinear: return {c.eps_c3, c.eps_cu3};
-        case ConcreteLaw::UserCurve: return {c.eps_cu2, c.eps_cu2};
-        default: return {c.eps_c2, c.eps_cu2};
-    }
+    const StrainPair pair = law_strain_pair(c);
+    return {pair.eps_c, pair.eps_cu};
 }
 
 // The section's layout with every coordinate turned into the axes of the neutral

@@ -1,0 +1,73 @@
+"""Interaction and biaxial diagrams of a concrete section on the worker pool.
+
+Run: .venv/bin/python bench/rc_diagrams.py
+Section: a 64-gon of radius 300 (C30, parabola-rectangle) with 20 confined 25 mm B500 bars on
+a radius of 250. Timed: a 100-point N-M diagram, a 100-level bounded-strain diagram and a
+36-direction biaxial diagram at N = -1 MN, each with 1, 2, 4 workers and one per hardware
+thread (the pool's size is read from OMP_NUM_THREADS when the process starts, so every
+worker count runs in its own process). Moment-curvature runs on the calling thread; it is
+timed once for scale.
+"""
+
+import math
+import os
+import subprocess
+import sys
+import time
+
+import korval as k
+
+
+def polygon_section():
+    ring = [(300.0 * math.cos(2 * math.pi * i / 64), 300.0 * math.sin(2 * math.pi * i / 64)) for i in range(64)]
+    section = k.ConcreteSection(ring, k.ConcreteMaterial.eurocode(30.0))
+    bars = [(250.0 * math.cos(2 * math.pi * i / 20), 250.0 * math.sin(2 * math.pi * i / 20)) for i in range(20)]
+    section.add_bar_array_dia(bars, 25.0, k.SteelMaterial.eurocode(500.0), True)
+    return section
+
+
+def best_time(action, repeats=5):
+    """The best of `repeats` runs, in milliseconds."""
+    best = math.inf
+    for _ in range(repeats):
+        start = time.perf_counter()
+        action()
+        best = min(best, time.perf_counter() - start)
+    return 1e3 * best
+
+
+RUNS = {
+    "N-M, 100 points": lambda s: s.moment_interaction(0.0, n_points=100),
+    "bounded strain, 100 levels": lambda s: s.bounded_strain_interaction(0.0, n_points=100),
+    "biaxial, 36 directions": lambda s: s.biaxial(-1.0e6, n_points=36),
+    "moment-curvature, 40 steps": lambda s: s.moment_curvature(0.0, 0.0, steps=40),
+}
+
+
+def measure():
+    """Prints one line per run: name, milliseconds."""
+    section = polygon_section()
+    for name, run in RUNS.items():
+        print(f"{name}\t{best_time(lambda: run(section)):.3f}")
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--measure":
+        measure()
+        return
+    workers = sorted({1, 2, 4, os.cpu_count()})
+    figures = {}
+    for count in workers:
+        env = dict(os.environ, OMP_NUM_THREADS=str(count))
+        done = subprocess.run([sys.executable, __file__, "--measure"], env=env, capture_output=True, text=True,
+                              check=True)
+        for line in done.stdout.splitlines():
+            name, ms = line.split("\t")
+            figures.setdefault(name, []).append(float(ms))
+    print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} hardware threads; milliseconds by worker count")
+    print(f"{'run':>28} " + " ".join(f"{count:>9}" for count in workers))
+    for name, times in figures.items():
+        print(f"{name:>28} " + " ".join(f"{ms:9.2f}" for ms in times))
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,138 @@
+#include "concrete_diagram_classes.hpp"
+
+#include "frame/option_words.hpp"
+
+namespace korval::py {
+
+// --- ConcreteSection methods
+
+Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, double theta, double n,
+                                                 std::uint64_t steps, const PrestressState* prestress,
+                                                 const Reconciliation*) {
+    if (prestress == nullptr) {
+        Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, {});
+        if (!ultimate.ok()) return std::move(ultimate.error());
+        return moment_curvature_curve(self, theta, n, steps, *ultimate, std::nullopt);
+    }
+    // The prestrains are built afresh for the curve, after the ultimate solve.
+    Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, tendon_prestrains(self, *prestress));
+    if (!ultimate.ok()) return std::move(ultimate.error());
+    const std::vector<TendonPrestrain> prestrains = tendon_prestrains(self, *prestress);
+    return moment_curvature_curve(self, theta, n, steps, *ultimate, std::span<const TendonPrestrain>(prestrains));
+}
+
+MomentInteraction section_moment_interaction(const ConcreteSection& self, double theta, std::uint64_t n_points,
+                                             const PrestressState* prestress, const Reconciliation*) {
+    return moment_interaction_diagram(self, theta, n_points, prestrains_of(self, prestress));
+}
+
+MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, double theta,
+                                                     std::uint64_t n_points) {
+    return bounded_strain_diagram(self, theta, n_points);
+}
+
+BiaxialDiagram section_biaxial(const ConcreteSection& self, double n, std::uint64_t n_points,
+                               const PrestressState* prestress, const Reconciliation*) {
+    return biaxial_diagram(self, n, n_points, prestrains_of(self, prestress));
+}
+
+namespace {
+
+// --- MomentInteraction
+
+FloatArray interaction_n(const MomentInteraction& self) { return FloatArray{self.n}; }
+FloatArray interaction_m(const MomentInteraction& self) { return FloatArray{self.m}; }
+double capacity(const MomentInteraction& self, double n) { return interaction_capacity_at(self, n); }
+bool interaction_inside(const MomentInteraction& self, double n, double m) {
+    return interaction_point_inside(self, n, m);
+}
+double interaction_margin(const MomentInteraction& self, double n, double m) {
+    return interaction_delta_m(self, n, m);
+}
+double interaction_ratio(const MomentInteraction& self, double n, double m) {
+    return interaction_utilization(self, n, m);
+}
+
+// --- BiaxialDiagram
+
+FloatArray biaxial_m_x(const BiaxialDiagram& self) { return FloatArray{self.m_x}; }
+FloatArray biaxial_m_y(const BiaxialDiagram& self) { return FloatArray{self.m_y}; }
+bool biaxial_inside(const BiaxialDiagram& self, double m_x, double m_y) {
+    return diagram_point_inside(self, m_x, m_y);
+}
+double biaxial_margin(const BiaxialDiagram& self, double m_x, double m_y) { return diagram_delta_m(self, m_x, m_y); }
+double biaxial_ratio(const BiaxialDiagram& self, double m_x, double m_y) {
+    return diagram_utilization(self, m_x, m_y);
+}
+PyResult<double> biaxial_ratio_fixed(const BiaxialDiagram& self, double m_x, double m_y, std::string fixed) {
+    PyResult<FixedComponent> held = parse_fixed_component(fixed);
+    if (!held.ok()) return std::move(held.error());
+    return diagram_utilization_fixed(self, m_x, m_y, *held);
+}
+PyResult<double> biaxial_margin_fixed(const BiaxialDiagram& self, double m_x, double m_y, std::string fixed) {
+    PyResult<FixedComponent> held = parse_fixed_component(fixed);
+    if (!held.ok()) return std::move(held.error());
+    return diagram_delta_m_fixed(self, m_x, m_y, *held);
+}
+
+// --- MomentCurvature
+
+FloatArray curve_kappa(const MomentCurvature& self) { return FloatArray{self.kappa}; }
+FloatArray curve_moment(const MomentCurvature& self) { return FloatArray{self.moment}; }
+double moment_at(const MomentCurvature& self, double kappa) { return moment_at_curvature(self, kappa); }
+
+}  // namespace
+
+const ClassDef moment_curvature_class(
+    "MomentCurvature", "Moment-curvature curve of a concrete section at a fixed axial force.",
+    class_layout<MomentCurvature>(),
+    {
+        getter<curve_kappa>("kappa"),
+        getter<curve_moment>("moment"),
+        getter<&MomentCurvature::n>("n"),
+        getter<&MomentCurvature::kappa_ult>("kappa_ult"),
+        getter<&MomentCurvature::moment_ult>("moment_ult"),
+        getter<&MomentCurvature::cracking>(
+            "cracking", "Cracking marker `(kappa_cr, M_cr)` or `None` (gross-section `M_cr = f_ctm * W`)."),
+        getter<&MomentCurvature::first_yield>(
+            "first_yield", "First-yield marker `(kappa_y, M_y)` or `None` (governing bar reaches `eps_yd`)."),
+        method<"moment_at($self, kappa)", moment_at>(),
+    });
+
+const ClassDef moment_interaction_class(
+    "MomentInteraction", "N-M interaction diagram of a concrete section: points `(n, m)` sorted by `n`.",
+    class_layout<MomentInteraction>(),
+    {
+        getter<interaction_n>("n"),
+        getter<interaction_m>("m"),
+        method<"capacity($self, n)", capacity>(),
+        method<"point_in_diagram($self, n, m)", interaction_inside>(),
+        method<"delta_m($self, n, m)", interaction_margin>(
+            "Signed margin to the envelope edge `ΔM = |m| - capacity(n)` (negative => justified)."),
+        method<"utilization($self, n, m)", interaction_ratio>(
+            "Signed utilization ratio `r = |m| / capacity(n)` (< 1 justified)."),
+    });
+
+const ClassDef biaxial_diagram_class(
+    "BiaxialDiagram", "Biaxial bending diagram: the `(m_x, m_y)` capacity polygon at a fixed axial force.",
+    class_layout<BiaxialDiagram>(),
+    {
+        getter<&BiaxialDiagram::n>("n"),
+        getter<biaxial_m_x>("m_x"),
+        getter<biaxial_m_y>("m_y"),
+        method<"point_in_diagram($self, m_x, m_y)", biaxial_inside>(),
+        method<"delta_m($self, m_x, m_y)", biaxial_margin>(
+            "Signed margin along the moment-resultant ray `ΔM = |M| - |M_edge|` (negative => justified)."),
+        method<"utilization($self, m_x, m_y)", biaxial_ratio>(
+            "Signed utilization along the moment-resultant ray `r = |M| / |M_edge|` (< 1 justified)."),
+        method<"utilization_fixed($self, m_x, m_y, fixed=\"n\")", biaxial_ratio_fixed>(
+            "Signed utilization ratio with one moment component fixed (the reference engine `FIXER`):\n"
+            "`fixed` is `\"n\"` (along the moment-resultant ray), `\"mx\"` or `\"my\"` (the other\n"
+            "component measured to the edge with that one held); < 1 justified."),
+        method<"delta_m_fixed($self, m_x, m_y, fixed=\"n\")", biaxial_margin_fixed>(
+            "Signed margin with one moment component fixed (the reference engine `FIXER`):\n"
+            "`fixed` is `\"n\"` (along the moment-resultant ray), `\"mx\"` or `\"my\"` (the other\n"
+            "component measured to the edge with that one held); negative => justified."),
+    });
+
+}  // namespace korval::py

@@ -1,0 +1,183 @@
+// The queries of the interaction, biaxial and moment-curvature records on
+// hand-made diagrams, and the failure path of the sweeps' parallel map.
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "ktest.hpp"
+#include "panic.hpp"
+#include "rc/biaxial.hpp"
+#include "rc/interaction.hpp"
+#include "rc/moment_curvature.hpp"
+#include "rc/ordered_sweep.hpp"
+
+using namespace korval;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The square |m_x| <= 2, |m_y| <= 2 moved by (dx, 0), counter-clockwise.
+BiaxialDiagram square(double dx = 0.0) {
+    BiaxialDiagram d;
+    d.m_x = {2.0 + dx, 2.0 + dx, -2.0 + dx, -2.0 + dx};
+    d.m_y = {-2.0, 2.0, 2.0, -2.0};
+    return d;
+}
+
+}  // namespace
+
+KTEST(rc_sweep_keeps_input_order_and_rethrows_a_job_failure_after_the_loop) {
+    const std::vector<std::size_t> squares =
+        ordered_sweep<std::size_t>(1000, [](std::size_t i) { return i * i; });
+    CHECK_EQ(squares.size(), std::size_t{1000});
+    for (std::size_t i = 0; i < squares.size(); ++i) CHECK_EQ(squares[i], i * i);
+
+    // A panic and a failed allocation raised inside jobs reach the caller; the
+    // first in input order wins.
+    bool caught_panic = false;
+    try {
+        (void)ordered_sweep<int>(64, [](std::size_t i) -> int {
+            if (i == 40) throw std::bad_alloc();
+            if (i == 7) throw Panic{"job 7"};
+            return 0;
+        });
+    } catch (const Panic& p) {
+        caught_panic = p.message == "job 7";
+    }
+    CHECK(caught_panic);
+    bool caught_bad_alloc = false;
+    try {
+        (void)ordered_sweep<int>(8, [](std::size_t i) -> int {
+            if (i == 3) throw std::bad_alloc();
+            return 0;
+        });
+    } catch (const std::bad_alloc&) {
+        caught_bad_alloc = true;
+    }
+    CHECK(caught_bad_alloc);
+}
+
+KTEST(rc_interaction_capacity_interpolates_inside_and_is_zero_outside) {
+    const MomentInteraction d{{-10.0, 0.0, 10.0}, {0.0, 100.0, 50.0}};
+    CHECK_EQ(interaction_capacity_at(d, -10.0), 0.0);
+    CHECK_EQ(interaction_capacity_at(d, 10.0), 50.0);
+    CHECK_EQ(interaction_capacity_at(d, -5.0), 50.0);
+    CHECK_EQ(interaction_capacity_at(d, 5.0), 75.0);
+    CHECK_EQ(interaction_capacity_at(d, std::nextafter(10.0, kInf)), 0.0);
+    CHECK_EQ(interaction_capacity_at(d, std::nextafter(-10.0, -kInf)), 0.0);
+    CHECK_EQ(interaction_capacity_at(d, kNaN), 50.0);  // no segment holds a NaN: the last moment
+    CHECK_EQ(interaction_capacity_at(MomentInteraction{{1.0}, {5.0}}, 1.0), 0.0);
+
+    // A moment of 0 is never outside, even where the capacity is 0.
+    CHECK(interaction_point_inside(d, 99.0, 0.0));
+    CHECK_EQ(interaction_utilization(d, 99.0, 0.0), 0.0);
+    CHECK_EQ(interaction_delta_m(d, 99.0, 0.0), 0.0);
+    CHECK_EQ(interaction_delta_m(d, 99.0, 1.0), kInf);
+    CHECK_EQ(interaction_utilization(d, 99.0, -1.0), kInf);
+    CHECK_EQ(interaction_utilization(d, 5.0, -150.0), 2.0);
+    CHECK_EQ(interaction_delta_m(d, 5.0, -150.0), 75.0);
+    // Widened by 1e-9 of the largest moment.
+    CHECK(interaction_point_inside(d, 0.0, 100.0 + 0.9e-7));
+    CHECK(!interaction_point_inside(d, 0.0, 100.0 + 1.1e-7));
+    CHECK(!interaction_point_inside(MomentInteraction{}, 0.0, 1e-300));
+}
+
+KTEST(rc_ray_capacity_finds_the_nearest_edge_a_vertex_and_nothing_at_the_origin) {
+    const BiaxialDiagram d = square();
+    RayCapacity r = diagram_ray_capacity(d, 3.0, 0.0);
+    CHECK(r.found);
+    CHECK_NEAR(r.distance, 2.0, 1e-15);
+    r = diagram_ray_capacity(d, 1.0, 1.0);  // through the vertex (2, 2)
+    CHECK(r.found);
+    CHECK_NEAR(r.distance, 2.0 * std::sqrt(2.0), 1e-14);
+    r = diagram_ray_capacity(d, 0.0, 0.0);
+    CHECK(!r.found);
+    CHECK_EQ(r.distance, 0.0);
+    r = diagram_ray_capacity(BiaxialDiagram{{1.0, 2.0}, {0.0, 1.0}, 0.0}, 3.0, 4.0);
+    CHECK(!r.found);
+    CHECK_EQ(r.distance, 5.0);
+    // A polygon beside the ray: nothing crossed.
+    r = diagram_ray_capacity(square(10.0), -1.0, 0.0);
+    CHECK(!r.found);
+    CHECK_EQ(r.distance, 1.0);
+}
+
+KTEST(rc_biaxial_queries_along_the_ray) {
+    const BiaxialDiagram d = square();
+    CHECK(diagram_point_inside(d, 1.0, 1.0));
+    CHECK(!diagram_point_inside(d, 3.0, 0.0));
+    CHECK(!diagram_point_inside(BiaxialDiagram{}, 0.0, 0.0));
+    CHECK_NEAR(diagram_utilization(d, 1.0, 0.0), 0.5, 1e-15);
+    CHECK_NEAR(diagram_delta_m(d, 0.0, -3.0), 1.0, 1e-15);
+    CHECK_EQ(diagram_utilization(d, 0.0, 0.0), 0.0);
+    CHECK_NEAR(diagram_delta_m(d, 0.0, 0.0), -2.0, 1e-15);  // minus the capacity along +m_x
+    // The origin outside a polygon that +m_x does not meet: -0.0.
+    const double origin = diagram_delta_m(square(-10.0), 0.0, 0.0);
+    CHECK(origin == 0.0 && std::signbit(origin));
+    CHECK_EQ(diagram_delta_m(BiaxialDiagram{}, 1.0, 0.0), kInf);
+    CHECK_EQ(diagram_utilization(BiaxialDiagram{}, 1.0, 0.0), kInf);
+    // Held N is the ray.
+    CHECK_EQ(diagram_utilization_fixed(d, 1.0, 0.5, FixedComponent::N), diagram_utilization(d, 1.0, 0.5));
+    CHECK_EQ(diagram_delta_m_fixed(d, 1.0, 0.5, FixedComponent::N), diagram_delta_m(d, 1.0, 0.5));
+}
+
+KTEST(rc_fixed_axis_crossing_reads_the_side_of_the_query) {
+    const BiaxialDiagram d = square(3.0);  // m_x from 1 to 5
+    AxisCrossing c = diagram_fixed_axis_crossing(d, false, 0.0, 4.0);  // m_y = 0, read in m_x
+    CHECK(c.verdict == AxisVerdict::Inside);
+    CHECK_EQ(c.edge, 5.0);
+    c = diagram_fixed_axis_crossing(d, false, 0.0, -0.5);
+    CHECK(c.verdict == AxisVerdict::Outside);
+    CHECK_EQ(c.edge, -1.0);
+    c = diagram_fixed_axis_crossing(d, false, 0.0, kNaN);
+    CHECK(c.verdict == AxisVerdict::Outside);
+    CHECK_EQ(c.edge, -1.0);
+    // A line through a vertex is found by both edges meeting there.
+    c = diagram_fixed_axis_crossing(d, true, 5.0, 0.0);  // m_x = 5, read in m_y
+    CHECK(c.verdict == AxisVerdict::Inside);
+    CHECK_EQ(c.edge, 2.0);
+    CHECK(diagram_fixed_axis_crossing(d, true, 9.0, 0.0).verdict == AxisVerdict::NoCrossing);
+    CHECK(diagram_fixed_axis_crossing(BiaxialDiagram{}, true, 0.0, 0.0).verdict == AxisVerdict::NoCrossing);
+    // Widened by 1e-9.
+    CHECK(diagram_fixed_axis_crossing(d, false, 0.0, 5.0 + 0.5e-9).verdict == AxisVerdict::Inside);
+}
+
+KTEST(rc_fixed_axis_ratio_agrees_with_the_inside_test_and_the_margin_is_not_clamped) {
+    const BiaxialDiagram d = square(3.0);
+    // m_y held at 0, m_x = 0.5 lies left of the polygon: outside, though |0.5| is
+    // far below the edge value 5 of its side. The margin keeps its sign.
+    CHECK_EQ(diagram_utilization_fixed(d, 0.5, 0.0, FixedComponent::My), 1.0);
+    CHECK_EQ(diagram_delta_m_fixed(d, 0.5, 0.0, FixedComponent::My), -4.5);
+    // m_x = 4 is inside: the ratio 4 / 5 stands.
+    CHECK_EQ(diagram_utilization_fixed(d, 4.0, 0.0, FixedComponent::My), 0.8);
+    // Just past the edge but within the widened inside test: clamped to 1, while
+    // the margin stays positive.
+    CHECK_EQ(diagram_utilization_fixed(d, 5.0 + 0.5e-9, 0.0, FixedComponent::My), 1.0);
+    CHECK(diagram_delta_m_fixed(d, 5.0 + 0.5e-9, 0.0, FixedComponent::My) > 0.0);
+    // Mirrored: m_x = -6 against the edge -5 of its side is outside, ratio 6 / 5.
+    const BiaxialDiagram mirrored = square(-3.0);
+    CHECK_EQ(diagram_utilization_fixed(mirrored, -6.0, 0.0, FixedComponent::My), 1.2);
+    CHECK_EQ(diagram_delta_m_fixed(mirrored, -6.0, 0.0, FixedComponent::My), 1.0);
+    // A polygon right of the origin and a negative query inside no crossing pair:
+    // edge -lo = -1 is not positive, so +inf.
+    CHECK_EQ(diagram_utilization_fixed(d, -0.5, 0.0, FixedComponent::My), kInf);
+    CHECK_EQ(diagram_delta_m_fixed(d, -0.5, 0.0, FixedComponent::My), kInf);
+    // No crossing: +inf both.
+    CHECK_EQ(diagram_utilization_fixed(d, 0.0, 0.0, FixedComponent::Mx), kInf);
+    CHECK_EQ(diagram_delta_m_fixed(d, 0.0, 0.0, FixedComponent::Mx), kInf);
+}
+
+KTEST(rc_moment_at_curvature_interpolates_and_holds_the_ends) {
+    MomentCurvature curve;
+    CHECK_EQ(moment_at_curvature(curve, 1.0), 0.0);
+    curve.kappa = {0.0, 1.0, 2.0};
+    curve.moment = {0.0, 10.0, 12.0};
+    CHECK_EQ(moment_at_curvature(curve, -1.0), 0.0);
+    CHECK_EQ(moment_at_curvature(curve, 0.5), 5.0);
+    CHECK_EQ(moment_at_curvature(curve, 1.5), 11.0);
+    CHECK_EQ(moment_at_curvature(curve, 3.0), 12.0);
+    CHECK_EQ(moment_at_curvature(curve, kNaN), 12.0);
+}

@@ -1,0 +1,481 @@
+"""Capacity diagrams of a ConcreteSection: N-M and bounded-strain interaction, biaxial, moment-curvature."""
+
+import math
+import os
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+import korval._korval as k
+from conftest import requires_plain_allocator
+
+C30 = k.ConcreteMaterial.eurocode(30.0)
+B500 = k.SteelMaterial.eurocode(500.0)
+BAR_25 = math.pi * 25.0 * 25.0 / 4.0
+XS = (-150.0, -50.0, 50.0, 150.0)
+BOX = [(-200.0, -300.0), (200.0, -300.0), (200.0, 300.0), (-200.0, 300.0)]
+F_CD, F_YD, E_S = 20.0, 500.0 / 1.15, 200000.0
+INF = math.inf
+
+
+def column(concrete=C30, steel=B500, top=True):
+    """400 x 600 centred at the origin, 4 confined 25 mm bars at y = -250 and (when `top`) 4 at y = 250."""
+    section = k.ConcreteSection(BOX, concrete)
+    section.add_bar_array_dia([(x, -250.0) for x in XS], 25.0, steel, True)
+    if top:
+        section.add_bar_array_dia([(x, 250.0) for x in XS], 25.0, steel, True)
+    return section
+
+
+def square_column():
+    """500 x 500 centred, 4 corner bars and 4 mid-side bars, all confined."""
+    section = k.ConcreteSection([(-250.0, -250.0), (250.0, -250.0), (250.0, 250.0), (-250.0, 250.0)], C30)
+    at = [(-200.0, -200.0), (200.0, -200.0), (200.0, 200.0), (-200.0, 200.0),
+          (0.0, -200.0), (200.0, 0.0), (0.0, 200.0), (-200.0, 0.0)]
+    section.add_bar_array_dia(at, 25.0, B500, True)
+    return section
+
+
+def beam():
+    """300 x 500, three bars of 100 pi mm^2 at y = 50."""
+    section = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)], C30)
+    section.add_bar_array([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 100.0 * math.pi, B500)
+    return section
+
+
+def assert_rel(actual, expected, rel):
+    actual, expected = np.asarray(actual), np.asarray(expected)
+    scale = np.max(np.abs(expected))
+    np.testing.assert_allclose(actual, expected, rtol=0.0, atol=rel * scale)
+
+
+def assert_merged(n):
+    """Consecutive axial forces are farther apart than the merge tolerance."""
+    for a, b in zip(n[:-1], n[1:]):
+        assert (abs(a) + abs(b) + 1.0) * 1e-6 <= abs(b - a)
+
+
+# --- N-M interaction
+
+
+def test_nm_diagram_is_the_same_for_opposite_orientations_and_for_a_square_turned_a_quarter():
+    section = column()
+    for theta in (0.0, 0.3, 2.0):
+        first, second = section.moment_interaction(theta), section.moment_interaction(theta + math.pi)
+        assert len(first.n) == len(second.n)
+        assert_rel(second.n, first.n, 1e-9)
+        assert_rel(second.m, first.m, 1e-9)
+    square = square_column()
+    along_x, along_y = square.moment_interaction(0.0), square.moment_interaction(math.pi / 2)
+    assert_rel(along_y.n, along_x.n, 1e-9)
+    assert_rel(along_y.m, along_x.m, 1e-9)
+
+
+def test_nm_end_points_are_the_uniform_planes_with_zero_moment():
+    diagram = column().moment_interaction(0.0)
+    n, m = diagram.n, diagram.m
+    steel = 8 * BAR_25
+    # eps_c2 E_s = 400 MPa stays below f_yd; the concrete at the bars is not deducted.
+    assert n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 0.002 * E_S), rel=1e-12)
+    assert n[-1] == pytest.approx(steel * F_YD, rel=1e-12)  # u = eps_yd without hardening
+    assert m[0] == 0.0 and m[-1] == 0.0
+    assert_merged(n)
+
+
+def test_every_sweep_point_is_the_ultimate_moment_at_its_axial_force():
+    section = column()
+    for theta in (0.0, 0.7):
+        diagram = section.moment_interaction(theta, n_points=20)
+        for n, m in zip(diagram.n[1:-1], diagram.m[1:-1]):
+            assert m == pytest.approx(section.ultimate_bending(theta, n).m_rd, rel=1e-8)
+
+
+@pytest.mark.parametrize("n_points, count", [(0, 8), (3, 8), (8, 8), (30, 30)])
+def test_nm_sweep_count_is_at_least_eight(n_points, count):
+    diagram = column().moment_interaction(0.0, n_points=n_points)
+    assert len(diagram.n) == len(diagram.m) == count + 2
+
+
+def test_equal_axial_forces_are_merged_keeping_the_first():
+    # Bars on a two-point outline: no concrete area, so every shallow plane yields
+    # all bars in tension and gives the same N as the tension end.
+    section = k.ConcreteSection([(-200.0, -300.0), (200.0, 300.0)], C30)
+    section.add_bar_array_dia([(x, y) for x in XS for y in (-250.0, 250.0)], 25.0, B500, True)
+    diagram = section.moment_interaction(0.0, n_points=30)
+    tension = 8 * BAR_25 * F_YD
+    assert diagram.n[-1] == pytest.approx(tension, rel=1e-12)
+    assert sum(abs(n - tension) < 1e-9 * tension for n in diagram.n) == 1
+    # One point is left of the run of equal forces; its moment cancels between the rows.
+    assert diagram.m[-1] == pytest.approx(0.0, abs=1e-6) and len(diagram.n) < 32
+    assert_merged(diagram.n)
+
+
+def test_a_plain_section_has_no_tension_end():
+    plain = k.ConcreteSection(BOX, C30)
+    nm = plain.moment_interaction(0.0, n_points=8)
+    assert len(nm.n) == 9  # eight sweep planes and the compression end
+    assert nm.n[0] == pytest.approx(-F_CD * 240000.0, rel=1e-12) and nm.m[0] == 0.0
+    assert nm.n[-1] < 0.0 and nm.m[-1] > 0.0
+    # Levels y_j = -300 + j 750 / 7: j = 6 and 7 lie above the top and give no point.
+    bounded = plain.bounded_strain_interaction(0.0, n_points=8)
+    assert len(bounded.n) == 7
+    assert max(bounded.n) < 0.0
+
+
+@pytest.mark.parametrize("outer", [[], [(-200.0, -300.0), (200.0, 300.0)]], ids=["empty", "two points"])
+def test_outlines_without_area_give_diagrams_without_nan(outer):
+    # Such outlines are accepted by the model; their planes without a depth, or
+    # moments about a centroid that does not exist, are left out of the diagrams.
+    section = k.ConcreteSection(outer, C30)
+    section.add_bar_array_dia([(x, y) for x in (-150.0, 150.0) for y in (-250.0, 250.0)], 25.0, B500, True)
+    steel = 4 * BAR_25
+    nm = section.moment_interaction(0.0)
+    assert nm.n[0] == pytest.approx(-steel * 400.0, rel=1e-12) and nm.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)
+    assert not np.isnan(nm.n).any() and not np.isnan(nm.m).any()
+    assert_merged(nm.n)
+    bounded = section.bounded_strain_interaction(0.0)
+    assert len(bounded.n) == 0 and bounded.capacity(0.0) == 0.0 and bounded.utilization(0.0, 1.0) == INF
+
+
+def test_capacity_at_and_beyond_the_ends_and_a_zero_moment_everywhere():
+    diagram = column().moment_interaction(0.0)
+    n, m = diagram.n, diagram.m
+    assert diagram.capacity(n[0]) == m[0] and diagram.capacity(n[-1]) == m[-1]
+    assert diagram.capacity(n[5]) == m[5]
+    assert diagram.capacity(math.nextafter(n[0], -INF)) == 0.0
+    assert diagram.capacity(math.nextafter(n[-1], INF)) == 0.0
+    for outside in (n[0] - 1.0, n[-1] + 1.0):
+        assert diagram.utilization(outside, 0.0) == 0.0
+        assert diagram.delta_m(outside, 0.0) == 0.0
+        assert diagram.point_in_diagram(outside, 0.0)
+        assert diagram.utilization(outside, 1.0) == INF and diagram.delta_m(outside, -1.0) == INF
+        assert not diagram.point_in_diagram(outside, 1.0)
+    middle = 0.5 * (n[10] + n[11])
+    capacity = diagram.capacity(middle)
+    assert capacity == pytest.approx(0.5 * (m[10] + m[11]), rel=1e-12)
+    assert diagram.utilization(middle, -0.5 * capacity) == pytest.approx(0.5, rel=1e-15)
+    assert diagram.delta_m(middle, 2.0 * capacity) == pytest.approx(capacity, rel=1e-15)
+    assert diagram.point_in_diagram(middle, capacity) and not diagram.point_in_diagram(middle, 1.001 * capacity)
+
+
+def test_prestress_and_reconciliation_do_not_change_a_diagram_without_tendons():
+    section = column()
+    plain = section.moment_interaction(0.4)
+    state = k.PrestressState.uniform(0, 1000.0, 1.0)
+    for other in (section.moment_interaction(0.4, prestress=state),
+                  section.moment_interaction(0.4, reconciliation=k.Reconciliation.weighted_law(0.5))):
+        assert other.n.tobytes() == plain.n.tobytes() and other.m.tobytes() == plain.m.tobytes()
+
+
+def test_tendons_enter_the_nm_diagram_only_with_a_prestress_state():
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0)
+    section = column()
+    section.add_tendon(0.0, -200.0, 600.0, strand)
+    bare = section.moment_interaction(0.0)
+    assert bare.n.tobytes() == column().moment_interaction(0.0).n.tobytes()
+    stressed = section.moment_interaction(0.0, prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
+    # The tendon's usable strain now closes the tension side, above the bars' yield.
+    assert stressed.n[-1] > bare.n[-1] and stressed.m[-1] == 0.0
+
+
+# --- Bounded-strain interaction
+
+
+def test_bounded_strain_compression_end_carries_its_moment_about_the_gross_centroid():
+    section = column(top=False)  # bars at the bottom only; the gross centroid is the origin
+    diagram = section.bounded_strain_interaction(0.0)
+    steel = 4 * BAR_25
+    assert diagram.n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 400.0), rel=1e-12)
+    assert diagram.m[0] == pytest.approx(steel * 400.0 * 250.0, rel=1e-12)
+    # The tension end: the bars at eps_ud, past yield on the horizontal plateau.
+    assert diagram.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)
+    assert diagram.m[-1] == pytest.approx(steel * F_YD * 250.0, rel=1e-12)
+    assert_merged(diagram.n)
+
+
+def test_bounded_strain_moments_are_about_the_gross_centroid_wherever_the_section_lies():
+    def shifted(dx, dy):
+        section = k.ConcreteSection([(x + dx, y + dy) for x, y in BOX], C30)
+        section.add_bar_array_dia([(x + dx, -250.0 + dy) for x in XS], 25.0, B500, True)
+        return section
+
+    reference = shifted(0.0, 0.0).bounded_strain_interaction(0.5, n_points=40)
+    moved = shifted(1000.0, -700.0).bounded_strain_interaction(0.5, n_points=40)
+    assert_rel(moved.n, reference.n, 1e-9)
+    assert_rel(moved.m, reference.m, 1e-9)
+
+
+@pytest.mark.parametrize("eps_ud, governs", [(None, "concrete"), (0.001, "bars")])
+def test_bounded_strain_level_plane_is_limited_by_the_concrete_or_the_bars(eps_ud, governs):
+    steel = B500 if eps_ud is None else B500.with_eps_ud(eps_ud)
+    section = column(steel=steel, top=False)
+    diagram = section.bounded_strain_interaction(0.0, n_points=8)
+    # Level j = 3 of 8: y = -300 + 3 * 750 / 7; the plane k (y - y') compresses above it.
+    level = -300.0 + 3 * 750.0 / 7
+    k_concrete, k_bars = 0.0035 / (300.0 - level), steel.eps_ud / (level + 250.0)
+    assert (k_concrete < k_bars) == (governs == "concrete")
+    kappa = min(k_concrete, k_bars)
+    n, m_x, m_y = section.section_forces(level * kappa, 0.0, -kappa)
+    assert m_y == pytest.approx(0.0, abs=1e-6)
+    # The gross centroid is the origin: the moment about it is m_x itself.
+    index = int(np.argmin(np.abs(diagram.n - n)))
+    assert diagram.n[index] == pytest.approx(n, rel=1e-12)
+    assert diagram.m[index] == pytest.approx(abs(m_x), rel=1e-12)
+
+
+# --- Biaxial diagram
+
+
+@pytest.mark.parametrize("n_axial", [0.0, -2.0e6, 1.0e6])
+def test_biaxial_diagram_of_a_doubly_symmetric_section(n_axial):
+    section = column()
+    diagram = section.biaxial(n_axial, n_points=24)
+    assert diagram.n == n_axial and len(diagram.m_x) == 24
+    m_x, m_y = diagram.m_x, diagram.m_y
+    scale = max(np.hypot(m_x, m_y))
+    half = len(m_x) // 2
+    np.testing.assert_allclose(m_x[half:], -m_x[:half], rtol=0.0, atol=1e-9 * scale)
+    np.testing.assert_allclose(m_y[half:], -m_y[:half], rtol=0.0, atol=1e-9 * scale)
+    # theta = 0 is vertex n/2.
+    at_zero = section.ultimate_bending(0.0, n_axial)
+    assert diagram.utilization(at_zero.m_x, at_zero.m_y) == pytest.approx(1.0, abs=1e-9)
+    for i in range(len(m_x)):  # every vertex is found by the ray within the edge tolerance
+        assert diagram.utilization(m_x[i], m_y[i]) == pytest.approx(1.0, abs=1e-12)
+    assert diagram.point_in_diagram(0.5 * m_x[3], 0.5 * m_y[3])
+    assert not diagram.point_in_diagram(1.01 * m_x[3], 1.01 * m_y[3])
+
+
+def test_biaxial_angles_and_queries_at_the_origin():
+    section = column()
+    diagram = section.biaxial(0.0, n_points=3)
+    assert len(diagram.m_x) == 8  # -pi, -3pi/4, ..., 3pi/4
+    expected = [section.ultimate_bending(-math.pi + i * math.pi / 4, 0.0) for i in range(8)]
+    assert list(diagram.m_x) == [r.m_x for r in expected] and list(diagram.m_y) == [r.m_y for r in expected]
+    along_x = 1.0e6 / diagram.utilization(1.0e6, 0.0)
+    assert diagram.delta_m(0.0, 0.0) == pytest.approx(-along_x, rel=1e-12)
+    assert diagram.utilization(0.0, 0.0) == 0.0
+    assert diagram.delta_m(1.0e6, 0.0) == pytest.approx(1.0e6 - along_x, rel=1e-12)
+
+
+def test_biaxial_diagram_beyond_the_axial_capacity_is_empty():
+    diagram = column().biaxial(-1.0e8)
+    assert len(diagram.m_x) == 0 and len(diagram.m_y) == 0 and diagram.n == -1.0e8
+    assert not diagram.point_in_diagram(0.0, 0.0)
+    assert diagram.utilization(1.0, 0.0) == INF and diagram.delta_m(1.0, 0.0) == INF
+    assert diagram.utilization(0.0, 0.0) == 0.0
+    origin = diagram.delta_m(0.0, 0.0)
+    assert origin == 0.0 and math.copysign(1.0, origin) == -1.0
+    assert diagram.utilization_fixed(1.0, 2.0, "mx") == INF and diagram.delta_m_fixed(1.0, 2.0, "my") == INF
+
+
+def test_fixed_component_queries():
+    diagram = column().biaxial(0.0, n_points=24)
+    inside, outside = (-1.0e8, 0.5e8), (-1.0e8, 6.0e8)
+    assert diagram.point_in_diagram(*inside) and not diagram.point_in_diagram(*outside)
+    for fixed in ("mx", "MX", "m_x", "M_X"):
+        assert diagram.utilization_fixed(*inside, fixed=fixed) <= 1.0
+        assert diagram.utilization_fixed(*outside, fixed=fixed) >= 1.0
+    # The margin along the held line is not clamped: the edge's m_y at m_x = -1e8.
+    edge = inside[1] - diagram.delta_m_fixed(*inside, fixed="mx")
+    assert diagram.delta_m_fixed(*outside, fixed="mx") == pytest.approx(outside[1] - edge, rel=1e-12)
+    assert diagram.utilization_fixed(*inside, fixed="mx") == pytest.approx(inside[1] / edge, rel=1e-12)
+    assert diagram.utilization_fixed(*inside, "my") == diagram.utilization_fixed(*inside, "m_y")
+    for point in (inside, outside):
+        assert diagram.utilization_fixed(*point) == diagram.utilization(*point)
+        assert diagram.delta_m_fixed(*point, fixed="N") == diagram.delta_m(*point)
+    with pytest.raises(k.KorvalError, match=r"^unknown fixed component 'z' \(expected 'n', 'mx', or 'my'\)$"):
+        diagram.utilization_fixed(0.0, 0.0, fixed="Z")
+    with pytest.raises(k.KorvalError):
+        diagram.delta_m_fixed(0.0, 0.0, "mxx")
+
+
+def test_a_prestress_state_enters_the_biaxial_sweep():
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0)
+    section = column()
+    section.add_tendon(0.0, -200.0, 600.0, strand)
+    bare = section.biaxial(0.0, n_points=8)
+    stressed = section.biaxial(0.0, n_points=8, prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
+    tension_below = section.ultimate_bending(0.0, 0.0, prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
+    assert stressed.m_x[4] == tension_below.m_x and bare.m_x[4] != stressed.m_x[4]
+
+
+# --- Moment-curvature
+
+
+def test_linear_section_follows_e_i_kappa():
+    concrete = k.ConcreteMaterial.eurocode(30.0, law="service")
+    steel = k.SteelMaterial.eurocode(1.0e7)  # stays elastic
+    section = k.ConcreteSection(BOX, concrete)
+    section.add_bar_array_dia([(x, -250.0) for x in XS], 25.0, steel, True)
+    section.add_bar_array_dia([(x, 250.0) for x in (-150.0, 150.0)], 25.0, steel, True)
+    curve = section.moment_curvature(0.0, 0.0, steps=10)
+    i_xx = section.homog_properties(steel.e_s / concrete.e_cm)[3]
+    assert curve.moment[0] == 0.0
+    np.testing.assert_allclose(curve.moment[1:], concrete.e_cm * i_xx * curve.kappa[1:], rtol=1e-9)
+    assert curve.first_yield is None
+    assert curve.kappa[-1] == curve.kappa_ult
+
+
+def test_cracking_marker_of_a_rectangle_ignores_the_bars():
+    curve = beam().moment_curvature(0.0, 0.0)
+    f_ctm, e_cm = C30.f_ctm, C30.e_cm
+    kappa_cr, m_cr = curve.cracking
+    assert kappa_cr == pytest.approx(f_ctm / (e_cm * 250.0), rel=1e-12)
+    assert m_cr == pytest.approx(f_ctm * 300.0 * 500.0**2 / 6.0, rel=1e-12)
+    # With an axial force f = f_ctm - N / A; at N = f_ctm A the marker is gone.
+    compressed = beam().moment_curvature(0.0, -3.0e5).cracking
+    assert compressed[0] == pytest.approx((f_ctm + 2.0) / (e_cm * 250.0), rel=1e-12)
+    assert column().moment_curvature(0.0, C30.f_ctm * 240000.0).cracking is None
+
+
+def test_cracking_marker_at_an_angle_follows_its_own_formula():
+    theta = 0.4
+    section = column(top=False)
+    curve = section.moment_curvature(theta, 0.0)
+    area, cx, cy, i_xx, i_yy, i_xy = section.gross_properties()
+    s, c = math.sin(theta), math.cos(theta)
+    e = max((x - cx) * s - (y - cy) * c for x, y in BOX)
+    kappa = C30.f_ctm / (e * C30.e_cm)
+    chi_x, chi_y = kappa * s, -kappa * c
+    expected = math.hypot(C30.e_cm * (i_yy * chi_x + i_xy * chi_y), C30.e_cm * (i_xx * chi_y + i_xy * chi_x))
+    assert curve.cracking == pytest.approx((kappa, expected), rel=1e-12)
+
+
+def test_curve_ends_at_the_ultimate_plane_and_finds_first_yield():
+    section = beam()
+    curve = section.moment_curvature(0.0, 0.0, steps=40)
+    ultimate = section.ultimate_bending(0.0, 0.0)
+    assert len(curve.kappa) == len(curve.moment) == 41
+    assert curve.n == 0.0 and curve.moment_ult == ultimate.m_rd
+    assert curve.moment[-1] == pytest.approx(ultimate.m_rd, rel=1e-9)
+    assert np.all(np.diff(curve.kappa) > 0.0)
+    kappa_y, m_y = curve.first_yield
+    assert 0.0 < kappa_y < curve.kappa_ult and m_y == curve.moment_at(kappa_y)
+    # Under-reinforced: the bars yield well before the concrete crushes.
+    assert 0.8 * ultimate.m_rd < m_y < ultimate.m_rd
+
+
+@pytest.mark.parametrize("steps, count", [(0, 3), (1, 3), (2, 3), (3, 4), (40, 41)])
+def test_step_counts(steps, count):
+    curve = beam().moment_curvature(steps=steps)
+    assert len(curve.kappa) == count
+    if count == 3:
+        assert list(curve.kappa) == [0.0, curve.kappa_ult / 2, curve.kappa_ult]
+
+
+def test_the_largest_step_count_fails_at_once():
+    # q + 1 would wrap to 0 and the steps run for ever; it fails on reserving.
+    with pytest.raises(BaseException) as info:
+        beam().moment_curvature(steps=2**64 - 1)
+    assert type(info.value).__name__ == "PanicError" and str(info.value) == "vector::reserve"
+
+
+@requires_plain_allocator
+def test_a_step_count_past_memory_fails_at_once():
+    with pytest.raises(MemoryError):
+        beam().moment_curvature(steps=2**40)
+
+
+def test_moment_at_clamps_at_both_ends():
+    curve = beam().moment_curvature(steps=4)
+    assert curve.moment_at(-1.0) == curve.moment[0]
+    assert curve.moment_at(2.0 * curve.kappa_ult) == curve.moment[-1]
+    middle = 0.5 * (curve.kappa[1] + curve.kappa[2])
+    assert curve.moment_at(middle) == pytest.approx(0.5 * (curve.moment[1] + curve.moment[2]), rel=1e-12)
+
+
+def test_prestress_removes_the_cracking_marker():
+    section = beam()
+    assert section.moment_curvature().cracking is not None
+    assert section.moment_curvature(prestress=k.PrestressState(0)).cracking is None
+
+
+def test_axial_force_beyond_capacity_raises_the_ultimate_error():
+    with pytest.raises(k.KorvalError, match="^singular warping system: ultimate bending: axial force outside "
+                                            "the section capacity$"):
+        beam().moment_curvature(0.0, -1.0e8)
+
+
+# --- Python surface
+
+
+def test_list_attributes_are_fresh_copies():
+    diagram = column().biaxial(0.0, n_points=8)
+    first, second = diagram.m_x, diagram.m_x
+    assert first is not second and first.dtype == np.float64 and first.ndim == 1
+    first[:] = 0.0
+    assert np.all(diagram.m_x == second) and np.any(second != 0.0)
+    curve = beam().moment_curvature(steps=4)
+    kappa = curve.kappa
+    kappa[0] = 99.0
+    assert curve.kappa[0] == 0.0
+    nm = column().moment_interaction()
+    n = nm.n
+    n += 1.0
+    assert nm.n[0] == n[0] - 1.0
+
+
+def test_signatures_and_docstrings():
+    assert k.MomentInteraction.capacity.__text_signature__ == "($self, n)"
+    assert k.MomentInteraction.capacity.__doc__ is None
+    assert k.MomentInteraction.point_in_diagram.__doc__ is None
+    assert k.BiaxialDiagram.point_in_diagram.__doc__ is None
+    assert k.MomentCurvature.moment_at.__text_signature__ == "($self, kappa)"
+    assert k.MomentInteraction.delta_m.__doc__ == (
+        "Signed margin to the envelope edge `ΔM = |m| - capacity(n)` (negative => justified).")
+    assert k.MomentInteraction.utilization.__doc__.startswith("Signed utilization ratio `r = |m| / capacity(n)`")
+    assert k.BiaxialDiagram.utilization.__doc__ == (
+        "Signed utilization along the moment-resultant ray `r = |M| / |M_edge|` (< 1 justified).")
+    assert k.BiaxialDiagram.utilization_fixed.__text_signature__ == '($self, m_x, m_y, fixed="n")'
+    assert k.ConcreteSection.biaxial.__text_signature__ == "($self, n, n_points=48, prestress=None, reconciliation=None)"
+    assert k.ConcreteSection.moment_curvature.__doc__ == "Moment-curvature at axial force `n` and NA orientation `theta`."
+    assert k.ConcreteSection.moment_interaction.__doc__ == "N-M interaction diagram for NA orientation `theta`."
+    assert k.MomentCurvature.cracking.__doc__.startswith("Cracking marker `(kappa_cr, M_cr)` or `None`")
+    assert [name for name in vars(k.MomentCurvature) if not name.startswith("_")] == [
+        "moment_at", "kappa", "moment", "n", "kappa_ult", "moment_ult", "cracking", "first_yield"]
+    for cls in (k.MomentInteraction, k.BiaxialDiagram, k.MomentCurvature):
+        with pytest.raises(TypeError):
+            cls()
+
+
+def test_argument_errors_name_the_parameter():
+    section = column()
+    with pytest.raises(OverflowError) as info:
+        section.moment_interaction(0.0, n_points=-1)
+    assert info.value.__notes__ == ["while processing 'n_points'"]
+    with pytest.raises(TypeError) as info:
+        section.biaxial(0.0, reconciliation=k.PrestressState(0))
+    assert info.value.__notes__ == ["while processing 'reconciliation'"]
+    with pytest.raises(TypeError) as info:
+        section.biaxial(0.0, n_points=8).delta_m("a", 0.0)
+    assert info.value.__notes__ == ["while processing 'm_x'"]
+    with pytest.raises(TypeError):
+        section.biaxial()
+
+
+# --- Determinism across worker counts
+
+SWEEPS = """
+import math, sys
+import korval._korval as k
+C30 = k.ConcreteMaterial.eurocode(30.0)
+B500 = k.SteelMaterial.eurocode(500.0, hardening=True)
+ring = [(300.0 * math.cos(2 * math.pi * i / 64), 250.0 * math.sin(2 * math.pi * i / 64)) for i in range(64)]
+section = k.ConcreteSection(ring, C30)
+section.add_bar_array_dia([(240.0 * math.cos(2 * math.pi * i / 20 + 0.1), 190.0 * math.sin(2 * math.pi * i / 20 + 0.1))
+                           for i in range(20)], 20.0, B500, True)
+out = [section.moment_interaction(0.3, 60), section.bounded_strain_interaction(0.3, 60), section.biaxial(-1.0e6, 36)]
+sys.stdout.write("|".join(a.hex() for a in (out[0].n.tobytes(), out[0].m.tobytes(), out[1].n.tobytes(),
+                                            out[1].m.tobytes(), out[2].m_x.tobytes(), out[2].m_y.tobytes())))
+"""
+
+
+def test_sweeps_give_the_same_bits_with_one_and_eight_workers():
+    runs = []
+    for workers in ("1", "8"):
+        env = dict(os.environ, OMP_NUM_THREADS=workers)
+        done = subprocess.run([sys.executable, "-c", SWEEPS], env=env, capture_output=True, text=True, check=True)
+        runs.append(done.stdout)
+    assert runs[0] == runs[1] and len(runs[0]) > 1000
