@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "check_classes.hpp"
 #include "frame/option_words.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
@@ -258,6 +259,32 @@ const ClassDef concrete_section_class(
             "engine's mesh-free monomial integrator; `m_x = integral sigma y`, `m_y = integral sigma x`.\n"
             "The forward dual of `nonlinear_stress`: reads, for instance, the capacity of a known\n"
             "rupture or curvature plane of a tension-carrying specific (`specifique`) concrete curve."),
+        method<"shear($self, v_ed, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, side=\"bottom\", m_ed=0.0, "
+               "alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15)",
+               section_shear>(
+            "EN 1992-1-1 cl. 6.2 shear check under `v_ed` (N) along the section's y axis: V_Rd,c (cracked,\n"
+            "with its minimum, and uncracked by Eq. 6.4), the strut angle, V_Rd,s, V_Rd,max, the link\n"
+            "ratios and the chord force. `n_ed` is tension positive; `side` \"bottom\" (sagging) or \"top\"\n"
+            "(hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left as None are derived from the\n"
+            "section; the links' f_ywd is `f_ywk / gamma_s`."),
+        method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
+               "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
+               "reconciliation=None)",
+               section_shear_prestressed>(
+            "The shear check with the axial force of the tendons of `prestress` (a `PrestressState`)\n"
+            "added to the precompression. `reconciliation` is accepted and has no effect."),
+        method<"principal_tensile($self, v_ed, n_ed=0.0)", section_principal_tensile>(
+            "SLS / PSC principal-tensile-stress check at the centroid: `tau = V S / (I b_w)` with the\n"
+            "narrowest web width, `sigma_1 = sqrt((sigma_cp/2)^2 + tau^2) - sigma_cp/2` against `0.7 f_ctm`."),
+        method<"principal_tensile_prestressed($self, v_ed, prestress, n_ed=0.0, reconciliation=None)",
+               section_principal_tensile_prestressed>(
+            "Prestressed principal-tensile-stress check (adds the resolved effective prestress)."),
+        method<"brittle_failure($self, prestress, reconciliation=None)", section_brittle_failure>(
+            "Brittle-failure check (verdict + indicative A_s,min) for the prestress `state`."),
+        method<"pivot3($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", section_pivot3>(
+            "Pivot-3 check: the strain of the ultimate plane at neutral-axis angle `theta` and axial\n"
+            "force `n` (with the tendons of `prestress` when given), taken at the gross centroid, must not\n"
+            "be a compression beyond `eps_c2` of the base concrete. `reconciliation` has no effect."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),

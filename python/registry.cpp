@@ -1,5 +1,6 @@
 #include "registry.hpp"
 
+#include "check_classes.hpp"
 #include "composite_classes.hpp"
 #include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
@@ -55,8 +56,8 @@ const ClassEntry classes[] = {
     {"BiaxialDiagram", nullptr},
     {"StressState", nullptr},
     {"SlsStressVerdict", nullptr},
-    {"ShearVerdict", nullptr},
-    {"PrincipalStressVerdict", nullptr},
+    {"ShearVerdict", &shear_verdict_class},
+    {"PrincipalStressVerdict", &principal_stress_verdict_class},
     {"CrackWidth", &crack_width_class},
     {"SimplifiedCrackVerdict", &simplified_crack_verdict_class},
     {"SizingResult", nullptr},
@@ -84,10 +85,10 @@ const ClassEntry classes[] = {
     {"PrestressState", &prestress_state_class},
     {"Reconciliation", &reconciliation_class},
     {"PrestressDecomposition", &prestress_decomposition_class},
-    {"BrittleFailureVerdict", nullptr},
+    {"BrittleFailureVerdict", &brittle_failure_verdict_class},
     {"FatigueVerdict", nullptr},
     {"CoverZoneVerdict", nullptr},
-    {"Pivot3Verdict", nullptr},
+    {"Pivot3Verdict", &pivot3_verdict_class},
     {"TimeDependent", nullptr},
     {"PrestressLosses", nullptr},
 };
@@ -101,9 +102,9 @@ const FunctionEntry functions[] = {
     {"import_gmsh", &import_gmsh_function},
     {"crack_width", &crack_width_function},
     {"simplified_crack", &simplified_crack_function},
-    {"v_rd_c", nullptr},
-    {"v_rd_s", nullptr},
-    {"v_rd_max", nullptr},
+    {"v_rd_c", &v_rd_c_function},
+    {"v_rd_s", &v_rd_s_function},
+    {"v_rd_max", &v_rd_max_function},
     {"xi_1", &xi_1_function},
     {"xi_bond", &xi_bond_function},
     {"crack_control_min_as", &crack_control_min_as_function},
