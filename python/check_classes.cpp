@@ -54,6 +54,29 @@ Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const Concr
     return principal_tensile_check(self, v_ed, n_ed, prestress_axial_force(self, prestress));
 }
 
+// A missing reconciliation is the return to state 0, "identique".
+PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, double n, double m_x, double m_y,
+                                         const PrestressState* prestress, std::string direction,
+                                         std::optional<double> f_ct_limit, const Reconciliation* reconciliation,
+                                         double phi) {
+    PyResult<FatigueDirection> parsed = parse_fatigue_direction(direction);
+    if (!parsed.ok()) return std::move(parsed.error());
+    Result<FatigueVerdict> verdict =
+        check_fatigue(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation, phi,
+                      *parsed, f_ct_limit);
+    if (!verdict.ok()) return to_korval_error(std::move(verdict.error()));
+    return std::move(*verdict);
+}
+
+// The limit outside the zone defaults to the zone's: one limit for the whole section.
+Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, double n, double m_x, double m_y,
+                                            const PrestressState& prestress, double f_tlim_ze,
+                                            std::optional<double> f_tlim_hze, const Reconciliation* reconciliation,
+                                            double phi) {
+    return check_cover_zone(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation,
+                            phi, f_tlim_ze, f_tlim_hze.value_or(f_tlim_ze));
+}
+
 Result<BrittleFailureVerdict> section_brittle_failure(const ConcreteSection& self, const PrestressState& prestress,
                                                       const Reconciliation*) {
     return check_brittle_failure(self, prestress);
@@ -111,6 +134,29 @@ const ClassDef principal_stress_verdict_class(
         getter<&PrincipalStressVerdict::sigma_1_limit>("sigma_1_limit"),
         getter<&PrincipalStressVerdict::ok>("ok"),
     });
+
+const ClassDef fatigue_verdict_class("FatigueVerdict", "Simplified fatigue verdict.", class_layout<FatigueVerdict>(),
+                                     {
+                                         getter<&FatigueVerdict::sigma_p>("sigma_p"),
+                                         getter<&FatigueVerdict::sigma_p_limit>("sigma_p_limit"),
+                                         getter<&FatigueVerdict::sigma_c>("sigma_c"),
+                                         getter<&FatigueVerdict::sigma_c_limit>("sigma_c_limit"),
+                                         getter<&FatigueVerdict::sigma_ct>("sigma_ct"),
+                                         getter<&FatigueVerdict::sigma_ct_limit>("sigma_ct_limit"),
+                                         getter<&FatigueVerdict::sigma_s>("sigma_s"),
+                                         getter<&FatigueVerdict::sigma_s_limit>("sigma_s_limit"),
+                                         getter<&FatigueVerdict::ok>("ok"),
+                                     });
+
+const ClassDef cover_zone_verdict_class("CoverZoneVerdict", "Cover-zone tensile-limit verdict.",
+                                        class_layout<CoverZoneVerdict>(),
+                                        {
+                                            getter<&CoverZoneVerdict::sigma_t_zone>("sigma_t_zone"),
+                                            getter<&CoverZoneVerdict::f_tlim_ze>("f_tlim_ze"),
+                                            getter<&CoverZoneVerdict::sigma_t_outside>("sigma_t_outside"),
+                                            getter<&CoverZoneVerdict::f_tlim_hze>("f_tlim_hze"),
+                                            getter<&CoverZoneVerdict::ok>("ok"),
+                                        });
 
 const ClassDef brittle_failure_verdict_class("BrittleFailureVerdict", "Brittle-failure (non-fragile) verdict.",
                                              class_layout<BrittleFailureVerdict>(),

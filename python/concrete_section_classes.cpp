@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "check_classes.hpp"
+#include "concrete_service_classes.hpp"
 #include "frame/option_words.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
@@ -253,12 +254,26 @@ const ClassDef concrete_section_class(
         method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
             "The `PRECONTRAINTE TOTALE` decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
             "into its isostatic part and the hyperstatic remainder."),
+        method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
+            "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
+            "Equilibrium with the section's own laws; with `prestress` (a `PrestressState`) the tendons\n"
+            "take part. `reconciliation` is accepted and has no effect."),
         method<"section_forces($self, eps0, chi_x, chi_y)", section_forces>(
             "Forward section resultants `(n, m_x, m_y)` for an imposed strain plane (strain at `(x, y)`\n"
             "= `eps0 + chi_x x + chi_y y`), integrating the section's own constitutive laws with the\n"
             "engine's mesh-free monomial integrator; `m_x = integral sigma y`, `m_y = integral sigma x`.\n"
             "The forward dual of `nonlinear_stress`: reads, for instance, the capacity of a known\n"
             "rupture or curvature plane of a tension-carrying specific (`specifique`) concrete curve."),
+        method<"elastic_cracked_stress($self, n, m_x, m_y, prestress=None, reconciliation=None, phi=0.0)",
+               elastic_cracked_stress>(
+            "Elastic cracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
+            "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
+            "The concrete follows its linear service law without tension."),
+        method<"elastic_uncracked_stress($self, n, m_x, m_y, prestress=None, reconciliation=None, phi=0.0)",
+               elastic_uncracked_stress>(
+            "Elastic uncracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
+            "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
+            "The concrete follows its linear service law and carries tension."),
         method<"shear($self, v_ed, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, side=\"bottom\", m_ed=0.0, "
                "alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15)",
                section_shear>(
@@ -279,6 +294,25 @@ const ClassDef concrete_section_class(
         method<"principal_tensile_prestressed($self, v_ed, prestress, n_ed=0.0, reconciliation=None)",
                section_principal_tensile_prestressed>(
             "Prestressed principal-tensile-stress check (adds the resolved effective prestress)."),
+        method<"fatigue($self, n, m_x, m_y, prestress=None, direction=\"compression\", f_ct_limit=None, "
+               "reconciliation=None, phi=0.0)",
+               section_fatigue>(
+            "Simplified fatigue check of the uncracked elastic state under `(n, m_x, m_y)`: tendon stress\n"
+            "against the strand's service limit, concrete against its caps, bars against the first bar's\n"
+            "`fatigue_simplifie` cap. `prestress` may be omitted for a plain reinforced section (the\n"
+            "prestress leg is then vacuous). `direction` \"compression\" checks `sigma_c <= 0.6 f_ck`,\n"
+            "\"traction\" the tensile fibre against `f_ct_limit`, \"tous\" both. `f_ct_limit` is `0.0` for\n"
+            "the zero-tension rule, or None for the default `0.7 f_ctm` (the characteristic tensile\n"
+            "strength f_ctk,0.05). `phi > 0` evaluates the service stresses at the reconciliation's\n"
+            "long-term effective modulus (prestressed sections only)."),
+        method<"cover_zone($self, n, m_x, m_y, prestress, f_tlim_ze=0.0, f_tlim_hze=None, reconciliation=None, "
+               "phi=0.0)",
+               section_cover_zone>(
+            "Cover-zone check of the prestressed uncracked state under `(n, m_x, m_y)`: the concrete\n"
+            "tensile stress within 100 mm of any tendon must not exceed `f_tlim_ze` and the stress\n"
+            "elsewhere must not exceed `f_tlim_hze` (tension positive; 0 = no decompression).\n"
+            "`f_tlim_hze` defaults to `f_tlim_ze` (whole-section limit). `reconciliation` and `phi` select\n"
+            "the long-term effective modulus (`phi = 0`: instantaneous)."),
         method<"brittle_failure($self, prestress, reconciliation=None)", section_brittle_failure>(
             "Brittle-failure check (verdict + indicative A_s,min) for the prestress `state`."),
         method<"pivot3($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", section_pivot3>(

@@ -4,6 +4,7 @@
 #include "composite_classes.hpp"
 #include "concrete_material_classes.hpp"
 #include "concrete_section_classes.hpp"
+#include "concrete_service_classes.hpp"
 #include "design_classes.hpp"
 #include "dxf_import.hpp"
 #include "enumerations.hpp"
@@ -54,7 +55,7 @@ const ClassEntry classes[] = {
     {"MomentCurvature", nullptr},
     {"MomentInteraction", nullptr},
     {"BiaxialDiagram", nullptr},
-    {"StressState", nullptr},
+    {"StressState", &stress_state_class},
     {"SlsStressVerdict", nullptr},
     {"ShearVerdict", &shear_verdict_class},
     {"PrincipalStressVerdict", &principal_stress_verdict_class},
@@ -86,8 +87,8 @@ const ClassEntry classes[] = {
     {"Reconciliation", &reconciliation_class},
     {"PrestressDecomposition", &prestress_decomposition_class},
     {"BrittleFailureVerdict", &brittle_failure_verdict_class},
-    {"FatigueVerdict", nullptr},
-    {"CoverZoneVerdict", nullptr},
+    {"FatigueVerdict", &fatigue_verdict_class},
+    {"CoverZoneVerdict", &cover_zone_verdict_class},
     {"Pivot3Verdict", &pivot3_verdict_class},
     {"TimeDependent", nullptr},
     {"PrestressLosses", nullptr},

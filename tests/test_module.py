@@ -49,7 +49,9 @@ BUILT = {
     "transform_effort", "xi_1", "xi_bond",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
-    "ShearVerdict", "PrincipalStressVerdict", "BrittleFailureVerdict", "Pivot3Verdict", "v_rd_c", "v_rd_s", "v_rd_max",
+    "StressState",
+    "ShearVerdict", "PrincipalStressVerdict", "BrittleFailureVerdict", "Pivot3Verdict", "FatigueVerdict",
+    "CoverZoneVerdict", "v_rd_c", "v_rd_s", "v_rd_max",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

@@ -1,5 +1,7 @@
 #include "concrete_section.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "panic.hpp"
@@ -14,6 +16,10 @@ const char* section_type_name(const SectionType& type) {
         case SectionType::Kind::Caisson: return "caisson";
     }
     panic("section type out of range");
+}
+
+double tendon_direction_cosine(const Tendon& tendon) {
+    return std::sqrt(std::max(0.0, 1.0 - tendon.alpha_y * tendon.alpha_y - tendon.alpha_z * tendon.alpha_z));
 }
 
 ConcreteSection make_concrete_section(Contour outer, ConcreteMaterial concrete) {

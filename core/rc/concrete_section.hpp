@@ -43,6 +43,10 @@ struct Tendon {
     BondState bond = BondState::Bonded;
 };
 
+// sqrt(max(0, 1 - alpha_y^2 - alpha_z^2)): the share of the tendon force normal
+// to the section.
+double tendon_direction_cosine(const Tendon& tendon);
+
 struct ConcreteRegion {
     ConcreteMaterial material;
     Contour polygon;

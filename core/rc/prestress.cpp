@@ -70,8 +70,7 @@ std::array<double, 3> isostatic_prestress_action(const ConcreteSection& section,
     const std::size_t count = std::min(section.tendons.size(), prestrains.size());
     for (std::size_t i = 0; i < count; ++i) {
         const Tendon& t = section.tendons[i];
-        const double c = std::sqrt(std::max(0.0, 1.0 - t.alpha_y * t.alpha_y - t.alpha_z * t.alpha_z));
-        const double force = strand_law_stress(t.strand, prestrains[i].eps_p0) * t.area * c;
+        const double force = strand_law_stress(t.strand, prestrains[i].eps_p0) * t.area * tendon_direction_cosine(t);
         action[0] += force;
         action[1] += force * t.y;
         action[2] += force * t.x;

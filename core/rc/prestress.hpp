@@ -36,6 +36,17 @@ struct TendonPrestrain {
     double xi_1 = 1.0;    // overstress weight
 };
 
+// A tendon at total strain `eps` (plane strain plus eps_p0): the prestress
+// s0 = sigma_p(eps_p0) and the overstress rho xi_1 (sigma_p(eps) - s0), in MPa.
+struct TendonStressTerms {
+    double prestress = 0.0;
+    double overstress = 0.0;
+};
+inline TendonStressTerms tendon_stress_terms(const StrandMaterial& strand, const TendonPrestrain& pre, double eps) {
+    const double s0 = strand_law_stress(strand, pre.eps_p0);
+    return {s0, pre.rho * pre.xi_1 * (strand_law_stress(strand, eps) - s0)};
+}
+
 // One record per tendon of the section; a tendon past the state's entries takes
 // tension 0 and rho 1 when bonded, 0 when unbonded.
 std::vector<TendonPrestrain> tendon_prestrains(const ConcreteSection& section, const PrestressState& state);

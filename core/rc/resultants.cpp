@@ -193,12 +193,10 @@ void add_tendons(const SectionLayout& layout, const LocalPlane& plane, std::span
         const TendonPrestrain& pre = prestrains[i];
         const Point p{tendon.at.x - layout.reference.x, tendon.at.y - layout.reference.y};
         const double total = plane.at(p) + pre.eps_p0;
-        const double s0 = strand_law_stress(*tendon.strand, pre.eps_p0);
-        const double st = strand_law_stress(*tendon.strand, total);
-        const double weight = pre.rho * pre.xi_1;
+        const TendonStressTerms terms = tendon_stress_terms(*tendon.strand, pre, total);
         const double scale = tendon.area * tendon.direction;
-        sums.add(scale * (s0 + weight * (st - s0)),
-                 scale * weight * strand_law_tangent(*tendon.strand, std::fabs(total)), p);
+        sums.add(scale * (terms.prestress + terms.overstress),
+                 scale * pre.rho * pre.xi_1 * strand_law_tangent(*tendon.strand, std::fabs(total)), p);
     }
 }
 

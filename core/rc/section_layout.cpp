@@ -82,7 +82,7 @@ void fill_section_layout(const ConcreteSection& section, SectionLayout& layout) 
         layout.bars.push_back(SteelPoint{Point{bar.x, bar.y}, bar.area, bar.confined, &bar.steel});
     }
     for (const Tendon& t : section.tendons) {
-        const double direction = std::sqrt(std::max(0.0, 1.0 - t.alpha_y * t.alpha_y - t.alpha_z * t.alpha_z));
+        const double direction = tendon_direction_cosine(t);
         layout.tendons.push_back(TendonPoint{Point{t.x, t.y}, t.area, direction, &t.strand});
     }
 }
