@@ -4,6 +4,8 @@ and the shear formula functions."""
 import math
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 import korval._korval as k
 
@@ -181,6 +183,27 @@ def test_strand_law_force_follows_the_bisection():
 # --- Geometry derived from the section
 
 
+@settings(max_examples=40, deadline=None)
+@given(x0=st.floats(-5e3, 5e3), y0=st.floats(-5e3, 5e3), width=st.floats(100.0, 3000.0),
+       height=st.floats(150.0, 3000.0), cover=st.floats(20.0, 70.0), v_ed=st.floats(1e3, 2e6))
+def test_rectangles_anywhere(x0, y0, width, height, cover, v_ed):
+    """The derived geometry and the composed formulas do not depend on where the
+    rectangle lies. Heights come from the region's vertices on the boolean engine's
+    snap grid, and a width from two strip areas over a thin strip, hence the looser
+    tolerances."""
+    section = k.ConcreteSection(rectangle(x0, y0, x0 + width, y0 + height), C30)
+    section.add_bar_array_dia([(x0 + 0.25 * width, y0 + cover), (x0 + 0.75 * width, y0 + cover)], 16.0, B500)
+    v = section.shear(v_ed, asw_s=1.0)
+    assert v.b_w == pytest.approx(width, rel=1e-5)
+    assert v.d == pytest.approx(height - cover, abs=1e-8 * max(width, height))
+    assert v.z == 0.9 * v.d
+    v_min = 0.035 * v.k_size**1.5 * math.sqrt(30.0)
+    assert v.v_rd_c_cracked == k.v_rd_c(0.12, v.k_size, v.rho_l, 30.0, 0.0, v.b_w, v.d, 0.15, v_min)
+    assert v.cot_theta == 2.5 or v.strut_crushed or v.v_rd_max == pytest.approx(v_ed, rel=1e-9)
+    p = section.principal_tensile(v_ed)
+    assert p.tau == pytest.approx(1.5 * v_ed / (width * height), rel=1e-5)
+
+
 def test_top_side_without_bars_above():
     v = beam().shear(10e3, side="top")
     assert (v.a_sl, v.rho_l, v.chord_capacity) == (0.0, 0.0, 0.0)
@@ -229,6 +252,14 @@ def test_unbuildable_region_is_an_error():
         section.shear(1e3)
     with pytest.raises(k.KorvalError, match="degenerate polygon"):
         section.principal_tensile(1e3)
+
+
+def test_self_crossing_outline_is_refused_not_passed():
+    # The region builds (two triangles) but the gross properties vanish: tau would be NaN.
+    bowtie = k.ConcreteSection([(0.0, 0.0), (300.0, 500.0), (300.0, 0.0), (0.0, 500.0)], C30)
+    for check in (lambda: bowtie.shear(100e3), lambda: bowtie.principal_tensile(100e3)):
+        with pytest.raises(k.KorvalError, match=r"^non-positive material area: net area <= 0$"):
+            check()
 
 
 def test_argument_errors_name_the_parameter():

@@ -73,6 +73,10 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
     const ConcreteProperties gross = concrete_section_properties(section, false);
     Result<Geometry> region = build_geometry({section.outer}, section.holes);
     if (!region.ok()) return std::move(region.error());
+    // A self-crossing outline or a hole outside it can build a region while the gross
+    // properties vanish: every stress of the checks would then be NaN, and a NaN tau
+    // would pass the principal-tension check.
+    if (!(gross.area > 1e-9)) return engine_error(EngineErrorKind::NonPositiveMaterialArea, "net area <= 0");
     const Bounds box = exterior_bounds(region->polygons);
     const double h = box.ymax - box.ymin;
     const double c_y = gross.cy;
@@ -103,7 +107,6 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
     }
     g.z = input.z ? *input.z : 0.9 * g.d;
 
-    // A zero gross area leaves the centroid undefined and nothing to measure above it.
     if (std::isfinite(c_y)) {
         const ClippedArea above = clip_area_above(*region, c_y);
         g.first_moment = above.area > 1e-12 ? above.area * (above.cy - c_y) : 0.0;

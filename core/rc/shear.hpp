@@ -26,8 +26,9 @@ struct ShearGeometry {
     double face_distance = 0.0; // centroid to the face of the checked side (mm)
 };
 
-// Fails only when the concrete region cannot be built. b_w comes from a scan of
-// 256 strips over the height, the narrowest strip wider than 1e-9 winning.
+// Fails when the concrete region cannot be built, or when the gross area is not
+// positive (a self-crossing outline). b_w comes from a scan of 256 strips over the
+// height, the narrowest strip wider than 1e-9 winning.
 Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, const ShearCheckOptions& input);
 
 // The axial force P of the tendons at their prestrain (N, compression of the
