@@ -5,6 +5,7 @@
 
 #include "check_classes.hpp"
 #include "concrete_service_classes.hpp"
+#include "design_classes.hpp"
 #include "frame/option_words.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
@@ -294,6 +295,19 @@ const ClassDef concrete_section_class(
         method<"principal_tensile_prestressed($self, v_ed, prestress, n_ed=0.0, reconciliation=None)",
                section_principal_tensile_prestressed>(
             "Prestressed principal-tensile-stress check (adds the resolved effective prestress)."),
+        method<"sls_stress($self, n, m_x, m_y, combination=\"characteristic\", alpha_cc=1.0, cracked=True)",
+               concrete_section_sls_stress>(
+            "EN 1992 cl. 7.2 service stresses under `(n, m_x, m_y)` (`m_x = integral sigma y`,\n"
+            "`m_y = integral sigma x`): the peak concrete compression against `k f_ck` of the\n"
+            "`combination` (\"characteristic\", \"frequent\" or \"quasi_permanent\"), the mean compression of a\n"
+            "pile, and the largest bar tension against the first bar's steel limit. `cracked=True` takes\n"
+            "the concrete without tension, `cracked=False` with it."),
+        method<"crack_width_section($self, n, m_x, m_y, kt=0.4, w_max=0.3)", concrete_section_crack_width>(
+            "EN 1992 cl. 7.3.4 crack width under `(n, m_x, m_y)` (`m_x = integral sigma y`,\n"
+            "`m_y = integral sigma x`). The effective tension area, the effective reinforcement ratio and\n"
+            "the cracked-section steel stress are all derived from the geometry. `kt` is the load-duration\n"
+            "factor (0.4 long-term, 0.6 short-term) and `w_max` the crack-width limit (mm) that drives\n"
+            "`ok`; a zero, passing width is returned when no reinforcement is in tension."),
         method<"fatigue($self, n, m_x, m_y, prestress=None, direction=\"compression\", f_ct_limit=None, "
                "reconciliation=None, phi=0.0)",
                section_fatigue>(

@@ -56,7 +56,7 @@ const ClassEntry classes[] = {
     {"MomentInteraction", nullptr},
     {"BiaxialDiagram", nullptr},
     {"StressState", &stress_state_class},
-    {"SlsStressVerdict", nullptr},
+    {"SlsStressVerdict", &sls_stress_verdict_class},
     {"ShearVerdict", &shear_verdict_class},
     {"PrincipalStressVerdict", &principal_stress_verdict_class},
     {"CrackWidth", &crack_width_class},

@@ -4,6 +4,7 @@ label rules, the EN 1990 set reached through overrides, messages and borrows."""
 import math
 
 import pytest
+from hypothesis import given, settings, strategies as st
 
 import korval._korval as k
 
@@ -259,3 +260,60 @@ def test_mutation_holds_the_deck_during_conversion(nested, message):
     with pytest.raises(RuntimeError, match=f"^{message}"):
         made.set_ponderation("elu", "G", Reentrant(lambda: nested(made)), 1.0)
     assert made.combine() == [] and made.name == "d"
+
+
+# --- Counting rule over random decks
+
+FACTOR = st.sampled_from([0.0, 0.9, 1.0, 1.35])
+LIMIT_NAMES = {"elu": "elu_durable", "els_char": "els_caracteristique", "els_qp_nf": "els_qp_non_fissure"}
+EFFORT = st.tuples(st.sampled_from(["G", "P", "Q"]), st.sampled_from(["elu", "els_char", "els_qp_nf"]),
+                   st.booleans(), st.integers(-5, 5))
+
+
+@settings(max_examples=150, deadline=None)
+@given(efforts=st.lists(EFFORT, max_size=9), overrides=st.lists(
+    st.tuples(st.sampled_from(["elu", "els_char", "els_qp_nf"]), st.sampled_from(["G", "P", "Q"]), FACTOR, FACTOR),
+    max_size=4))
+def test_combination_count_and_composition(efforts, overrides):
+    """Per group: (G variants) x (P variants, or 1) x (1 + Q kept); each combination starts with
+    one G, holds one P when its group has any, and at most one Q."""
+    made = k.Sollicitation("random")
+    for i, (nature, state, pre_weighted, m) in enumerate(efforts):
+        made.add_action(nature, m_x=float(m), limit_state=state, pre_weighted=pre_weighted, label=f"{nature}{i}")
+    table = {}
+    for state, nature, fav, unfav in overrides:
+        made.set_ponderation(state, nature, fav, unfav)
+        table[(state, nature)] = (fav, unfav)
+
+    def variants(state, nature, pre_weighted):
+        if pre_weighted:
+            return 1
+        fav, unfav = table.get((state, nature), (0.95, 1.05) if nature == "G" else (0.9, 1.1) if state != "elu"
+                                else (1.0, 1.0))
+        return 1 if abs(fav - unfav) < 1e-12 else 2
+
+    expected = 0
+    groups = []
+    for _, state, _, _ in efforts:
+        if state not in groups:
+            groups.append(state)
+    missing_g = False
+    for state in groups:
+        members = [e for e in efforts if e[1] == state]
+        g = sum(variants(state, "G", pw) for n, _, pw, _ in members if n == "G")
+        p = sum(variants(state, "P", pw) for n, _, pw, _ in members if n == "P") or 1
+        q = sum(1 for n, _, pw, _ in members if n == "Q" and (pw or table.get((state, "Q"), (0, 1))[1] != 0.0))
+        missing_g = missing_g or g == 0
+        expected += g * p * (1 + q)
+    if missing_g:
+        with pytest.raises(k.KorvalError):
+            made.combine()
+        return
+    combos = made.combine()
+    assert len(combos) == expected
+    for combo in combos:
+        parts = combo.label.split("+")
+        natures = [part[0] for part in parts]
+        assert natures[0] == "G" and natures.count("G") == 1 and natures.count("Q") <= 1
+        has_p = any(e[0] == "P" for e in efforts if LIMIT_NAMES[e[1]] == combo.limit_state)
+        assert natures.count("P") == (1 if has_p else 0)

@@ -48,6 +48,7 @@ BUILT = {
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
     "transform_effort", "xi_1", "xi_bond",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
+    "SlsStressVerdict",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
     "StressState",
     "ShearVerdict", "PrincipalStressVerdict", "BrittleFailureVerdict", "Pivot3Verdict", "FatigueVerdict",
