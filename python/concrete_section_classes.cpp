@@ -275,6 +275,26 @@ const ClassDef concrete_section_class(
             "Elastic uncracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
             "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
             "The concrete follows its linear service law and carries tension."),
+        method<"prestress_losses($self, prestress, time_dependent, t, t0=28.0, ts=7.0, relaxation_class=\"2\", "
+               "sustained=None)",
+               prestress_losses>(
+            "Time-dependent prestress losses (creep + shrinkage + relaxation, EN 1992 Eq 5.46) for\n"
+            "the governing tendon (the most tensioned), between loading age `t0` and time `t` (days),\n"
+            "drying from `ts`. `sustained = (n, m_x, m_y)` is the sustained quasi-permanent action\n"
+            "driving the creep term sigma_c,QP; it defaults to the prestress alone."),
+        method<"after_losses($self, prestress, time_dependent, t, t0=28.0, ts=7.0, relaxation_class=\"2\", "
+               "sustained=None)",
+               after_losses>(
+            "The prestress state after the time-dependent losses (transfer -> service).\n"
+            "`sustained = (n, m_x, m_y)` is the sustained quasi-permanent action driving the creep\n"
+            "term sigma_c,QP; it defaults to the prestress alone."),
+        method<"phase_sequence($self, prestress, time_dependent, ages, t0=28.0, ts=7.0, relaxation_class=\"2\", "
+               "sustained=None)",
+               phase_sequence>(
+            "Construction-phase sequence: returns `(age, PrestressState)` per age in `ages`.\n"
+            "Each state is the given one after the losses up to that age. `sustained = (n, m_x, m_y)`\n"
+            "is the sustained quasi-permanent action driving the creep term sigma_c,QP; it defaults to\n"
+            "the prestress alone."),
         method<"shear($self, v_ed, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, side=\"bottom\", m_ed=0.0, "
                "alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15)",
                section_shear>(

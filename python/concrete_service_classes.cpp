@@ -1,5 +1,7 @@
 #include "concrete_service_classes.hpp"
 
+#include "frame/option_words.hpp"
+
 namespace korval::py {
 
 namespace {
@@ -25,7 +27,101 @@ std::vector<std::array<double, 6>> tendon_rows(const StressState& self) {
     return rows;
 }
 
+// --- TimeDependent
+
+PyResult<TimeDependent> model_of(double f_ck, double rh, double h0, const std::string& cement,
+                                 const std::string& silica) {
+    PyResult<CementClass> cement_class = parse_cement_class(cement);
+    if (!cement_class.ok()) return std::move(cement_class.error());
+    PyResult<SilicaFumeModel> silica_model = parse_silica_fume_model(silica);
+    if (!silica_model.ok()) return std::move(silica_model.error());
+    return TimeDependent{f_ck, rh, h0, *cement_class, *silica_model};
+}
+
+PyResult<TimeDependent> make_model(double f_ck, double rh, double h0, std::string cement, std::string silica) {
+    return model_of(f_ck, rh, h0, cement, silica);
+}
+PyResult<TimeDependent> from_mean_radius(double f_ck, double rh, double rayon_moyen, std::string cement,
+                                         std::string silica) {
+    return model_of(f_ck, rh, 2.0 * rayon_moyen, cement, silica);
+}
+PyResult<TimeDependent> from_area_perimeter(double f_ck, double rh, double area, double perimeter,
+                                            std::string cement, std::string silica) {
+    return model_of(f_ck, rh, 2.0 * area / perimeter, cement, silica);
+}
+
+double creep_coefficient(const TimeDependent& self, double t, double t0) { return creep_coefficient_phi(self, t, t0); }
+double shrinkage(const TimeDependent& self, double t, double ts) { return shrinkage_strain(self, t, ts); }
+double e_c_eff(const TimeDependent& self, double e_cm, double t, double t0, double chi) {
+    return effective_modulus(self, e_cm, t, t0, chi);
+}
+
+// --- PrestressLosses
+
+PyResult<double> elastic_shortening_for(const PrestressLosses& self, std::string tensioning, std::uint64_t n_tendons) {
+    PyResult<Tensioning> parsed = parse_tensioning(tensioning);
+    if (!parsed.ok()) return std::move(parsed.error());
+    return elastic_shortening_share(self, *parsed, n_tendons);
+}
+
+PyResult<double> total_with_elastic_shortening(const PrestressLosses& self, std::string tensioning,
+                                               std::uint64_t n_tendons) {
+    PyResult<double> shortening = elastic_shortening_for(self, std::move(tensioning), n_tendons);
+    if (!shortening.ok()) return shortening;
+    return self.total + *shortening;
+}
+
+PyResult<double> relaxation(std::string relaxation_class, double sigma_pi, double f_pk, double t_hours) {
+    PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
+    if (!parsed.ok()) return std::move(parsed.error());
+    return relaxation_loss(*parsed, sigma_pi, f_pk, t_hours);
+}
+
+// The period of a loss method; the class word is parsed after every argument is converted.
+PyResult<LossPeriod> loss_period(double t, double t0, double ts, const std::string& relaxation_class,
+                                 const std::optional<std::array<double, 3>>& sustained) {
+    PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
+    if (!parsed.ok()) return std::move(parsed.error());
+    LossPeriod period{t, t0, ts, *parsed, {0.0, 0.0, 0.0}};
+    if (sustained) period.sustained = {(*sustained)[0], (*sustained)[2], (*sustained)[1]};
+    return period;
+}
+
+template <class T>
+PyResult<T> raised(Result<T>&& result) {
+    if (!result.ok()) return to_korval_error(std::move(result.error()));
+    return std::move(*result);
+}
+
 }  // namespace
+
+// --- ConcreteSection loss methods
+
+PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
+                                           const TimeDependent& time_dependent, double t, double t0, double ts,
+                                           std::string relaxation_class,
+                                           std::optional<std::array<double, 3>> sustained) {
+    PyResult<LossPeriod> period = loss_period(t, t0, ts, relaxation_class, sustained);
+    if (!period.ok()) return std::move(period.error());
+    return raised(governing_tendon_losses(self, prestress, time_dependent, *period));
+}
+
+PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
+                                      const TimeDependent& time_dependent, double t, double t0, double ts,
+                                      std::string relaxation_class, std::optional<std::array<double, 3>> sustained) {
+    PyResult<LossPeriod> period = loss_period(t, t0, ts, relaxation_class, sustained);
+    if (!period.ok()) return std::move(period.error());
+    return raised(prestress_after_losses(self, prestress, time_dependent, *period));
+}
+
+PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
+    const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
+    std::vector<double> ages, double t0, double ts, std::string relaxation_class,
+    std::optional<std::array<double, 3>> sustained) {
+    PyResult<LossPeriod> period = loss_period(0.0, t0, ts, relaxation_class, sustained);
+    if (!period.ok()) return std::move(period.error());
+    return raised(prestress_phase_sequence(self, prestress, time_dependent, ages, *period));
+}
 
 // --- ConcreteSection stress methods
 
@@ -60,18 +156,51 @@ const ClassDef stress_state_class(
     "StressState", "Stresses of a concrete section in equilibrium with a given action.",
     class_layout<StressState>(),
     {
-        getter<actions>("actions",
-                        "Section resultants of the solved plane in the analysis order `(n, m_y, m_x)`\n"
-                        "(N, N mm about the section origin; tendons included when prestressed)."),
-        getter<plane>("plane", "The solved strain plane `(eps0, chi_x, chi_y)`: strain = `eps0 + chi_x x + chi_y y`."),
-        getter<&StressState::concrete_stress_min>(
-            "concrete_stress_min", "Smallest concrete stress at the contour vertices (MPa, compression negative)."),
-        getter<&StressState::concrete_stress_max>("concrete_stress_max",
-                                                  "Largest concrete stress at the contour vertices (MPa)."),
-        getter<bar_rows>("bars", "One `(x, y, strain, stress)` tuple per bar, in bar order."),
-        getter<tendon_rows>("tendons",
-                            "One `(x, y, strain, stress, force, overstress)` tuple per tendon when prestressed\n"
-                            "(strain total, stress prestress plus overstress, force in N); empty otherwise."),
+        getter<actions>("actions"),
+        getter<plane>("plane"),
+        getter<&StressState::concrete_stress_min>("concrete_stress_min"),
+        getter<&StressState::concrete_stress_max>("concrete_stress_max"),
+        getter<bar_rows>("bars"),
+        getter<tendon_rows>("tendons"),
     });
+
+const ClassDef time_dependent_class(
+    "TimeDependent", "EN 1992 time-dependent model (creep / shrinkage / effective modulus).",
+    class_layout<TimeDependent>(),
+    {
+        constructor<TimeDependent, "TimeDependent(f_ck, rh=70.0, h0=200.0, cement=\"N\", silica=\"normal\")",
+                    make_model>(),
+        method<"from_mean_radius(f_ck, rh, rayon_moyen, cement=\"N\", silica=\"normal\")", from_mean_radius>(
+            "From the mean radius `r_m` (mm): `h0 = 2 r_m`."),
+        method<"from_area_perimeter(f_ck, rh, area, perimeter, cement=\"N\", silica=\"normal\")",
+               from_area_perimeter>(
+            "From the concrete area `A_c` (mm^2) and drying perimeter `u` (mm): `h0 = 2 A_c / u`."),
+        getter<&TimeDependent::h0>("h0"),
+        method<"creep_coefficient($self, t, t0)", creep_coefficient>("Creep coefficient phi(t, t0) (days)."),
+        method<"shrinkage($self, t, ts)", shrinkage>("Total shrinkage strain eps_cs(t, ts) (positive magnitude)."),
+        method<"e_c_eff($self, e_cm, t, t0, chi=1.0)", e_c_eff>("Effective modulus E_c,eff = E_cm / (1 + chi phi)."),
+    });
+
+const ClassDef prestress_losses_class(
+    "PrestressLosses", "Time-dependent prestress losses of one tendon (MPa).", class_layout<PrestressLosses>(),
+    {
+        getter<&PrestressLosses::elastic_shortening>("elastic_shortening"),
+        getter<&PrestressLosses::creep>("creep"),
+        getter<&PrestressLosses::shrinkage>("shrinkage"),
+        getter<&PrestressLosses::relaxation>("relaxation"),
+        getter<&PrestressLosses::total>("total"),
+        method<"elastic_shortening_for($self, tensioning, n_tendons)", elastic_shortening_for>(
+            "The immediate elastic-shortening loss for `tensioning` (\"pre\" or \"post\") over `n_tendons`:\n"
+            "the whole for pre-tensioning (EN 1992 Eq 5.45), `(n - 1) / (2 n)` of it for tendons\n"
+            "post-tensioned one after another (Eq 5.44)."),
+        method<"total_with_elastic_shortening($self, tensioning, n_tendons)", total_with_elastic_shortening>(
+            "Complete jacking->service loss: the immediate elastic shortening (per `tensioning` /\n"
+            "`n_tendons`) plus the time-dependent total."),
+    });
+
+const FunctionDef relaxation_loss_function = function<"relaxation_loss(class, sigma_pi, f_pk, t_hours)", relaxation>(
+    "EN 1992 prestressing-steel relaxation loss (clause 3.3.2, MPa) of class `class` (\"1\", \"2\"\n"
+    "or \"3\") at the initial stress `sigma_pi` of a steel of strength `f_pk`, after `t_hours` hours\n"
+    "(capped at 500000). A time of zero or less gives no loss.");
 
 }  // namespace korval::py

@@ -1,15 +1,22 @@
-// Classes of the concrete service analyses: StressState; and the bodies of the
-// stress-state methods of ConcreteSection, which its class table lists.
+// Classes of the concrete service analyses: StressState, TimeDependent,
+// PrestressLosses and the module function relaxation_loss; and the bodies of the
+// stress-state and loss methods of ConcreteSection, which its class table lists.
 #pragma once
 
 #include "frame/bind.hpp"
 #include "prestress_classes.hpp"
 #include "rc/concrete_section.hpp"
+#include "rc/prestress_losses.hpp"
 #include "rc/stress_state.hpp"
+#include "rc/time_dependent.hpp"
 
 namespace korval::py {
 
 KORVAL_RECORD(StressState, stress_state_class, false);
+KORVAL_RECORD(TimeDependent, time_dependent_class, false);
+KORVAL_RECORD(PrestressLosses, prestress_losses_class, false);
+
+extern const FunctionDef relaxation_loss_function;
 
 // ConcreteSection methods; actions arrive as (n, m_x, m_y) and reach the engine as
 // [n, m_y, m_x].
@@ -21,5 +28,19 @@ Result<StressState> elastic_cracked_stress(const ConcreteSection& self, double n
 Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, double n, double m_x, double m_y,
                                              const PrestressState* prestress,
                                              const Reconciliation* reconciliation, double phi);
+
+// ConcreteSection loss methods; `sustained` arrives as (n, m_x, m_y), None for the
+// prestress alone.
+PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
+                                           const TimeDependent& time_dependent, double t, double t0, double ts,
+                                           std::string relaxation_class,
+                                           std::optional<std::array<double, 3>> sustained);
+PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
+                                      const TimeDependent& time_dependent, double t, double t0, double ts,
+                                      std::string relaxation_class, std::optional<std::array<double, 3>> sustained);
+PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
+    const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
+    std::vector<double> ages, double t0, double ts, std::string relaxation_class,
+    std::optional<std::array<double, 3>> sustained);
 
 }  // namespace korval::py

@@ -90,13 +90,13 @@ const ClassEntry classes[] = {
     {"FatigueVerdict", &fatigue_verdict_class},
     {"CoverZoneVerdict", &cover_zone_verdict_class},
     {"Pivot3Verdict", &pivot3_verdict_class},
-    {"TimeDependent", nullptr},
-    {"PrestressLosses", nullptr},
+    {"TimeDependent", &time_dependent_class},
+    {"PrestressLosses", &prestress_losses_class},
 };
 static_assert(std::size(classes) == 69);
 
 const FunctionEntry functions[] = {
-    {"relaxation_loss", nullptr},
+    {"relaxation_loss", &relaxation_loss_function},
     {"transform_effort", &transform_effort_function},
     {"import_dxf", &import_dxf_function},
     {"import_dxf_composite", &import_dxf_composite_function},

@@ -50,7 +50,7 @@ BUILT = {
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
     "SlsStressVerdict",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
-    "StressState",
+    "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
     "ShearVerdict", "PrincipalStressVerdict", "BrittleFailureVerdict", "Pivot3Verdict", "FatigueVerdict",
     "CoverZoneVerdict", "v_rd_c", "v_rd_s", "v_rd_max",
 }

@@ -145,6 +145,15 @@ def test_equilibrium_failures_come_through(kind, section, action, message):
     assert str(info.value) == message
 
 
+def test_nonconvergence_comes_through():
+    # sigma = e^3 - 2 e (e in per mille): Newton from the zero plane cycles between 0 and 1.
+    curve = k.PiecewiseCubic([-0.01, 0.01], [(0.0, -2000.0, 0.0, 1.0e9)], -0.01, 0.01)
+    section = k.ConcreteSection(RECT, k.ConcreteMaterial.specifique(curve))
+    with pytest.raises(k.KorvalError) as info:
+        section.nonlinear_stress(*centred(-2.0 * AREA))
+    assert str(info.value) == "singular warping system: plane-section equilibrium did not converge"
+
+
 def test_nonlinear_stress_uses_the_section_laws():
     state = beam().nonlinear_stress(*centred(-1.0e6))
     eps = state.plane[0]
