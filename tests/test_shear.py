@@ -219,10 +219,25 @@ def test_given_values_skip_derivation_but_d_still_follows_the_bars():
     assert (v.d, v.z) == (400.0, 300.0)
 
 
+def area_below(points, level):
+    """Shoelace area of the part of a convex polygon below a horizontal line."""
+    clipped = []
+    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+        if ay <= level:
+            clipped.append((ax, ay))
+        if (ay < level) != (by < level):
+            t = (level - ay) / (by - ay)
+            clipped.append((ax + t * (bx - ax), level))
+    return 0.5 * abs(sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(clipped, clipped[1:] + clipped[:1])))
+
+
 def test_circle_takes_the_outermost_strip():
+    # A 64-gon of radius 300 with a vertex at each pole: the end strips are the narrowest.
     points = [(300.0 * math.cos(2 * math.pi * i / 64), 300.0 * math.sin(2 * math.pi * i / 64)) for i in range(64)]
     v = k.ConcreteSection(points, C30).shear(100e3)
-    assert 0.0 < v.b_w < 100.0
+    strip = 600.0 / 256
+    assert v.b_w == pytest.approx(area_below(points, -300.0 + strip) / strip, rel=1e-6)
+    assert v.b_w < 0.2 * 600.0
 
 
 @pytest.mark.parametrize(
