@@ -107,6 +107,7 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
     }
     g.z = input.z ? *input.z : 0.9 * g.d;
 
+    // The clip takes finite levels only; coordinates that overflow the moments leave none.
     if (std::isfinite(c_y)) {
         const ClippedArea above = clip_area_above(*region, c_y);
         g.first_moment = above.area > 1e-12 ? above.area * (above.cy - c_y) : 0.0;
