@@ -96,6 +96,27 @@ std::optional<std::string> exposure_decompression(const EnumRecord<ExposureClass
     return std::string(*kind == 1 ? "frequent" : "quasi_permanent");
 }
 
+}  // namespace
+
+// --- Service checks of a ConcreteSection: the combination word is read once every
+// argument is converted; the coefficient set takes alpha_cc, which no check reads.
+
+Outcome concrete_section_sls_stress(const ConcreteSection& self, double n, double m_x, double m_y,
+                                    std::string combination, double alpha_cc, bool cracked) {
+    PyResult<std::uint8_t> kind = parse_sls_combination(combination);
+    if (!kind.ok()) return std::move(kind.error());
+    Ec2Params params = default_ec2_params;
+    params.alpha_cc = alpha_cc;
+    return to_python(check_sls_stress(self, params, {n, m_y, m_x}, *kind, cracked));
+}
+
+Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, double n, double m_x, double m_y,
+                                                double kt, double w_max) {
+    return section_crack_width(self, {n, m_y, m_x}, kt, w_max);
+}
+
+namespace {
+
 // --- Module functions of crack control
 
 CrackWidth crack_width_direct(double sigma_s, double cover, double bar_dia, double rho_p_eff, double f_ct_eff,
@@ -170,6 +191,18 @@ const ClassDef exposure_class_class(
         getter<exposure_decompression>(
             "decompression", "The decompression SLS combination (\"frequent\" / \"quasi_permanent\") or `None`."),
     });
+
+const ClassDef sls_stress_verdict_class("SlsStressVerdict", "SLS stress-limit verdict.",
+                                        class_layout<SlsStressVerdict>(),
+                                        {
+                                            getter<&SlsStressVerdict::sigma_c>("sigma_c"),
+                                            getter<&SlsStressVerdict::sigma_c_limit>("sigma_c_limit"),
+                                            getter<&SlsStressVerdict::sigma_c_mean>("sigma_c_mean"),
+                                            getter<&SlsStressVerdict::sigma_c_mean_limit>("sigma_c_mean_limit"),
+                                            getter<&SlsStressVerdict::sigma_s>("sigma_s"),
+                                            getter<&SlsStressVerdict::sigma_s_limit>("sigma_s_limit"),
+                                            getter<&SlsStressVerdict::ok>("ok"),
+                                        });
 
 const ClassDef crack_width_class("CrackWidth", "Crack-width result.", class_layout<CrackWidth>(),
                                  {

@@ -8,6 +8,7 @@
 #include "frame/bind.hpp"
 #include "rc/combination.hpp"
 #include "rc/crack_width.hpp"
+#include "rc/sls_stress.hpp"
 
 namespace korval::py {
 
@@ -15,8 +16,15 @@ KORVAL_RECORD(Sollicitation, sollicitation_class, true);
 KORVAL_RECORD(CombinedAction, combined_action_class, false);
 KORVAL_RECORD(SizingTarget, sizing_target_class, false);
 KORVAL_RECORD(EnumRecord<ExposureClass>, exposure_class_class, false);
+KORVAL_RECORD(SlsStressVerdict, sls_stress_verdict_class, false);
 KORVAL_RECORD(CrackWidth, crack_width_class, false);
 KORVAL_RECORD(SimplifiedCrackVerdict, simplified_crack_verdict_class, false);
+
+// Bodies of the ConcreteSection methods `sls_stress` and `crack_width_section`.
+Outcome concrete_section_sls_stress(const ConcreteSection& self, double n, double m_x, double m_y,
+                                    std::string combination, double alpha_cc, bool cracked);
+Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, double n, double m_x, double m_y,
+                                                double kt, double w_max);
 
 extern const FunctionDef crack_width_function;
 extern const FunctionDef simplified_crack_function;

@@ -1,5 +1,6 @@
 #include "registry.hpp"
 
+#include "check_classes.hpp"
 #include "composite_classes.hpp"
 #include "concrete_diagram_classes.hpp"
 #include "concrete_material_classes.hpp"
@@ -57,9 +58,9 @@ const ClassEntry classes[] = {
     {"MomentInteraction", &moment_interaction_class},
     {"BiaxialDiagram", &biaxial_diagram_class},
     {"StressState", &stress_state_class},
-    {"SlsStressVerdict", nullptr},
-    {"ShearVerdict", nullptr},
-    {"PrincipalStressVerdict", nullptr},
+    {"SlsStressVerdict", &sls_stress_verdict_class},
+    {"ShearVerdict", &shear_verdict_class},
+    {"PrincipalStressVerdict", &principal_stress_verdict_class},
     {"CrackWidth", &crack_width_class},
     {"SimplifiedCrackVerdict", &simplified_crack_verdict_class},
     {"SizingResult", &sizing_result_class},
@@ -87,10 +88,10 @@ const ClassEntry classes[] = {
     {"PrestressState", &prestress_state_class},
     {"Reconciliation", &reconciliation_class},
     {"PrestressDecomposition", &prestress_decomposition_class},
-    {"BrittleFailureVerdict", nullptr},
-    {"FatigueVerdict", nullptr},
-    {"CoverZoneVerdict", nullptr},
-    {"Pivot3Verdict", nullptr},
+    {"BrittleFailureVerdict", &brittle_failure_verdict_class},
+    {"FatigueVerdict", &fatigue_verdict_class},
+    {"CoverZoneVerdict", &cover_zone_verdict_class},
+    {"Pivot3Verdict", &pivot3_verdict_class},
     {"TimeDependent", &time_dependent_class},
     {"PrestressLosses", &prestress_losses_class},
 };
@@ -104,9 +105,9 @@ const FunctionEntry functions[] = {
     {"import_gmsh", &import_gmsh_function},
     {"crack_width", &crack_width_function},
     {"simplified_crack", &simplified_crack_function},
-    {"v_rd_c", nullptr},
-    {"v_rd_s", nullptr},
-    {"v_rd_max", nullptr},
+    {"v_rd_c", &v_rd_c_function},
+    {"v_rd_s", &v_rd_s_function},
+    {"v_rd_max", &v_rd_max_function},
     {"xi_1", &xi_1_function},
     {"xi_bond", &xi_bond_function},
     {"crack_control_min_as", &crack_control_min_as_function},

@@ -1,11 +1,42 @@
-// Crack width of EN 1992-1-1 cl. 7.3.4: the formula over explicit inputs, shared by
-// the section method, the module function and the justification, and the
-// simplified stress check of cl. 7.3.3.
+// Crack width of EN 1992-1-1 cl. 7.3.4: the inputs of the formula derived from a
+// section under service actions, the formula itself (shared by the section method,
+// the module function and the justification), and the simplified stress check of
+// cl. 7.3.3.
+//
+// Lengths in mm, areas in mm^2, stresses and moduli in MPa.
 #pragma once
 
+#include <array>
+#include <optional>
+
+#include "concrete_section.hpp"
 #include "ec2_params.hpp"
+#include "error.hpp"
 
 namespace korval {
+
+struct CrackWidthInputs {
+    double sigma_s = 0.0;    // largest stress of the tensile bars, at least 0
+    double a_c_eff = 0.0;    // effective tension area A_c,eff
+    double rho_p_eff = 0.0;  // A_s / A_c,eff
+    double h_c_ef = 0.0;     // depth of the effective tension area
+    double cover = 0.0;      // from the tension face to the nearest tensile bar's surface
+    double phi_eq = 0.0;     // equivalent bar diameter (Eq. 7.12)
+    double a_s = 0.0;        // area of the tensile bars
+    double d = 0.0;          // compressed face to the tensile bars' centroid
+    double alpha_e = 0.0;    // E_s / E_cm
+    double f_ct_eff = 0.0;   // f_ctm of the base concrete
+    double e_s = 0.0;        // E_s of the first tensile bar
+};
+
+// The inputs under the cracked elastic state of `action` ([n, m_y, m_x]), or none
+// when no bar is in tension, the tensile area is not positive or the effective
+// tension area is empty. The tension face is the bottom when the tensile bars'
+// centroid lies below the gross centroid, else the top; h_c,ef is
+// min(2.5 (h - d), h / 2), without the (h - x) / 3 bound. Fails when the state
+// finds no equilibrium or the outline is degenerate.
+Result<std::optional<CrackWidthInputs>> crack_width_inputs(const ConcreteSection& section,
+                                                           std::array<double, 3> action);
 
 struct CrackFormulaResult {
     double s_r_max = 0.0;   // mm
@@ -43,5 +74,10 @@ struct SimplifiedCrackVerdict {
 };
 
 SimplifiedCrackVerdict simplified_crack(double sigma_s, double w_max);
+
+// The section's crack width with the standard coefficients and the caller's kt; a
+// zero width, judged against w_max, when nothing is in tension.
+Result<CrackWidth> section_crack_width(const ConcreteSection& section, std::array<double, 3> action, double kt,
+                                       double w_max);
 
 }  // namespace korval

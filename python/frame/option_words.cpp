@@ -356,6 +356,20 @@ PyResult<TendonLaw> parse_strand_law(const std::string& word) {
                                  {"unknown strand law ", Shown::Quoted, ""});
 }
 
+PyResult<FatigueDirection> parse_fatigue_direction(const std::string& word) {
+    return parse_word<FatigueDirection>(word, CaseRule::FullLower,
+                                        {{"compression", FatigueDirection::Compression},
+                                         {"compr", FatigueDirection::Compression},
+                                         {"c", FatigueDirection::Compression},
+                                         {"traction", FatigueDirection::Traction},
+                                         {"tension", FatigueDirection::Traction},
+                                         {"t", FatigueDirection::Traction},
+                                         {"tous", FatigueDirection::Both},
+                                         {"both", FatigueDirection::Both},
+                                         {"all", FatigueDirection::Both}},
+                                        {"unknown fatigue direction ", Shown::Quoted, ""});
+}
+
 PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheckOptions options) {
     PyResult<ShearSide> side = parse_word<ShearSide>(word, CaseRule::FullLower,
                                                      {{"bottom", ShearSide::Bottom},
