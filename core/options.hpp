@@ -18,6 +18,8 @@ enum class Tensioning : std::uint8_t { Pretension, Posttension };
 enum class ShearSide : std::uint8_t { Bottom, Top };
 enum class DeformationMode : std::uint8_t { Bornees, NonBornees };
 enum class EndCondition : std::uint8_t { Clamped, Free, Forked };
+// The concrete leg of the simplified fatigue check that enters its verdict.
+enum class FatigueDirection : std::uint8_t { Compression, Traction, Both };
 // Return to state 0 of a prestressed stress state: long-term or instantaneous modulus.
 enum class ReturnVariant : std::uint8_t { Instantane, Identique };
 // Tendon families of EN 1992-1-1 Table 6.2.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "check_classes.hpp"
 #include "concrete_diagram_classes.hpp"
 #include "concrete_service_classes.hpp"
 #include "design_classes.hpp"
@@ -10,6 +11,7 @@
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/section_symmetry.hpp"
+#include "sizing_classes.hpp"
 
 namespace korval::py {
 
@@ -214,6 +216,14 @@ const ClassDef concrete_section_class(
             "bars share one `confined` flag (default False)."),
         method<"rebar_area(dia)", nominal_area>(
             "The nominal area `pi d^2 / 4` of one round bar of diameter `dia` (the reference engine `DIAMETRE`)."),
+        method<"add_zone($self, name, bars, dimensionable=True)", section_add_zone>(
+            "Declare a reinforcement zone: the bars at the indices `bars` (into the section's bars, in\n"
+            "declaration order) scale together. A true `dimensionable` makes the zone's total area a free\n"
+            "variable of `size_reinforcement_zones`; false freezes it, its bars still contributing to\n"
+            "equilibrium."),
+        method<"add_zone_band($self, name, axis, lo, hi)", section_add_zone_band>(
+            "Declare a dimensionable zone of all bars whose coordinate along `axis` (\"x\" or \"y\") lies\n"
+            "in the closed band from `lo` to `hi` (mm)."),
         method<"add_tendon($self, x, y, area, material, bond=\"bonded\", alpha_y=0.0, alpha_z=0.0, duct_dia=0.0)",
                add_tendon>(
             "Add a single prestressing tendon\n\n"
@@ -287,6 +297,31 @@ const ClassDef concrete_section_class(
             "Elastic uncracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
             "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
             "The concrete follows its linear service law and carries tension."),
+        method<"brittle_failure($self, prestress, reconciliation=None)", section_brittle_failure>(
+            "Brittle-failure check (verdict + indicative A_s,min) for the prestress `state`."),
+        method<"fatigue($self, n, m_x, m_y, prestress=None, direction=\"compression\", f_ct_limit=None, "
+               "reconciliation=None, phi=0.0)",
+               section_fatigue>(
+            "Simplified fatigue check of the uncracked elastic state under `(n, m_x, m_y)`: tendon stress\n"
+            "against the strand's service limit, concrete against its caps, bars against the first bar's\n"
+            "`fatigue_simplifie` cap. `prestress` may be omitted for a plain reinforced section (the\n"
+            "prestress leg is then vacuous). `direction` \"compression\" checks `sigma_c <= 0.6 f_ck`,\n"
+            "\"traction\" the tensile fibre against `f_ct_limit`, \"tous\" both. `f_ct_limit` is `0.0` for\n"
+            "the zero-tension rule, or None for the default `0.7 f_ctm` (the characteristic tensile\n"
+            "strength f_ctk,0.05). `phi > 0` evaluates the service stresses at the reconciliation's\n"
+            "long-term effective modulus (prestressed sections only)."),
+        method<"cover_zone($self, n, m_x, m_y, prestress, f_tlim_ze=0.0, f_tlim_hze=None, reconciliation=None, "
+               "phi=0.0)",
+               section_cover_zone>(
+            "Cover-zone check of the prestressed uncracked state under `(n, m_x, m_y)`: the concrete\n"
+            "tensile stress within 100 mm of any tendon must not exceed `f_tlim_ze` and the stress\n"
+            "elsewhere must not exceed `f_tlim_hze` (tension positive; 0 = no decompression).\n"
+            "`f_tlim_hze` defaults to `f_tlim_ze` (whole-section limit). `reconciliation` and `phi` select\n"
+            "the long-term effective modulus (`phi = 0`: instantaneous)."),
+        method<"pivot3($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", section_pivot3>(
+            "Pivot-3 check: the strain of the ultimate plane at neutral-axis angle `theta` and axial\n"
+            "force `n` (with the tendons of `prestress` when given), taken at the gross centroid, must not\n"
+            "be a compression beyond `eps_c2` of the base concrete. `reconciliation` has no effect."),
         method<"prestress_losses($self, prestress, time_dependent, t, t0=28.0, ts=7.0, relaxation_class=\"2\", "
                "sustained=None)",
                prestress_losses>(
@@ -337,6 +372,43 @@ const ClassDef concrete_section_class(
             "the cracked-section steel stress are all derived from the geometry. `kt` is the load-duration\n"
             "factor (0.4 long-term, 0.6 short-term) and `w_max` the crack-width limit (mm) that drives\n"
             "`ok`; a zero, passing width is returned when no reinforcement is in tension."),
+        method<"shear($self, v_ed, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, side=\"bottom\", m_ed=0.0, "
+               "alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15)",
+               section_shear>(
+            "EN 1992-1-1 cl. 6.2 shear check under `v_ed` (N) along the section's y axis: V_Rd,c (cracked,\n"
+            "with its minimum, and uncracked by Eq. 6.4), the strut angle, V_Rd,s, V_Rd,max, the link\n"
+            "ratios and the chord force. `n_ed` is tension positive; `side` \"bottom\" (sagging) or \"top\"\n"
+            "(hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left as None are derived from the\n"
+            "section; the links' f_ywd is `f_ywk / gamma_s`."),
+        method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
+               "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
+               "reconciliation=None)",
+               section_shear_prestressed>(
+            "The shear check with the axial force of the tendons of `prestress` (a `PrestressState`)\n"
+            "added to the precompression. `reconciliation` is accepted and has no effect."),
+        method<"principal_tensile($self, v_ed, n_ed=0.0)", section_principal_tensile>(
+            "SLS / PSC principal-tensile-stress check at the centroid: `tau = V S / (I b_w)` with the\n"
+            "narrowest web width, `sigma_1 = sqrt((sigma_cp/2)^2 + tau^2) - sigma_cp/2` against `0.7 f_ctm`."),
+        method<"principal_tensile_prestressed($self, v_ed, prestress, n_ed=0.0, reconciliation=None)",
+               section_principal_tensile_prestressed>(
+            "Prestressed principal-tensile-stress check (adds the resolved effective prestress)."),
+        method<"size_reinforcement($self, n, m_x, m_y, theta=0.0, prestress=None, reconciliation=None)",
+               section_size_reinforcement>(
+            "Size the reinforcement to a target moment `hypot(m_x, m_y)` at axial force `n` and neutral-axis\n"
+            "angle `theta`: the least total steel in the proportions of the bars' current areas (one common\n"
+            "factor). With `prestress` the tendons and their prestrains contribute to the capacity;\n"
+            "`reconciliation` is optional. Returns a `SizingResult`; the section is not changed."),
+        method<"size_reinforcement_zones($self, solls, options=None, prestress=None, reconciliation=None)",
+               section_size_reinforcement_zones>(
+            "Size every dimensionable zone against all the `SizingTarget`s of `solls` at once: the least\n"
+            "total zone area for which each target has an equilibrium strain plane whose strains at the\n"
+            "control points stay within the band of `options` (default `SizingOptions.eurocode(self)`).\n"
+            "With `prestress` the tendons and their prestrains take part; `reconciliation` is optional.\n"
+            "Returns a `ZoneSizingResult`; the section is not changed."),
+        method<"m_a_column($self, zone_bars, eps0, chi_x, chi_y)", section_m_a_column>(
+            "The change `(d_n, d_m_x, d_m_y)` of the section resultants per unit area of the bars\n"
+            "`zone_bars` (shared in proportion to their areas) at the strain plane `(eps0, chi_x, chi_y)`:\n"
+            "their area-weighted mean stress and its moments, `d_m_x` with lever arm y."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),
@@ -345,6 +417,8 @@ const ClassDef concrete_section_class(
         getter<holes>("holes", "The void (hole) contours, each an `[(x, y), ...]` vertex list."),
         getter<section_type>("section_type",
                              "The reference engine section type: `\"normal\"`, `\"pieu\"`, or `\"caisson\"`."),
+        getter<section_zones>("zones",
+                              "The declared reinforcement zones (empty unless `add_zone` / `add_zone_band` were used)."),
         getter<steel>("steel_area"),
         getter<tendons>("tendon_area"),
     });

@@ -1,5 +1,6 @@
 #include "registry.hpp"
 
+#include "check_classes.hpp"
 #include "composite_classes.hpp"
 #include "concrete_diagram_classes.hpp"
 #include "concrete_material_classes.hpp"
@@ -14,6 +15,7 @@
 #include "mesh_classes.hpp"
 #include "prestress_classes.hpp"
 #include "section_classes.hpp"
+#include "sizing_classes.hpp"
 #include "stress_classes.hpp"
 #include "thinwall_classes.hpp"
 #include "thinwall_stress_classes.hpp"
@@ -57,19 +59,19 @@ const ClassEntry classes[] = {
     {"BiaxialDiagram", &biaxial_diagram_class},
     {"StressState", &stress_state_class},
     {"SlsStressVerdict", &sls_stress_verdict_class},
-    {"ShearVerdict", nullptr},
-    {"PrincipalStressVerdict", nullptr},
+    {"ShearVerdict", &shear_verdict_class},
+    {"PrincipalStressVerdict", &principal_stress_verdict_class},
     {"CrackWidth", &crack_width_class},
     {"SimplifiedCrackVerdict", &simplified_crack_verdict_class},
-    {"SizingResult", nullptr},
+    {"SizingResult", &sizing_result_class},
     {"SizingTarget", &sizing_target_class},
     {"Sollicitation", &sollicitation_class},
     {"CombinedAction", &combined_action_class},
     {"EffortVerdict", &effort_verdict_class},
     {"JustificationResult", &justification_result_class},
-    {"SizingOptions", nullptr},
-    {"ReinfZone", nullptr},
-    {"ZoneSizingResult", nullptr},
+    {"SizingOptions", &sizing_options_class},
+    {"ReinfZone", &reinf_zone_class},
+    {"ZoneSizingResult", &zone_sizing_result_class},
     {"Disposition", &disposition_class},
     {"WallMode", &wall_mode_class},
     {"Governing", &governing_class},
@@ -86,10 +88,10 @@ const ClassEntry classes[] = {
     {"PrestressState", &prestress_state_class},
     {"Reconciliation", &reconciliation_class},
     {"PrestressDecomposition", &prestress_decomposition_class},
-    {"BrittleFailureVerdict", nullptr},
-    {"FatigueVerdict", nullptr},
-    {"CoverZoneVerdict", nullptr},
-    {"Pivot3Verdict", nullptr},
+    {"BrittleFailureVerdict", &brittle_failure_verdict_class},
+    {"FatigueVerdict", &fatigue_verdict_class},
+    {"CoverZoneVerdict", &cover_zone_verdict_class},
+    {"Pivot3Verdict", &pivot3_verdict_class},
     {"TimeDependent", &time_dependent_class},
     {"PrestressLosses", &prestress_losses_class},
 };
@@ -103,9 +105,9 @@ const FunctionEntry functions[] = {
     {"import_gmsh", &import_gmsh_function},
     {"crack_width", &crack_width_function},
     {"simplified_crack", &simplified_crack_function},
-    {"v_rd_c", nullptr},
-    {"v_rd_s", nullptr},
-    {"v_rd_max", nullptr},
+    {"v_rd_c", &v_rd_c_function},
+    {"v_rd_s", &v_rd_s_function},
+    {"v_rd_max", &v_rd_max_function},
     {"xi_1", &xi_1_function},
     {"xi_bond", &xi_bond_function},
     {"crack_control_min_as", &crack_control_min_as_function},

@@ -46,11 +46,17 @@ BUILT = {
     "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults", "WallStress", "WarpingField",
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
-    "transform_effort", "xi_1", "xi_bond", "MomentCurvature", "MomentInteraction", "BiaxialDiagram",
-    "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
+    "transform_effort", "xi_1", "xi_bond",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
     "SlsStressVerdict", "EffortVerdict", "JustificationResult",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
+    "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
+    "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
+    "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
+    "ReinfZone", "SizingOptions", "ZoneSizingResult", "SizingResult",
+    "MomentCurvature", "MomentInteraction", "BiaxialDiagram",
+    "ShearVerdict", "PrincipalStressVerdict", "BrittleFailureVerdict", "Pivot3Verdict", "FatigueVerdict",
+    "CoverZoneVerdict", "v_rd_c", "v_rd_s", "v_rd_max",
 }
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()

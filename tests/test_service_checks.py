@@ -239,3 +239,14 @@ def test_service_surface():
         verdict.ok = False
     with pytest.raises(TypeError):
         k.SlsStressVerdict()
+
+
+def test_moved_section_keeps_its_service_figures():
+    """The tension face, the clip levels and the cover follow the outline, not the origin."""
+    offset = 1.0e4
+    moved = k.ConcreteSection([(offset + x, offset + y) for x, y in [(0, 0), (B, 0), (B, H), (0, H)]], C30)
+    moved.add_bar_array_dia([(offset + 50.0 + i * 200.0 / 3, offset + 50.0) for i in range(4)], 20.0, B500)
+    here, there = beam().sls_stress(0.0, M_SAG, 0.0), moved.sls_stress(0.0, M_SAG, 0.0)
+    assert (there.sigma_s, there.sigma_c) == pytest.approx((here.sigma_s, here.sigma_c), rel=1e-9)
+    assert moved.crack_width_section(0.0, M_SAG, 0.0).w_k == pytest.approx(
+        beam().crack_width_section(0.0, M_SAG, 0.0).w_k, rel=1e-9)

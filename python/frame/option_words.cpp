@@ -301,6 +301,11 @@ PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
                                     {"unknown SLS combination ", Shown::Quoted, ""});
 }
 
+PyResult<int> parse_zone_axis(const std::string& word) {
+    return parse_word<int>(word, CaseRule::FullLower, {{"x", 0}, {"y", 1}},
+                           {"unknown axis ", Shown::Quoted, " (expected 'x' or 'y')"});
+}
+
 PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
     return parse_word<ConcreteLaw>(word, CaseRule::FullLower,
                                    {{"parabola", ConcreteLaw::ParabolaRectangle},
@@ -349,6 +354,20 @@ PyResult<TendonLaw> parse_strand_law(const std::string& word) {
                                   {"nonlinear", TendonLaw::StrandLaw},
                                   {"real_nonlinear", TendonLaw::StrandLaw}},
                                  {"unknown strand law ", Shown::Quoted, ""});
+}
+
+PyResult<FatigueDirection> parse_fatigue_direction(const std::string& word) {
+    return parse_word<FatigueDirection>(word, CaseRule::FullLower,
+                                        {{"compression", FatigueDirection::Compression},
+                                         {"compr", FatigueDirection::Compression},
+                                         {"c", FatigueDirection::Compression},
+                                         {"traction", FatigueDirection::Traction},
+                                         {"tension", FatigueDirection::Traction},
+                                         {"t", FatigueDirection::Traction},
+                                         {"tous", FatigueDirection::Both},
+                                         {"both", FatigueDirection::Both},
+                                         {"all", FatigueDirection::Both}},
+                                        {"unknown fatigue direction ", Shown::Quoted, ""});
 }
 
 PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheckOptions options) {

@@ -33,6 +33,9 @@ PyResult<DesignSituation> parse_design_situation(const std::string& word);
 // The serviceability kind of a service-stress combination: 0 characteristic,
 // 1 frequent, 2 quasi-permanent (as in LimitState).
 PyResult<std::uint8_t> parse_sls_combination(const std::string& word);
+// The axis of a band of bars: 0 for "x", 1 for "y".
+PyResult<int> parse_zone_axis(const std::string& word);
+PyResult<FatigueDirection> parse_fatigue_direction(const std::string& word);
 
 // Material words: the concrete law of `ConcreteMaterial.eurocode` (laws 0 to 5),
 // the ductility class (upper-cased: exactly A, B or C), the strand type and the

@@ -16,6 +16,8 @@
 #include "mesh_classes.hpp"
 #include "thinwall_classes.hpp"
 #include "thinwall/dense_reference.hpp"
+#include "sizing/dense_linear_program.hpp"
+#include "rc/ec2/sizing/zone_sizing.hpp"
 #include "geometry/region.hpp"
 #include "io/dxf_import.hpp"
 #include "composite/composite_analysis.hpp"
@@ -408,6 +410,74 @@ PyResult<ThinWallSolves> thin_wall_cell_solves(PyObject* object) {
                           FloatArray{std::move(solution->flows.corr_x)}};
 }
 
+// --- The sizer's linear program: the engine's tableau or the dense reference, with
+// the pivots made; programs given densely, row by row.
+using ProgramOutcome =
+    std::tuple<std::optional<std::vector<double>>, std::vector<std::pair<std::uint64_t, std::uint64_t>>>;
+ProgramOutcome linear_program(std::vector<double> costs, std::vector<std::vector<double>> rows,
+                              std::vector<double> rhs, bool dense) {
+    LinearProgram program;
+    program.columns = costs.size();
+    program.costs = std::move(costs);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (std::size_t j = 0; j < rows[k].size(); ++j) {
+            if (rows[k][j] != 0.0) program.push_entry(j, rows[k][j]);
+        }
+        program.end_row(k < rhs.size() ? rhs[k] : 0.0);
+    }
+    std::vector<LpPivot> pivots;
+    std::optional<std::vector<double>> x =
+        dense ? reference::dense_linear_program(program, &pivots) : solve_linear_program(program, &pivots);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> made;
+    for (const LpPivot& pivot : pivots) made.emplace_back(pivot.column, pivot.row);
+    return {std::move(x), std::move(made)};
+}
+
+// A zone sizing of a public ConcreteSection under (name, n, m_x, m_y) targets with
+// the section's own options, timed: (per_zone, iterations, probe seconds, then per
+// iteration the plane, sensitivity and program seconds and the program's rows),
+// and, on its first `dense_programs` programs, the seconds of the engine's tableau
+// and of the dense reference and whether they agree bit for bit.
+using SizingProfile =
+    std::tuple<std::vector<std::pair<std::string, double>>, std::uint64_t, double, std::vector<double>,
+               std::vector<double>, std::vector<double>, std::vector<std::uint64_t>, std::vector<double>,
+               std::vector<double>, bool>;
+PyResult<SizingProfile> zone_sizing_profile(PyObject* section_object,
+                                            std::vector<std::tuple<std::string, double, double, double>> solls,
+                                            std::uint64_t dense_programs) {
+    auto section = public_record<ConcreteSection>(section_object, "ConcreteSection");
+    if (!section.ok()) return std::move(section.error());
+    std::vector<SizingTarget> targets;
+    for (auto& [name, n, m_x, m_y] : solls) targets.push_back(SizingTarget{name, {n, m_y, m_x}});
+    ZoneSizingTrace trace;
+    trace.keep_programs = true;
+    Result<ZoneSizingResult> sized = without_interpreter([&] {
+        return size_reinforcement_zones_core(**section, targets, eurocode_sizing_options(**section), {}, &trace);
+    });
+    if (!sized.ok()) return to_korval_error(std::move(sized.error()));
+    std::vector<std::uint64_t> rows;
+    for (const LinearProgram& program : trace.programs) rows.push_back(program.rows());
+    std::vector<double> sparse_seconds, dense_seconds;
+    bool agree = true;
+    without_interpreter([&] {
+        for (std::size_t i = 0; i < trace.programs.size() && i < dense_programs; ++i) {
+            std::vector<LpPivot> sparse_pivots, dense_pivots;
+            auto start = std::chrono::steady_clock::now();
+            const auto sparse = solve_linear_program(trace.programs[i], &sparse_pivots);
+            auto middle = std::chrono::steady_clock::now();
+            const auto dense = reference::dense_linear_program(trace.programs[i], &dense_pivots);
+            auto end = std::chrono::steady_clock::now();
+            sparse_seconds.push_back(std::chrono::duration<double>(middle - start).count());
+            dense_seconds.push_back(std::chrono::duration<double>(end - middle).count());
+            agree = agree && sparse_pivots == dense_pivots && sparse.has_value() == dense.has_value() &&
+                    (!sparse || *sparse == *dense);
+        }
+    });
+    return SizingProfile{std::move(sized->per_zone), sized->iterations, trace.probe_seconds, trace.plane_seconds,
+                         trace.sensitivity_seconds, trace.program_seconds, rows, sparse_seconds, dense_seconds,
+                         agree};
+}
+
 // --- Engine tests by name.
 std::vector<std::string> engine_test_names(std::optional<double>) {
     std::vector<std::string> names;
@@ -504,6 +574,8 @@ const FunctionDef test_functions[] = {
     function<"composite_mesh_passes(geometry, sizes)", composite_mesh_passes>(),
     function<"thin_wall_dense_solves(section)", thin_wall_dense_solves>(),
     function<"thin_wall_cell_solves(section)", thin_wall_cell_solves>(),
+    function<"linear_program(costs, rows, rhs, dense=False)", linear_program>(),
+    function<"zone_sizing_profile(section, solls, dense_programs=0)", zone_sizing_profile>(),
 };
 
 PyResult<int> fill_test_module(PyObject* module) {

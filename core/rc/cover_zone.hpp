@@ -1,0 +1,32 @@
+// The cover-zone check of a prestressed section: the largest concrete tensile
+// stress within 100 mm of a tendon and elsewhere, each against its own limit
+// (0: no decompression). Stresses in MPa, tension positive; lengths in mm;
+// actions in the analysis order [n, m_y, m_x].
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "error.hpp"
+#include "prestress.hpp"
+
+namespace korval {
+
+struct CoverZoneVerdict {
+    double sigma_t_zone = 0.0;     // -inf when no sample lies in the zone
+    double f_tlim_ze = 0.0;
+    double sigma_t_outside = 0.0;  // -inf when no sample lies outside
+    double f_tlim_hze = 0.0;
+    bool ok = false;
+};
+
+// Samples per contour edge of length `length` at the 25 mm step: ceil(length / 25),
+// at least 1; a NaN or negative quotient counts as 0, a huge one saturates.
+std::uint64_t cover_zone_edge_samples(double length);
+
+// Fails with the prestressed stress state's error.
+Result<CoverZoneVerdict> check_cover_zone(const ConcreteSection& section, std::array<double, 3> actions,
+                                          const PrestressState& prestress, const Reconciliation& reconciliation,
+                                          double phi, double f_tlim_ze, double f_tlim_hze);
+
+}  // namespace korval

@@ -1,0 +1,102 @@
+#include "single_target.hpp"
+
+#include <cmath>
+
+#include "rc/ultimate.hpp"
+
+namespace korval {
+
+namespace {
+
+constexpr int kBracketDoublings = 40;   // scales 1, 2, ..., 2^40
+constexpr int kBisectionSteps = 200;
+constexpr double kMomentTolerance = 1e-6;   // relative to max(M_t, 1)
+constexpr double kIntervalTolerance = 1e-12;  // relative to max(hi, 1)
+
+Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::array<double, 3> target, double theta,
+                                        std::span<const TendonPrestrain> prestrains) {
+    if (section.bars.empty()) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "size_reinforcement needs at least one candidate bar position");
+    }
+    // Candidate weights: the bar's area, or 1 where that is not positive.
+    std::vector<double> weights;
+    weights.reserve(section.bars.size());
+    for (const Bar& bar : section.bars) weights.push_back(bar.area > 0.0 ? bar.area : 1.0);
+    const double n = target[0];
+    const double moment = std::hypot(target[2], target[1]);
+    // A moment that is not a number would pass every comparison of the search and
+    // end at a meaningless scale.
+    if (std::isnan(moment)) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "size_reinforcement: the target moment is not a number");
+    }
+    // The capacity depends only on the bar areas: one working copy serves every scale.
+    ConcreteSection work = section;
+    auto capacity = [&](double scale) {
+        return scaled_moment_capacity(work, weights, scale, theta, n, prestrains);
+    };
+
+    double hi = 1.0;
+    bool bracketed = false;
+    for (int k = 0; k <= kBracketDoublings && !bracketed; ++k) {
+        hi = std::ldexp(1.0, k);
+        bracketed = !(moment > capacity(hi));
+    }
+    if (!bracketed) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "section non-dimensionnable: target moment exceeds the concrete-limited capacity");
+    }
+
+    double lo = 0.0, scale = hi;
+    std::uint64_t step = 0;
+    for (;; ++step) {
+        const double mid = (lo + hi) * 0.5;
+        const double c = capacity(mid);
+        if (std::fabs(c - moment) <= std::fmax(moment, 1.0) * kMomentTolerance) {
+            scale = mid;
+            break;
+        }
+        if (moment > c) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+        if (hi - lo <= std::fmax(hi, 1.0) * kIntervalTolerance || step + 1 == kBisectionSteps) {
+            scale = hi;
+            break;
+        }
+    }
+
+    SizingResult result;
+    result.areas.reserve(weights.size());
+    for (double w : weights) {
+        result.areas.push_back(w * scale);
+        result.total += result.areas.back();
+    }
+    result.bisection_steps = step;
+    return result;
+}
+
+}  // namespace
+
+double scaled_moment_capacity(ConcreteSection& work, std::span<const double> weights, double scale, double theta,
+                              double n, std::span<const TendonPrestrain> prestrains) {
+    for (std::size_t i = 0; i < work.bars.size(); ++i) work.bars[i].area = std::fmax(weights[i] * scale, 0.0);
+    const Result<UltimateResult> ultimate = solve_ultimate_bending(work, theta, n, prestrains);
+    return ultimate.ok() ? std::hypot(ultimate->m_x, ultimate->m_y) : 0.0;
+}
+
+Result<SizingResult> size_reinforcement_plain(const ConcreteSection& section, std::array<double, 3> target,
+                                              double theta) {
+    return size_reinforcement(section, target, theta, {});
+}
+
+Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, std::array<double, 3> target,
+                                                    double theta, const PrestressState& prestress) {
+    // The prestrains depend on the tendons only, which no scale changes.
+    const std::vector<TendonPrestrain> prestrains = tendon_prestrains(section, prestress);
+    return size_reinforcement(section, target, theta, prestrains);
+}
+
+}  // namespace korval

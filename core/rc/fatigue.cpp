@@ -1,0 +1,62 @@
+#include "fatigue.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "stress_state.hpp"
+
+namespace korval {
+
+namespace {
+
+// NaN rows leave the maximum as it is.
+template <class Rows>
+double largest_absolute_stress(const Rows& rows) {
+    double largest = 0.0;
+    for (const auto& row : rows) largest = std::fmax(largest, std::fabs(row.stress));
+    return largest;
+}
+
+double smallest_tendon_limit(const ConcreteSection& section) {
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const Tendon& t : section.tendons) {
+        smallest = std::fmin(smallest, t.strand.sls_stress_limit.value_or(0.8 * t.strand.f_pk));
+    }
+    return std::isfinite(smallest) ? smallest : 0.0;
+}
+
+}  // namespace
+
+Result<FatigueVerdict> check_fatigue(const ConcreteSection& section, std::array<double, 3> actions,
+                                     const PrestressState* prestress, const Reconciliation& reconciliation,
+                                     double phi, FatigueDirection direction, std::optional<double> tension_limit) {
+    Result<StressState> state =
+        prestress != nullptr
+            ? elastic_uncracked_state_prestressed(section, actions, *prestress, reconciliation, phi)
+            : elastic_uncracked_state(section, actions);
+    if (!state.ok()) return std::move(state.error());
+    const ConcreteMaterial& concrete = section.concrete;
+
+    FatigueVerdict v;
+    v.sigma_p = largest_absolute_stress(state->tendons);
+    v.sigma_p_limit = smallest_tendon_limit(section);
+    v.sigma_c = std::fmax(0.0, -state->concrete_stress_min);
+    v.sigma_c_limit = 0.6 * concrete.f_ck;
+    v.sigma_ct = std::fmax(0.0, state->concrete_stress_max);
+    v.sigma_ct_limit = tension_limit.value_or(0.7 * concrete.f_ctm);
+    v.sigma_s = largest_absolute_stress(state->bars);
+    // The first bar's steel stands for every bar.
+    v.sigma_s_limit = !section.bars.empty() && section.bars.front().steel.fatigue_simplifie
+                          ? *section.bars.front().steel.fatigue_simplifie
+                          : std::numeric_limits<double>::infinity();
+
+    const bool compression = v.sigma_c <= v.sigma_c_limit;
+    const bool traction = v.sigma_ct <= v.sigma_ct_limit;
+    const bool concrete_ok = direction == FatigueDirection::Compression ? compression
+                             : direction == FatigueDirection::Traction  ? traction
+                                                                        : compression && traction;
+    v.ok = v.sigma_s <= v.sigma_s_limit && v.sigma_p <= v.sigma_p_limit && concrete_ok;
+    return v;
+}
+
+}  // namespace korval

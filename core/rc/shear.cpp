@@ -1,0 +1,210 @@
+#include "shear.hpp"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "ec2/shear_formulas.hpp"
+#include "geometry/measures.hpp"
+#include "geometry/plastic.hpp"
+#include "geometry/region.hpp"
+#include "section_properties.hpp"
+
+namespace korval {
+
+namespace {
+
+constexpr int web_strips = 256;
+constexpr double strip_fraction = 0.00390625;  // 1 / 256, exact
+constexpr double gap_width = 1e-9;             // strips this narrow cross no concrete
+
+// The narrowest mean strip width over the height; 0 when no strip carries concrete.
+// A strip's lower area is the previous strip's upper one when the two levels are
+// the same number, which halves the clips without changing any area.
+double narrowest_strip(const Geometry& region, double y_min, double h) {
+    const double s = h * strip_fraction;
+    double narrowest = std::numeric_limits<double>::infinity();
+    double cached_level = std::numeric_limits<double>::quiet_NaN();
+    double cached_area = 0.0;
+    for (int i = 0; i < web_strips; ++i) {
+        const double lower = y_min + i * s;
+        const double upper = lower + s;
+        const double below_lower = lower == cached_level ? cached_area : clip_area_below(region, lower).area;
+        const double below_upper = clip_area_below(region, upper).area;
+        cached_level = upper;
+        cached_area = below_upper;
+        const double width = (below_upper - below_lower) / s;
+        if (width > gap_width) narrowest = std::fmin(narrowest, width);
+    }
+    return std::isfinite(narrowest) ? narrowest : 0.0;
+}
+
+// cot and sin of the link angle; vertical links exactly, with no trigonometry.
+struct LinkAngle {
+    double cot = 0.0;
+    double sin = 1.0;
+};
+
+LinkAngle link_angle(double alpha_deg) {
+    if (std::fabs(alpha_deg - 90.0) < 1e-9) return {};
+    const double a = alpha_deg * std::numbers::pi / 180.0;
+    return {1.0 / std::tan(a), std::sin(a)};
+}
+
+// The flatter strut angle that carries V_Ed with vertical links, R(t) = B t / (1 + t^2),
+// within [t_lo, t_hi]; `crushed` when even t_lo does not.
+struct StrutAngle {
+    double cot_theta = 0.0;
+    bool crushed = false;
+};
+
+StrutAngle strut_angle(double v_ed, double b, double t_lo, double t_hi) {
+    const auto r = [b](double t) { return b * t / (1.0 + t * t); };
+    if (v_ed <= 0.0 || v_ed <= r(t_hi)) return {t_hi, false};
+    if (v_ed > r(t_lo)) return {t_lo, true};
+    const double disc = b * b - 4.0 * v_ed * v_ed;
+    const double t = disc > 0.0 ? (b + std::sqrt(disc)) / (2.0 * v_ed) : t_lo;
+    return {std::fmin(std::fmax(t, t_lo), t_hi), false};
+}
+
+}  // namespace
+
+Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, const ShearCheckOptions& input) {
+    const ConcreteProperties gross = concrete_section_properties(section, false);
+    Result<Geometry> region = build_geometry({section.outer}, section.holes);
+    if (!region.ok()) return std::move(region.error());
+    // A self-crossing outline or a hole outside it can build a region while the gross
+    // properties vanish: every stress of the checks would then be NaN, and a NaN tau
+    // would pass the principal-tension check.
+    if (!(gross.area > 1e-9)) return engine_error(EngineErrorKind::NonPositiveMaterialArea, "net area <= 0");
+    const Bounds box = exterior_bounds(region->polygons);
+    const double h = box.ymax - box.ymin;
+    const double c_y = gross.cy;
+
+    ShearGeometry g;
+    g.area = gross.area;
+    g.i_xx = gross.i_xx;
+    g.b_w = input.b_w ? *input.b_w : narrowest_strip(*region, box.ymin, h);
+
+    // Tension bars lie strictly beyond the centroid height on the checked side.
+    double bar_area = 0.0, bar_moment = 0.0;
+    bool any_bar = false;
+    for (const Bar& bar : section.bars) {
+        if (input.top ? bar.y > c_y : bar.y < c_y) {
+            any_bar = true;
+            bar_area += bar.area;
+            bar_moment += bar.area * bar.y;
+        }
+    }
+    g.a_sl = input.a_sl ? *input.a_sl : bar_area;
+    if (input.d) {
+        g.d = *input.d;
+    } else if (any_bar) {
+        const double y_s = bar_moment / bar_area;
+        g.d = input.top ? y_s - box.ymin : box.ymax - y_s;
+    } else {
+        g.d = 0.9 * h;
+    }
+    g.z = input.z ? *input.z : 0.9 * g.d;
+
+    // The clip takes finite levels only; coordinates that overflow the moments leave none.
+    if (std::isfinite(c_y)) {
+        const ClippedArea above = clip_area_above(*region, c_y);
+        g.first_moment = above.area > 1e-12 ? above.area * (above.cy - c_y) : 0.0;
+    }
+    g.face_distance = input.top ? box.ymax - c_y : c_y - box.ymin;
+    return g;
+}
+
+double prestress_axial_force(const ConcreteSection& section, const PrestressState& state) {
+    return isostatic_prestress_action(section, tendon_prestrains(section, state))[0];
+}
+
+Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params& params,
+                                 const ShearCheckOptions& input, double prestress_force) {
+    Result<ShearGeometry> geometry = shear_section_geometry(section, input);
+    if (!geometry.ok()) return std::move(geometry.error());
+    const ShearGeometry& g = *geometry;
+    const ConcreteMaterial& concrete = section.concrete;
+    const double v_ed = input.v_ed;
+
+    ShearVerdict v;
+    v.v_ed = v_ed;
+    v.b_w = g.b_w;
+    v.d = g.d;
+    v.a_sl = g.a_sl;
+    v.z = g.z;
+
+    // Eq. 6.2 takes the capped precompression, Eq. 6.4 the raw one.
+    const double sigma_raw = std::fmax((prestress_force - input.n_ed) / g.area, 0.0);
+    v.sigma_cp = std::fmin(sigma_raw, 0.2 * concrete.f_cd);
+    v.k_size = shear_size_factor(g.d);
+    v.rho_l = g.b_w * g.d > 0.0 ? std::fmin(g.a_sl / (g.b_w * g.d), 0.02) : 0.0;
+
+    const double v_min = shear_v_min(params.v_min_coeff, v.k_size, concrete.f_ck);
+    const double c_rdc = params.c_rdc_num / concrete.gamma_c;
+    v.v_rd_c_cracked =
+        v_rd_c(c_rdc, v.k_size, v.rho_l, concrete.f_ck, v.sigma_cp, g.b_w, g.d, params.shear_k1, v_min);
+    v.v_rd_c_min = (v_min + params.shear_k1 * v.sigma_cp) * g.b_w * g.d;
+
+    if (sigma_raw > 0.0) {
+        const double f_ctd = 0.7 * concrete.f_ctm / concrete.gamma_c;
+        const double sigma_t = g.i_xx > 0.0 ? std::fabs(input.m_ed) * g.face_distance / g.i_xx : 0.0;
+        if (f_ctd > sigma_t - sigma_raw && std::fabs(g.first_moment) > 1e-9) {
+            v.v_rd_c_uncracked =
+                v_rd_c_uncracked(g.i_xx, g.b_w, std::fabs(g.first_moment), f_ctd, input.alpha_l, sigma_raw);
+        }
+    }
+    v.v_rd_c = std::fmax(v.v_rd_c_cracked, v.v_rd_c_uncracked);
+
+    const LinkAngle link = link_angle(input.alpha_deg);
+    const double nu = strut_strength_reduction(params.nu_coeff, concrete.f_ck);
+    const double strut = params.alpha_cw * g.b_w * g.z * nu * concrete.f_cd;
+    const StrutAngle angle = strut_angle(v_ed, strut, params.cot_theta_min, params.cot_theta_max);
+    v.cot_theta = angle.cot_theta;
+    v.strut_crushed = angle.crushed;
+
+    const double f_ywd = input.f_ywk / params.gamma_s;
+    v.v_rd_s = v_rd_s(input.asw_s, g.z, f_ywd, v.cot_theta, link.cot, link.sin);
+    v.v_rd_max = v_rd_max(params.alpha_cw, g.b_w, g.z, nu, concrete.f_cd, v.cot_theta, link.cot);
+    v.v_rd = v_ed <= v.v_rd_c ? v.v_rd_c : std::fmin(v.v_rd_s, v.v_rd_max);
+
+    const double per_link_ratio = g.z * f_ywd * (v.cot_theta + link.cot) * link.sin;
+    v.asw_s_req = per_link_ratio > 0.0 ? v_ed / per_link_ratio : std::numeric_limits<double>::infinity();
+    v.asw_s_min = min_link_ratio(concrete.f_ck, input.f_ywk, g.b_w, link.sin);
+
+    v.delta_f_td = additional_tensile_force(v_ed, v.cot_theta, link.cot);
+    v.f_td = v.delta_f_td + std::fabs(input.m_ed) / g.z;
+    // The first bar's steel stands for the chord, on whichever side it lies.
+    v.chord_capacity = section.bars.empty() ? 0.0 : g.a_sl * section.bars.front().steel.f_yd;
+
+    v.links_required = v_ed > v.v_rd_c;
+    const bool chord_ok = g.a_sl <= 0.0 || v.f_td <= v.chord_capacity + 1e-6;
+    v.ok = !v.strut_crushed && v_ed <= v.v_rd_max + 1e-6 && v_ed <= v.v_rd + 1e-6 && chord_ok;
+    return v;
+}
+
+Result<PrincipalStressVerdict> principal_tensile_check(const ConcreteSection& section, double v_ed, double n_ed,
+                                                       double prestress_force) {
+    ShearCheckOptions input;
+    input.v_ed = v_ed;
+    input.n_ed = n_ed;
+    input.f_ywk = 500.0;
+    input.alpha_deg = 90.0;
+    input.alpha_l = 1.0;
+    Result<ShearGeometry> geometry = shear_section_geometry(section, input);
+    if (!geometry.ok()) return std::move(geometry.error());
+    const ShearGeometry& g = *geometry;
+
+    PrincipalStressVerdict v;
+    const double stiffness = g.b_w * g.i_xx;
+    v.tau = stiffness > 0.0 ? v_ed * std::fabs(g.first_moment) / stiffness : 0.0;
+    v.sigma_cp = std::fmax((prestress_force - n_ed) / g.area, 0.0);
+    const double half = 0.5 * v.sigma_cp;
+    v.sigma_1 = std::sqrt(half * half + v.tau * v.tau) - half;
+    v.sigma_1_limit = 0.7 * section.concrete.f_ctm;
+    v.ok = v.sigma_1 <= v.sigma_1_limit + 1e-9;
+    return v;
+}
+
+}  // namespace korval

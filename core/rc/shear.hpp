@@ -1,0 +1,83 @@
+// Shear resistance of a concrete section to EN 1992-1-1 cl. 6.2, and the principal
+// tensile stress at its centroid. The shear force acts along the section's y
+// axis: heights, faces and depths are measured along y, widths along x, with no
+// rotation.
+//
+// Units: N, mm, MPa; the link angle in degrees. n_ed is tension positive;
+// sigma_cp and the prestressing force P are compression positive.
+#pragma once
+
+#include "ec2_params.hpp"
+#include "error.hpp"
+#include "options.hpp"
+#include "prestress.hpp"
+
+namespace korval {
+
+// What the check uses of the section, each given value kept as it is.
+struct ShearGeometry {
+    double b_w = 0.0;           // web width (mm)
+    double d = 0.0;             // effective depth (mm)
+    double a_sl = 0.0;          // tension steel area (mm^2)
+    double z = 0.0;             // lever arm (mm)
+    double area = 0.0;          // gross concrete area A_c (mm^2): outline minus holes
+    double i_xx = 0.0;          // gross second moment about the horizontal centroidal axis (mm^4)
+    double first_moment = 0.0;  // of the part above that axis, about it (mm^3)
+    double face_distance = 0.0; // centroid to the face of the checked side (mm)
+};
+
+// Fails when the concrete region cannot be built, or when the gross area is not
+// positive (a self-crossing outline). b_w comes from a scan of 256 strips over the
+// height, the narrowest strip wider than 1e-9 winning.
+Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, const ShearCheckOptions& input);
+
+// The axial force P of the tendons at their prestrain (N, compression of the
+// concrete positive).
+double prestress_axial_force(const ConcreteSection& section, const PrestressState& state);
+
+struct ShearVerdict {
+    double v_ed = 0.0;
+    double v_rd_c = 0.0;            // the larger of the cracked and uncracked forms
+    double v_rd_c_cracked = 0.0;    // Eq. 6.2a with the floor of 6.2b
+    double v_rd_c_min = 0.0;        // the floor alone
+    double v_rd_c_uncracked = 0.0;  // Eq. 6.4, 0 where it does not apply
+    double k_size = 0.0;
+    double rho_l = 0.0;
+    double sigma_cp = 0.0;          // capped at 0.2 f_cd
+    bool links_required = false;
+    double cot_theta = 0.0;
+    double v_rd_s = 0.0;
+    double v_rd_max = 0.0;
+    double v_rd = 0.0;
+    double asw_s_req = 0.0;
+    double asw_s_min = 0.0;
+    bool strut_crushed = false;
+    double delta_f_td = 0.0;
+    double f_td = 0.0;
+    double chord_capacity = 0.0;
+    double b_w = 0.0;
+    double d = 0.0;
+    double a_sl = 0.0;
+    double z = 0.0;
+    bool ok = false;
+};
+
+// `prestress_force` is P (0 without prestress). Needs cot_theta_min <= cot_theta_max.
+Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params& params,
+                                 const ShearCheckOptions& input, double prestress_force);
+
+struct PrincipalStressVerdict {
+    double tau = 0.0;       // V S / (I b_w) at the centroid, sign of V kept
+    double sigma_cp = 0.0;  // (P - n_ed) / A_c, at least 0, not capped
+    double sigma_1 = 0.0;   // principal tensile stress, tension positive
+    double sigma_1_limit = 0.0;
+    bool ok = false;
+};
+
+// sigma_1 at the centroid of the uncracked section against 0.7 f_ctm. The width is
+// the narrowest strip of the shear scan, conservative for shapes whose centroid
+// width is larger.
+Result<PrincipalStressVerdict> principal_tensile_check(const ConcreteSection& section, double v_ed, double n_ed,
+                                                       double prestress_force);
+
+}  // namespace korval

@@ -1,0 +1,198 @@
+#include "check_classes.hpp"
+
+#include "frame/option_words.hpp"
+#include "rc/ec2/shear_formulas.hpp"
+#include "rc/section_properties.hpp"
+#include "rc/ultimate.hpp"
+
+namespace korval::py {
+
+namespace {
+
+PyResult<ShearVerdict> run_shear(const ConcreteSection& self, double v_ed, double prestress_force, double n_ed,
+                                 double asw_s, double f_ywk, double alpha_deg, const std::string& side, double m_ed,
+                                 double alpha_l, std::optional<double> b_w, std::optional<double> d,
+                                 std::optional<double> a_sl, std::optional<double> z, double gamma_s) {
+    ShearCheckOptions options{b_w, d, a_sl, z, v_ed, n_ed, m_ed, asw_s, f_ywk, alpha_deg, alpha_l};
+    PyResult<ShearCheckOptions> input = parse_shear_side(side, options);
+    if (!input.ok()) return std::move(input.error());
+    Ec2Params params = default_ec2_params;
+    params.gamma_s = gamma_s;
+    Result<ShearVerdict> verdict = shear_check(self, params, *input, prestress_force);
+    if (!verdict.ok()) return to_korval_error(std::move(verdict.error()));
+    return std::move(*verdict);
+}
+
+}  // namespace
+
+PyResult<ShearVerdict> section_shear(const ConcreteSection& self, double v_ed, double n_ed, double asw_s,
+                                     double f_ywk, double alpha_deg, std::string side, double m_ed, double alpha_l,
+                                     std::optional<double> b_w, std::optional<double> d, std::optional<double> a_sl,
+                                     std::optional<double> z, double gamma_s) {
+    return run_shear(self, v_ed, 0.0, n_ed, asw_s, f_ywk, alpha_deg, side, m_ed, alpha_l, b_w, d, a_sl, z,
+                     gamma_s);
+}
+
+// The axial prestressing force does not depend on the reconciliation.
+PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, double v_ed,
+                                                 const PrestressState& prestress, double n_ed, double asw_s,
+                                                 double f_ywk, double alpha_deg, std::string side, double m_ed,
+                                                 double alpha_l, std::optional<double> b_w, std::optional<double> d,
+                                                 std::optional<double> a_sl, std::optional<double> z,
+                                                 double gamma_s, const Reconciliation*) {
+    return run_shear(self, v_ed, prestress_axial_force(self, prestress), n_ed, asw_s, f_ywk, alpha_deg, side, m_ed,
+                     alpha_l, b_w, d, a_sl, z, gamma_s);
+}
+
+Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& self, double v_ed, double n_ed) {
+    return principal_tensile_check(self, v_ed, n_ed, 0.0);
+}
+
+Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const ConcreteSection& self, double v_ed,
+                                                                     const PrestressState& prestress, double n_ed,
+                                                                     const Reconciliation*) {
+    return principal_tensile_check(self, v_ed, n_ed, prestress_axial_force(self, prestress));
+}
+
+// A missing reconciliation is the return to state 0, "identique".
+PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, double n, double m_x, double m_y,
+                                         const PrestressState* prestress, std::string direction,
+                                         std::optional<double> f_ct_limit, const Reconciliation* reconciliation,
+                                         double phi) {
+    PyResult<FatigueDirection> parsed = parse_fatigue_direction(direction);
+    if (!parsed.ok()) return std::move(parsed.error());
+    Result<FatigueVerdict> verdict =
+        check_fatigue(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation, phi,
+                      *parsed, f_ct_limit);
+    if (!verdict.ok()) return to_korval_error(std::move(verdict.error()));
+    return std::move(*verdict);
+}
+
+// The limit outside the zone defaults to the zone's: one limit for the whole section.
+Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, double n, double m_x, double m_y,
+                                            const PrestressState& prestress, double f_tlim_ze,
+                                            std::optional<double> f_tlim_hze, const Reconciliation* reconciliation,
+                                            double phi) {
+    return check_cover_zone(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation,
+                            phi, f_tlim_ze, f_tlim_hze.value_or(f_tlim_ze));
+}
+
+Result<BrittleFailureVerdict> section_brittle_failure(const ConcreteSection& self, const PrestressState& prestress,
+                                                      const Reconciliation*) {
+    return check_brittle_failure(self, prestress);
+}
+
+// The centroid strain of the ultimate plane against eps_c2 of the base concrete,
+// whatever law the concrete follows.
+Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, double theta, double n,
+                                     const PrestressState* prestress, const Reconciliation*) {
+    std::vector<TendonPrestrain> prestrains;
+    if (prestress != nullptr) prestrains = tendon_prestrains(self, *prestress);
+    Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, prestrains);
+    if (!ultimate.ok()) return std::move(ultimate.error());
+    const ConcreteProperties gross = concrete_section_properties(self, false);
+    const double eps_centroid = ultimate->eps0 + ultimate->chi_x * gross.cx + ultimate->chi_y * gross.cy;
+    return pivot3_verdict(eps_centroid, self.concrete.eps_c2);
+}
+
+const ClassDef shear_verdict_class("ShearVerdict", "EN 1992-1-1 cl. 6.2 shear verdict of a section.",
+                                   class_layout<ShearVerdict>(),
+                                   {
+                                       getter<&ShearVerdict::v_ed>("v_ed"),
+                                       getter<&ShearVerdict::v_rd_c>("v_rd_c"),
+                                       getter<&ShearVerdict::v_rd_c_cracked>("v_rd_c_cracked"),
+                                       getter<&ShearVerdict::v_rd_c_min>("v_rd_c_min"),
+                                       getter<&ShearVerdict::v_rd_c_uncracked>("v_rd_c_uncracked"),
+                                       getter<&ShearVerdict::k_size>("k_size"),
+                                       getter<&ShearVerdict::rho_l>("rho_l"),
+                                       getter<&ShearVerdict::sigma_cp>("sigma_cp"),
+                                       getter<&ShearVerdict::links_required>("links_required"),
+                                       getter<&ShearVerdict::cot_theta>("cot_theta"),
+                                       getter<&ShearVerdict::v_rd_s>("v_rd_s"),
+                                       getter<&ShearVerdict::v_rd_max>("v_rd_max"),
+                                       getter<&ShearVerdict::v_rd>("v_rd"),
+                                       getter<&ShearVerdict::asw_s_req>("asw_s_req"),
+                                       getter<&ShearVerdict::asw_s_min>("asw_s_min"),
+                                       getter<&ShearVerdict::strut_crushed>("strut_crushed"),
+                                       getter<&ShearVerdict::delta_f_td>("delta_f_td"),
+                                       getter<&ShearVerdict::f_td>("f_td"),
+                                       getter<&ShearVerdict::chord_capacity>("chord_capacity"),
+                                       getter<&ShearVerdict::b_w>("b_w"),
+                                       getter<&ShearVerdict::d>("d"),
+                                       getter<&ShearVerdict::a_sl>("a_sl"),
+                                       getter<&ShearVerdict::z>("z"),
+                                       getter<&ShearVerdict::ok>("ok"),
+                                   });
+
+const ClassDef principal_stress_verdict_class(
+    "PrincipalStressVerdict", "Principal tensile stress at the centroid against 0.7 f_ctm.",
+    class_layout<PrincipalStressVerdict>(),
+    {
+        getter<&PrincipalStressVerdict::tau>("tau"),
+        getter<&PrincipalStressVerdict::sigma_cp>("sigma_cp"),
+        getter<&PrincipalStressVerdict::sigma_1>("sigma_1"),
+        getter<&PrincipalStressVerdict::sigma_1_limit>("sigma_1_limit"),
+        getter<&PrincipalStressVerdict::ok>("ok"),
+    });
+
+const ClassDef fatigue_verdict_class("FatigueVerdict", "Simplified fatigue verdict.", class_layout<FatigueVerdict>(),
+                                     {
+                                         getter<&FatigueVerdict::sigma_p>("sigma_p"),
+                                         getter<&FatigueVerdict::sigma_p_limit>("sigma_p_limit"),
+                                         getter<&FatigueVerdict::sigma_c>("sigma_c"),
+                                         getter<&FatigueVerdict::sigma_c_limit>("sigma_c_limit"),
+                                         getter<&FatigueVerdict::sigma_ct>("sigma_ct"),
+                                         getter<&FatigueVerdict::sigma_ct_limit>("sigma_ct_limit"),
+                                         getter<&FatigueVerdict::sigma_s>("sigma_s"),
+                                         getter<&FatigueVerdict::sigma_s_limit>("sigma_s_limit"),
+                                         getter<&FatigueVerdict::ok>("ok"),
+                                     });
+
+const ClassDef cover_zone_verdict_class("CoverZoneVerdict", "Cover-zone tensile-limit verdict.",
+                                        class_layout<CoverZoneVerdict>(),
+                                        {
+                                            getter<&CoverZoneVerdict::sigma_t_zone>("sigma_t_zone"),
+                                            getter<&CoverZoneVerdict::f_tlim_ze>("f_tlim_ze"),
+                                            getter<&CoverZoneVerdict::sigma_t_outside>("sigma_t_outside"),
+                                            getter<&CoverZoneVerdict::f_tlim_hze>("f_tlim_hze"),
+                                            getter<&CoverZoneVerdict::ok>("ok"),
+                                        });
+
+const ClassDef brittle_failure_verdict_class("BrittleFailureVerdict", "Brittle-failure (non-fragile) verdict.",
+                                             class_layout<BrittleFailureVerdict>(),
+                                             {
+                                                 getter<&BrittleFailureVerdict::m_cr>("m_cr"),
+                                                 getter<&BrittleFailureVerdict::m_rd>("m_rd"),
+                                                 getter<&BrittleFailureVerdict::sigma_cp>("sigma_cp"),
+                                                 getter<&BrittleFailureVerdict::a_s_min>("a_s_min"),
+                                                 getter<&BrittleFailureVerdict::ok>("ok"),
+                                             });
+
+const ClassDef pivot3_verdict_class("Pivot3Verdict",
+                                    "Pivot-3 verdict: the ultimate plane's strain at the gross centroid against\n"
+                                    "-eps_c2 of the base concrete.",
+                                    class_layout<Pivot3Verdict>(),
+                                    {
+                                        getter<&Pivot3Verdict::eps_centroid>("eps_centroid"),
+                                        getter<&Pivot3Verdict::eps_limit>("eps_limit"),
+                                        getter<&Pivot3Verdict::ok>("ok"),
+                                    });
+
+const FunctionDef v_rd_c_function =
+    function<"v_rd_c(c_rdc, k, rho_l, f_ck, sigma_cp=0.0, b_w=1000.0, d=1.0, k1=0.15, v_min=0.0)", v_rd_c>(
+        "EN 1992-1-1 Eqs. 6.2a/6.2b: shear resistance without designed shear reinforcement (N),\n"
+        "`max(c_rdc k (100 rho_l f_ck)^(1/3) + k1 sigma_cp, v_min + k1 sigma_cp) b_w d`. `c_rdc` is\n"
+        "C_Rd,c itself (e.g. 0.18/1.5); `sigma_cp` compression positive (MPa); `v_min` the floor of\n"
+        "Eq. 6.3N (MPa). No cap is applied to `k` or `rho_l`.");
+
+const FunctionDef v_rd_s_function =
+    function<"v_rd_s(asw_s, z, f_ywd, cot_theta, cot_alpha=0.0, sin_alpha=1.0)", v_rd_s>(
+        "EN 1992-1-1 Eqs. 6.8/6.13: link resistance `asw_s z f_ywd (cot_theta + cot_alpha) sin_alpha`\n"
+        "(N); `asw_s` in mm^2/mm, vertical links by default.");
+
+const FunctionDef v_rd_max_function =
+    function<"v_rd_max(alpha_cw, b_w, z, nu1, f_cd, cot_theta, cot_alpha=0.0)", v_rd_max>(
+        "EN 1992-1-1 Eqs. 6.9/6.14: strut-crushing limit\n"
+        "`alpha_cw b_w z nu1 f_cd (cot_theta + cot_alpha) / (1 + cot_theta^2)` (N).");
+
+}  // namespace korval::py

@@ -1,0 +1,229 @@
+"""The checks on the uncracked elastic state: simplified fatigue and the cover zone."""
+
+import math
+
+import pytest
+
+import korval._korval as k
+
+C30 = k.ConcreteMaterial.eurocode(30.0)  # f_ck 30, f_ctm 2.8965, E_cm 32836.57
+B500 = k.SteelMaterial.eurocode(500.0)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)  # service limit 0.8 f_pk = 1488
+RECT = [(0.0, 0.0), (300.0, 0.0), (300.0, 600.0), (0.0, 600.0)]
+FATIGUE_FIELDS = ["sigma_p", "sigma_p_limit", "sigma_c", "sigma_c_limit", "sigma_ct", "sigma_ct_limit", "sigma_s",
+                  "sigma_s_limit", "ok"]
+COVER_FIELDS = ["sigma_t_zone", "f_tlim_ze", "sigma_t_outside", "f_tlim_hze", "ok"]
+# Sagging about the centroid: the action triple is taken about the section's origin.
+SAG = (0.0, -60e6, 0.0)
+
+
+def values(verdict, names):
+    return [getattr(verdict, name) for name in names]
+
+
+def section(bars=True, tendons=()):
+    s = k.ConcreteSection(RECT, C30)
+    if bars:
+        s.add_bar_array_dia([(50.0, 50.0), (250.0, 50.0)], 20.0, B500)
+    for x, y in tendons:
+        s.add_tendon(x, y, 1000.0, STRAND)
+    return s
+
+
+def prestressed(tension=1000.0):
+    return section(tendons=[(150.0, 150.0)]), k.PrestressState.uniform(1, tension, 1.0)
+
+
+# --- Fatigue
+
+
+def test_fatigue_of_a_reinforced_section():
+    s = section()
+    v = s.fatigue(*SAG)
+    state = s.elastic_uncracked_stress(*SAG)
+    assert v.sigma_c == pytest.approx(-state.concrete_stress_min, rel=1e-15)
+    assert v.sigma_ct == pytest.approx(state.concrete_stress_max, rel=1e-15)
+    assert v.sigma_s == max(abs(row[3]) for row in state.bars)
+    assert (v.sigma_p, v.sigma_p_limit) == (0.0, 0.0)  # no tendons: the leg passes
+    assert v.sigma_c_limit == 18.0
+    assert v.sigma_ct_limit == pytest.approx(0.7 * C30.f_ctm, rel=1e-15)
+    assert v.sigma_s_limit == math.inf
+    assert v.ok  # compression governs by default, whatever the tension
+
+
+@pytest.mark.parametrize(
+    "direction, f_ct_limit, ok",
+    [
+        ("compression", 0.0, True),     # reports the tension, does not judge it
+        ("COMPR", None, True),
+        ("c", None, True),
+        ("traction", None, False),     # 3.6 MPa of tension over 0.7 f_ctm
+        ("Tension", 10.0, True),
+        ("t", 0.0, False),
+        ("tous", 10.0, True),
+        ("both", None, False),
+        ("ALL", 10.0, True),
+    ],
+)
+def test_fatigue_directions(direction, f_ct_limit, ok):
+    v = section().fatigue(*SAG, direction=direction, f_ct_limit=f_ct_limit)
+    assert v.sigma_ct > 0.7 * C30.f_ctm
+    assert v.sigma_ct_limit == (0.7 * C30.f_ctm if f_ct_limit is None else f_ct_limit)
+    assert v.ok is ok
+
+
+def test_fatigue_rejects_unknown_directions():
+    with pytest.raises(k.KorvalError, match=r'^unknown fatigue direction "tensile"$'):
+        section().fatigue(*SAG, direction="Tensile")
+
+
+def test_fatigue_with_tendons():
+    s, state = prestressed()
+    # Without a state the tendons take no part, but the limit is still theirs.
+    plain = s.fatigue(*SAG)
+    assert plain.sigma_p == 0.0 and plain.sigma_p_limit == pytest.approx(1488.0, rel=1e-15) and plain.ok
+    v = s.fatigue(*SAG, prestress=state)
+    tendon = s.elastic_uncracked_stress(*SAG, prestress=state).tendons[0]
+    assert v.sigma_p == pytest.approx(abs(tendon[3]), rel=1e-15)
+    assert 900.0 < v.sigma_p < 1000.0  # the elastic shortening outweighs the sagging
+    # A tighter strand limit fails the tendon leg; the smallest over the tendons counts.
+    s.add_tendon(150.0, 450.0, 100.0, STRAND.with_sls_stress_limit(900.0))
+    assert s.fatigue(*SAG, prestress=state).sigma_p_limit == 900.0
+    assert not s.fatigue(*SAG, prestress=state).ok
+
+
+def test_fatigue_long_term_modulus_only_with_prestress():
+    s = section()
+    reference = values(s.fatigue(*SAG), FATIGUE_FIELDS)
+    assert values(s.fatigue(*SAG, reconciliation=k.Reconciliation.weighted_law(0.3), phi=2.0),
+                  FATIGUE_FIELDS) == reference
+    s, state = prestressed()
+    short = s.fatigue(*SAG, prestress=state, phi=0.0)
+    long = s.fatigue(*SAG, prestress=state, phi=2.0)
+    assert long.sigma_p != short.sigma_p
+    with pytest.raises(k.KorvalError, match="creep coefficient"):
+        s.fatigue(*SAG, prestress=state, phi=-1.0)
+
+
+def test_fatigue_bar_cap_of_the_first_bar():
+    capped = k.ConcreteSection(RECT, C30)
+    capped.add_bar(50.0, 50.0, 314.0, B500.with_fatigue_simplifie(5.0))
+    capped.add_bar(250.0, 50.0, 314.0, B500)
+    v = capped.fatigue(*SAG)
+    assert v.sigma_s_limit == 5.0 and v.sigma_s > 5.0 and not v.ok
+    flipped = k.ConcreteSection(RECT, C30)
+    flipped.add_bar(250.0, 50.0, 314.0, B500)
+    flipped.add_bar(50.0, 50.0, 314.0, B500.with_fatigue_simplifie(5.0))
+    assert flipped.fatigue(*SAG).sigma_s_limit == math.inf
+
+
+def test_fatigue_arguments():
+    assert k.ConcreteSection.fatigue.__text_signature__ == (
+        '($self, n, m_x, m_y, prestress=None, direction="compression", f_ct_limit=None, reconciliation=None, '
+        "phi=0.0)")
+    assert k.FatigueVerdict.__doc__ == "Simplified fatigue verdict."
+    with pytest.raises(TypeError, match="Reconciliation"):
+        section().fatigue(*SAG, reconciliation=0.5)
+    with pytest.raises(TypeError) as info:
+        section().fatigue(*SAG, phi=None)
+    assert any("phi" in note for note in getattr(info.value, "__notes__", []))
+
+
+# --- Cover zone
+
+
+@pytest.mark.parametrize(
+    "reconciliation, phi, modulus",
+    [
+        (None, 0.0, C30.e_cm),
+        (None, 1.5, C30.e_cm / 2.5),
+        (k.Reconciliation.return_to_zero("instantane"), 1.5, C30.e_cm),
+        (k.Reconciliation.weighted_law(0.4), 1.5, 0.6 * C30.e_cm / 2.5 + 0.4 * C30.e_cm),
+    ],
+)
+def test_cover_zone_samples_by_the_rule(reconciliation, phi, modulus):
+    s, state = prestressed()
+    action = (0.0, 90e6, 0.0)  # hogging on top of the prestress: tension at the top face
+    v = s.cover_zone(*action, state, 1.0, 2.0, reconciliation, phi)
+    plane_state = s.elastic_uncracked_stress(*action, prestress=state, reconciliation=reconciliation, phi=phi)
+    assert plane_state.plane[2] != 0.0
+    zone, outside = brute_force_maxima(plane_state.plane, modulus)
+    assert v.sigma_t_zone == pytest.approx(zone, rel=1e-12, abs=1e-12)
+    assert v.sigma_t_outside == pytest.approx(outside, rel=1e-12, abs=1e-12)
+    assert (v.f_tlim_ze, v.f_tlim_hze) == (1.0, 2.0)
+    assert v.ok is (zone <= 1.0 + 1e-9 and outside <= 2.0 + 1e-9)
+
+
+def brute_force_maxima(plane, modulus):
+    """The sampling rule written out: contours every 25 mm, the tendon centre and the
+    point 100 mm up the strain gradient."""
+    eps0, chi_x, chi_y = plane
+    tendons = [(150.0, 150.0)]
+    zone, outside = -math.inf, -math.inf
+
+    def sample(x, y):
+        nonlocal zone, outside
+        stress = modulus * (eps0 + chi_x * x + chi_y * y)
+        if any(math.hypot(x - tx, y - ty) <= 100.0 for tx, ty in tendons):
+            zone = max(zone, stress)
+        else:
+            outside = max(outside, stress)
+
+    for i, (ax, ay) in enumerate(RECT):
+        bx, by = RECT[(i + 1) % len(RECT)]
+        count = max(math.ceil(math.hypot(bx - ax, by - ay) / 25.0), 1)
+        for j in range(count):
+            sample(ax + j / count * (bx - ax), ay + j / count * (by - ay))
+    g = math.hypot(chi_x, chi_y)
+    for tx, ty in tendons:
+        sample(tx, ty)
+        if g > 0.0:
+            sample(tx + 100.0 * chi_x / g, ty + 100.0 * chi_y / g)
+    return zone, outside
+
+
+def test_cover_zone_limit_tolerance():
+    s, state = prestressed()
+    action = (0.0, 90e6, 0.0)
+    v = s.cover_zone(*action, state)
+    assert v.f_tlim_hze == v.f_tlim_ze == 0.0  # outside defaults to the zone limit
+    top = v.sigma_t_outside
+    assert top > 0.0
+    assert s.cover_zone(*action, state, 100.0, top - 1e-10).ok
+    assert not s.cover_zone(*action, state, 100.0, top - 1e-8).ok
+
+
+def test_cover_zone_without_tendons_or_curvature():
+    plain = section()
+    v = plain.cover_zone(*SAG, k.PrestressState(0), 0.0, 10.0)
+    assert v.sigma_t_zone == -math.inf and v.ok  # no sample in the zone
+    # Pure compression through the centroid of a symmetric section: a flat plane.
+    s = section(bars=False, tendons=[(150.0, 300.0)])
+    v = s.cover_zone(-1e6, -1e6 * 300.0, -1e6 * 150.0, k.PrestressState.uniform(1, 1000.0, 1.0))
+    assert v.sigma_t_zone == pytest.approx(v.sigma_t_outside, rel=1e-9)
+    assert v.sigma_t_zone < 0.0 and v.ok
+
+
+def test_cover_zone_repeated_closing_vertex_changes_nothing():
+    s, state = prestressed()
+    closed = k.ConcreteSection([*RECT, RECT[0]], C30)
+    closed.add_bar_array_dia([(50.0, 50.0), (250.0, 50.0)], 20.0, B500)
+    closed.add_tendon(150.0, 150.0, 1000.0, STRAND)
+    action = (0.0, 90e6, 0.0)
+    assert values(closed.cover_zone(*action, state), COVER_FIELDS) == pytest.approx(
+        values(s.cover_zone(*action, state), COVER_FIELDS), rel=1e-12)
+
+
+def test_cover_zone_arguments():
+    assert k.ConcreteSection.cover_zone.__text_signature__ == (
+        "($self, n, m_x, m_y, prestress, f_tlim_ze=0.0, f_tlim_hze=None, reconciliation=None, phi=0.0)")
+    assert k.CoverZoneVerdict.__doc__ == "Cover-zone tensile-limit verdict."
+    s, state = prestressed()
+    for kwargs, name in [({"prestress": None}, "prestress"), ({"f_tlim_ze": None}, "f_tlim_ze"),
+                         ({"phi": None}, "phi")]:
+        arguments = {"prestress": state, **kwargs}
+        with pytest.raises(TypeError) as info:
+            s.cover_zone(0.0, 0.0, 0.0, **arguments)
+        assert any(name in note for note in getattr(info.value, "__notes__", []))
+    with pytest.raises(TypeError, match="Reconciliation"):
+        s.cover_zone(0.0, 0.0, 0.0, state, reconciliation="identique")

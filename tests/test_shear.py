@@ -1,0 +1,390 @@
+"""Shear resistance (EN 1992-1-1 cl. 6.2), the principal tensile stress at the centroid
+and the shear formula functions."""
+
+import math
+
+import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
+
+import korval._korval as k
+
+C30 = k.ConcreteMaterial.eurocode(30.0)  # f_cd 20, f_ctm 2.8965
+B500 = k.SteelMaterial.eurocode(500.0)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+F_YWD = 500.0 / 1.15
+REL = 1e-9      # values worked by hand from the same equations
+SCAN = 1e-9     # widths found by the strip scan, on the boolean engine's snap grid
+
+
+def rectangle(x0, y0, x1, y1):
+    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
+def slab(n_bars, dia, y):
+    """A 1000 x 250 slab strip with one row of bars."""
+    section = k.ConcreteSection(rectangle(0.0, 0.0, 1000.0, 250.0), C30)
+    section.add_bar_array_dia([(50.0 + 900.0 * i / (n_bars - 1), y) for i in range(n_bars)], dia, B500)
+    return section
+
+
+def beam(width=300.0, height=500.0):
+    """3 phi 20 at y = 50: d = h - 50, z = 0.9 d."""
+    section = k.ConcreteSection(rectangle(0.0, 0.0, width, height), C30)
+    section.add_bar_array_dia([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 20.0, B500)
+    return section
+
+
+def attributes(verdict, names):
+    return [getattr(verdict, name) for name in names]
+
+
+SHEAR_FIELDS = ["v_ed", "v_rd_c", "v_rd_c_cracked", "v_rd_c_min", "v_rd_c_uncracked", "k_size", "rho_l", "sigma_cp",
+                "links_required", "cot_theta", "v_rd_s", "v_rd_max", "v_rd", "asw_s_req", "asw_s_min",
+                "strut_crushed", "delta_f_td", "f_td", "chord_capacity", "b_w", "d", "a_sl", "z", "ok"]
+
+
+# --- EN 6.2.2: members without designed shear reinforcement
+
+
+@pytest.mark.parametrize(
+    "n_bars, dia, y, d, k_size, rho_l, v_rd_c, floor_governs",
+    [
+        (5, 12.0, 40.0, 210.0, 1.97590, 0.0026928, 111.81e3, True),    # v_min 0.53245 over 0.47576
+        (7, 16.0, 43.0, 207.0, 1.98295, 0.0067992, 134.58e3, False),   # Eq. 6.2a 0.65016 over 0.53530
+    ],
+)
+def test_slab_strip_by_hand(n_bars, dia, y, d, k_size, rho_l, v_rd_c, floor_governs):
+    v = slab(n_bars, dia, y).shear(50e3)
+    assert v.b_w == pytest.approx(1000.0, rel=SCAN)
+    assert v.d == pytest.approx(d, rel=REL)
+    assert v.k_size == pytest.approx(k_size, abs=5e-6)
+    assert v.rho_l == pytest.approx(rho_l, abs=5e-8)
+    assert v.v_rd_c == pytest.approx(v_rd_c, abs=5.0)
+    assert (v.v_rd_c == v.v_rd_c_min) is floor_governs
+    assert v.sigma_cp == 0.0 and v.v_rd_c_uncracked == 0.0 and v.v_rd_c == v.v_rd_c_cracked
+    v_min = 0.035 * v.k_size**1.5 * math.sqrt(30.0)
+    assert k.v_rd_c(0.12, v.k_size, v.rho_l, 30.0, 0.0, 1000.0, v.d, 0.15, v_min) == pytest.approx(v.v_rd_c,
+                                                                                                  rel=SCAN)
+
+
+# --- EN 6.2.3: members with vertical links (B = 300 x 405 x 0.528 x 20)
+
+R_25 = 442427.5862068966  # R(2.5) = B 2.5 / 7.25
+R_1 = 641520.0            # R(1) = B / 2
+
+
+@pytest.mark.parametrize(
+    "v_ed, cot_theta, asw_s_req, crushed",
+    [
+        (300e3, 2.5, 0.68148, False),
+        (500e3, 2.08690, 1.36063, False),
+        (700e3, 1.0, None, True),
+    ],
+)
+def test_strut_angle_and_links_by_hand(v_ed, cot_theta, asw_s_req, crushed):
+    v = beam().shear(v_ed, asw_s=2.0, a_sl=5000.0)  # a chord that never governs
+    assert (v.b_w, v.d, v.z) == pytest.approx((300.0, 450.0, 405.0), rel=SCAN)
+    assert v.cot_theta == pytest.approx(cot_theta, abs=5e-6)
+    assert v.strut_crushed is crushed
+    assert v.asw_s_min == pytest.approx(0.26291, abs=5e-6)
+    assert v.v_rd_s == pytest.approx(2.0 * 405.0 * F_YWD * v.cot_theta, rel=SCAN)
+    assert v.links_required
+    if crushed:
+        assert v.v_rd_max == pytest.approx(R_1, rel=SCAN) and not v.ok
+    else:
+        assert v.asw_s_req == pytest.approx(asw_s_req, abs=5e-6)
+        assert v.ok
+    if v_ed == 300e3:
+        assert v.v_rd_max == pytest.approx(R_25, rel=SCAN)
+        assert v.delta_f_td == pytest.approx(375e3, rel=REL)
+    if v_ed == 500e3:
+        # Between R(2.5) and R(1) the strut limit meets V_Ed.
+        assert v.v_rd_max == pytest.approx(500e3, rel=1e-12)
+
+
+def test_chord_force_and_capacity():
+    v = beam().shear(300e3, asw_s=1.0, m_ed=100e6)
+    a_sl = 3 * math.pi * 100.0
+    assert v.a_sl == pytest.approx(a_sl, rel=1e-15)
+    assert v.chord_capacity == pytest.approx(a_sl * F_YWD, rel=1e-12)
+    assert v.f_td == pytest.approx(375e3 + 100e6 / 405.0, rel=SCAN)
+    assert not v.ok  # 622 kN against a 410 kN chord
+    assert beam().shear(300e3, asw_s=1.0, m_ed=100e6, a_sl=5000.0).ok
+
+
+def test_no_links_and_non_positive_shear():
+    v = beam().shear(200e3)
+    assert v.links_required and v.v_rd_s == 0.0 and v.v_rd == 0.0 and not v.ok
+    assert v.asw_s_req == pytest.approx(200e3 / (405.0 * F_YWD * 2.5), rel=SCAN)
+    for v_ed in (0.0, -50e3):
+        v = beam().shear(v_ed)
+        assert v.cot_theta == 2.5 and not v.links_required and v.ok
+        assert v.asw_s_req <= 0.0 and v.delta_f_td <= 0.0
+
+
+def test_inclined_links():
+    vertical = beam().shear(300e3, asw_s=1.0, alpha_deg=90.0)
+    inclined = beam().shear(300e3, asw_s=1.0, alpha_deg=45.0)
+    assert vertical.delta_f_td == 0.5 * 300e3 * 2.5  # cot_a exactly 0, sin_a exactly 1
+    assert inclined.cot_theta == 2.5  # chosen with the vertical-link form
+    assert inclined.delta_f_td == pytest.approx(0.5 * 300e3 * 1.5, rel=1e-12)
+    assert inclined.v_rd_s == pytest.approx(405.0 * F_YWD * 3.5 * math.sqrt(0.5), rel=1e-12)
+    assert inclined.v_rd_max == pytest.approx(R_1 * 2 * 3.5 / 7.25, rel=SCAN)
+
+
+def test_gamma_s_changes_only_the_link_strength():
+    default = beam().shear(300e3, asw_s=1.0)
+    unit = beam().shear(300e3, asw_s=1.0, gamma_s=1.0)
+    assert unit.v_rd_s == pytest.approx(default.v_rd_s * 1.15, rel=1e-12)
+    assert (unit.v_rd_c, unit.v_rd_max, unit.cot_theta) == (default.v_rd_c, default.v_rd_max, default.cot_theta)
+
+
+# --- Precompression and the uncracked form
+
+
+def test_axial_compression_caps_sigma_cp_but_not_the_uncracked_form():
+    n_ed = -3.0e6  # 20 MPa on 300 x 500
+    v = beam().shear(100e3, n_ed=n_ed)
+    assert v.sigma_cp == pytest.approx(4.0, rel=1e-15)  # 0.2 f_cd
+    f_ctd = 0.7 * C30.f_ctm / 1.5
+    i_xx, s = 300.0 * 500.0**3 / 12, 300.0 * 500.0**2 / 8
+    uncracked = i_xx * v.b_w / s * math.sqrt(f_ctd**2 + 20.0 * f_ctd)
+    assert v.v_rd_c_uncracked == pytest.approx(uncracked, rel=SCAN)
+    assert v.v_rd_c == max(v.v_rd_c_cracked, v.v_rd_c_uncracked)
+    # A moment that cracks the face drops the uncracked form.
+    assert beam().shear(100e3, n_ed=n_ed, m_ed=300e6).v_rd_c_uncracked == 0.0
+
+
+def test_prestressed_shear():
+    section = beam()
+    section.add_tendon(150.0, 100.0, 1000.0, STRAND)
+    plain = section.shear(100e3)
+    zero = section.shear_prestressed(100e3, k.PrestressState(1), reconciliation=k.Reconciliation.weighted_law(0.5))
+    assert attributes(zero, SHEAR_FIELDS) == attributes(plain, SHEAR_FIELDS)
+    state = k.PrestressState.uniform(1, 500.0, 1.0)
+    stressed = section.shear_prestressed(100e3, state)
+    p = section.prestress_isostatic_action(state)[0]
+    assert p == pytest.approx(5e5, rel=1e-12)
+    assert stressed.sigma_cp == pytest.approx(p / 150000.0, rel=1e-12)
+    assert stressed.v_rd_c_uncracked > 0.0
+
+
+def test_strand_law_force_follows_the_bisection():
+    real = k.StrandMaterial.eurocode(1640.0, 1860.0, law="real")
+    section = beam()
+    section.add_tendon(150.0, 100.0, 300.0, real, alpha_y=0.6)
+    # 1550 MPa lies above 0.9 f_p01k, on the nonlinear branch: the strain of the tension
+    # is bisected back to it (bracket below 1e-9 MPa); the direction cosine is 0.8.
+    v = section.shear_prestressed(1e3, k.PrestressState.uniform(1, 1550.0, 1.0))
+    assert v.sigma_cp * 150000.0 == pytest.approx(1550.0 * 300.0 * 0.8, rel=1e-10)
+
+
+# --- Geometry derived from the section
+
+
+@settings(max_examples=40, deadline=None)
+@given(x0=st.floats(-5e3, 5e3), y0=st.floats(-5e3, 5e3), width=st.floats(100.0, 3000.0),
+       height=st.floats(150.0, 3000.0), cover=st.floats(20.0, 70.0), v_ed=st.floats(1e3, 2e6))
+def test_rectangles_anywhere(x0, y0, width, height, cover, v_ed):
+    """The derived geometry and the composed formulas do not depend on where the
+    rectangle lies. Heights come from the region's vertices on the boolean engine's
+    snap grid, and a width from two strip areas over a thin strip, hence the looser
+    tolerances."""
+    section = k.ConcreteSection(rectangle(x0, y0, x0 + width, y0 + height), C30)
+    section.add_bar_array_dia([(x0 + 0.25 * width, y0 + cover), (x0 + 0.75 * width, y0 + cover)], 16.0, B500)
+    v = section.shear(v_ed, asw_s=1.0)
+    assert v.b_w == pytest.approx(width, rel=1e-5)
+    assert v.d == pytest.approx(height - cover, abs=1e-8 * max(width, height))
+    assert v.z == 0.9 * v.d
+    v_min = 0.035 * v.k_size**1.5 * math.sqrt(30.0)
+    assert v.v_rd_c_cracked == k.v_rd_c(0.12, v.k_size, v.rho_l, 30.0, 0.0, v.b_w, v.d, 0.15, v_min)
+    assert v.cot_theta == 2.5 or v.strut_crushed or v.v_rd_max == pytest.approx(v_ed, rel=1e-9)
+    p = section.principal_tensile(v_ed)
+    assert p.tau == pytest.approx(1.5 * v_ed / (width * height), rel=1e-5)
+
+
+def test_top_side_without_bars_above():
+    v = beam().shear(10e3, side="top")
+    assert (v.a_sl, v.rho_l, v.chord_capacity) == (0.0, 0.0, 0.0)
+    assert v.d == pytest.approx(450.0, rel=1e-15) and v.z == pytest.approx(405.0, rel=1e-15)
+    assert v.ok  # the chord leg is waived without tension steel
+
+
+def test_given_values_skip_derivation_but_d_still_follows_the_bars():
+    v = beam().shear(100e3, b_w=250.0, a_sl=2000.0)
+    assert (v.b_w, v.a_sl) == (250.0, 2000.0)
+    assert v.d == 450.0 and v.z == pytest.approx(405.0)
+    v = beam().shear(100e3, d=400.0, z=300.0)
+    assert (v.d, v.z) == (400.0, 300.0)
+
+
+def area_below(points, level):
+    """Shoelace area of the part of a convex polygon below a horizontal line."""
+    clipped = []
+    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+        if ay <= level:
+            clipped.append((ax, ay))
+        if (ay < level) != (by < level):
+            t = (level - ay) / (by - ay)
+            clipped.append((ax + t * (bx - ax), level))
+    return 0.5 * abs(sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(clipped, clipped[1:] + clipped[:1])))
+
+
+def test_circle_takes_the_outermost_strip():
+    # A 64-gon of radius 300 with a vertex at each pole: the end strips are the narrowest.
+    points = [(300.0 * math.cos(2 * math.pi * i / 64), 300.0 * math.sin(2 * math.pi * i / 64)) for i in range(64)]
+    v = k.ConcreteSection(points, C30).shear(100e3)
+    strip = 600.0 / 256
+    assert v.b_w == pytest.approx(area_below(points, -300.0 + strip) / strip, rel=1e-6)
+    assert v.b_w < 0.2 * 600.0
+
+
+@pytest.mark.parametrize(
+    "hole, b_w",
+    [
+        (rectangle(100.0, 100.0, 500.0, 412.0), 200.0),    # two webs of 100
+        (rectangle(-10.0, 200.0, 610.0, 300.0), 600.0),    # a gap across the whole width is skipped
+    ],
+)
+def test_box_sections(hole, b_w):
+    # 512 high: strips of 2 mm, so the hole's edges fall on strip levels.
+    section = k.ConcreteSection(rectangle(0.0, 0.0, 600.0, 512.0), C30)
+    section.add_hole(hole)
+    assert section.shear(100e3, b_w=None).b_w == pytest.approx(b_w, rel=SCAN)
+
+
+def test_side_words():
+    assert beam().shear(100e3, side="SAGGING").d == beam().shear(100e3).d
+    assert beam().shear(100e3, side="Hogging").a_sl == 0.0
+    with pytest.raises(k.KorvalError, match=r'^unknown shear side "left"$'):
+        beam().shear(100e3, side="left")
+
+
+def test_unbuildable_region_is_an_error():
+    section = k.ConcreteSection([(0.0, 0.0), (100.0, 0.0)], C30)
+    with pytest.raises(k.KorvalError, match="degenerate polygon"):
+        section.shear(1e3)
+    with pytest.raises(k.KorvalError, match="degenerate polygon"):
+        section.principal_tensile(1e3)
+
+
+def test_self_crossing_outline_is_refused_not_passed():
+    # The region builds (two triangles) but the gross properties vanish: tau would be NaN.
+    bowtie = k.ConcreteSection([(0.0, 0.0), (300.0, 500.0), (300.0, 0.0), (0.0, 500.0)], C30)
+    for check in (lambda: bowtie.shear(100e3), lambda: bowtie.principal_tensile(100e3)):
+        with pytest.raises(k.KorvalError, match=r"^non-positive material area: net area <= 0$"):
+            check()
+
+
+def test_argument_errors_name_the_parameter():
+    with pytest.raises(TypeError) as info:
+        beam().shear(1.0, b_w="wide")
+    assert any("b_w" in note for note in getattr(info.value, "__notes__", []))
+    with pytest.raises(TypeError):
+        beam().shear_prestressed(1.0, k.PrestressState(0), reconciliation=3)
+
+
+def test_verdict_class_is_read_only():
+    assert [name for name in SHEAR_FIELDS if hasattr(k.ShearVerdict, name)] == SHEAR_FIELDS
+    v = beam().shear(1.0)
+    with pytest.raises(AttributeError):
+        v.ok = False
+    with pytest.raises(TypeError):
+        k.ShearVerdict()
+    assert k.ConcreteSection.shear_prestressed.__text_signature__ == (
+        '($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, side="bottom", m_ed=0.0, '
+        "alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, reconciliation=None)")
+
+
+# --- Principal tensile stress at the centroid
+
+LIMIT = 0.7 * C30.f_ctm  # 2.0275
+
+
+def principal_rectangle():
+    return k.ConcreteSection(rectangle(0.0, 0.0, 300.0, 600.0), C30)
+
+
+@pytest.mark.parametrize(
+    "v_ed, n_ed, tau, sigma_cp, sigma_1",
+    [
+        (200e3, 0.0, 5.0 / 3.0, 0.0, 5.0 / 3.0),          # tau = 1.5 V / (b h)
+        (200e3, -900e3, 5.0 / 3.0, 5.0, 0.504626063),     # compression lowers sigma_1
+        (200e3, 500e3, 5.0 / 3.0, 0.0, 5.0 / 3.0),        # tension never makes sigma_cp negative
+        (-200e3, -900e3, -5.0 / 3.0, 5.0, 0.504626063),   # the sign stays in tau only
+    ],
+)
+def test_principal_tensile_rectangle(v_ed, n_ed, tau, sigma_cp, sigma_1):
+    v = principal_rectangle().principal_tensile(v_ed, n_ed)
+    assert v.tau == pytest.approx(tau, rel=SCAN)
+    assert v.sigma_cp == pytest.approx(sigma_cp, rel=1e-15)
+    assert v.sigma_1 == pytest.approx(sigma_1, rel=1e-8)
+    assert v.sigma_1_limit == pytest.approx(2.0275, abs=5e-5)
+    assert v.ok is (v.sigma_1 <= v.sigma_1_limit)
+
+
+def test_principal_tensile_limit_is_inclusive():
+    v_at = LIMIT * 300.0 * 600.0 / 1.5
+    assert principal_rectangle().principal_tensile(v_at).ok
+    assert not principal_rectangle().principal_tensile(v_at * (1 + 1e-8)).ok
+
+
+def test_principal_tensile_i_section_uses_the_web():
+    # Flanges 400 x 100, web 100 x 400: I about the centroid and S of the top half.
+    outline = [(0.0, 0.0), (400.0, 0.0), (400.0, 100.0), (250.0, 100.0), (250.0, 500.0), (400.0, 500.0),
+               (400.0, 600.0), (0.0, 600.0), (0.0, 500.0), (150.0, 500.0), (150.0, 100.0), (0.0, 100.0)]
+    i_xx = 400.0 * 600.0**3 / 12 - 300.0 * 400.0**3 / 12
+    s = 400.0 * 100.0 * 250.0 + 100.0 * 200.0 * 100.0
+    v = k.ConcreteSection(outline, C30).principal_tensile(100e3)
+    assert v.tau == pytest.approx(100e3 * s / (i_xx * 100.0), rel=SCAN)
+
+
+def test_principal_tensile_prestressed():
+    section = principal_rectangle()
+    section.add_tendon(150.0, 300.0, 900.0, STRAND)
+    plain = section.principal_tensile(200e3, -100e3)
+    zero = section.principal_tensile_prestressed(200e3, k.PrestressState(1), n_ed=-100e3)
+    names = ["tau", "sigma_cp", "sigma_1", "sigma_1_limit", "ok"]
+    assert attributes(zero, names) == attributes(plain, names)
+    v = section.principal_tensile_prestressed(200e3, k.PrestressState.uniform(1, 1000.0, 1.0), -100e3,
+                                              k.Reconciliation.return_to_zero())
+    assert v.sigma_cp == pytest.approx((900e3 + 100e3) / 180000.0, rel=1e-6)
+    assert k.ConcreteSection.principal_tensile.__doc__.endswith("SLS / PSC principal-tensile-stress check at the "
+                                                                "centroid: `tau = V S / (I b_w)` with the\nnarrowest web "
+                                                                "width, `sigma_1 = sqrt((sigma_cp/2)^2 + tau^2) - "
+                                                                "sigma_cp/2` against `0.7 f_ctm`.")
+    assert k.ConcreteSection.principal_tensile_prestressed.__doc__.endswith(
+        "Prestressed principal-tensile-stress check (adds the resolved effective prestress).")
+
+
+# --- The formula functions
+
+
+@pytest.mark.parametrize(
+    "args, expected",
+    [
+        ((0.12, 2.0, 0.01, 30.0), 0.12 * 2.0 * 30.0 ** (1 / 3) * 1000.0),
+        ((0.12, 1.5, 0.005, 30.0, 2.0, 300.0, 450.0, 0.15, 0.9), (0.9 + 0.3) * 300.0 * 450.0),  # the floor
+        ((0.12, 1.5, 0.0, 30.0, 2.0, 300.0, 450.0), 0.15 * 2.0 * 300.0 * 450.0),                 # rho_l 0, no v_min
+        ((0.12, 3.0, 0.05, 30.0), 0.12 * 3.0 * 150.0 ** (1 / 3) * 1000.0),                       # no cap on k, rho_l
+        ((0.12, 2.0, -0.01, 30.0, 1.0, 1000.0, 1.0, 0.15, 0.5), 0.65 * 1000.0),                  # NaN power
+    ],
+)
+def test_v_rd_c(args, expected):
+    assert k.v_rd_c(*args) == pytest.approx(expected, rel=1e-14)
+
+
+def test_v_rd_s_and_v_rd_max():
+    assert k.v_rd_s(1.0, 900.0, 435.0, 2.5) == 1.0 * 900.0 * 435.0 * 2.5
+    assert k.v_rd_s(asw_s=1.0, z=900.0, f_ywd=435.0, cot_theta=1.0, cot_alpha=1.0, sin_alpha=0.5) == 900.0 * 435.0
+    full = 1.0 * 300.0 * 405.0 * 0.528 * 20.0
+    assert k.v_rd_max(1.0, 300.0, 405.0, 0.528, 20.0, 1.0) == full / 2
+    assert k.v_rd_max(1.0, 300.0, 405.0, 0.528, 20.0, 2.5) == pytest.approx(full * 2.5 / 7.25, rel=1e-15)
+    assert k.v_rd_max(1, 300, 405, 0.528, 20, 2.5) == pytest.approx(442427.59, abs=0.005)
+    assert math.isnan(k.v_rd_s(math.nan, 1.0, 1.0, 1.0))
+    with pytest.raises(TypeError):
+        k.v_rd_max(1.0, 300.0)
+    with pytest.raises(TypeError) as info:
+        k.v_rd_c(0.12, "k", 0.01, 30.0)
+    assert any("k" in note for note in getattr(info.value, "__notes__", []))

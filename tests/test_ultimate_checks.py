@@ -1,0 +1,149 @@
+"""The checks built on the ultimate bending state: brittle failure and pivot 3."""
+
+import pytest
+
+import korval._korval as k
+
+C30 = k.ConcreteMaterial.eurocode(30.0)  # f_ctm 2.8965, eps_c2 0.002
+B500 = k.SteelMaterial.eurocode(500.0)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+RECT = [(0.0, 0.0), (300.0, 0.0), (300.0, 600.0), (0.0, 600.0)]
+I_XX = 300.0 * 600.0**3 / 12
+M_CR_PLAIN = C30.f_ctm * 300.0 * 600.0**2 / 6  # 52.136 kNm
+
+
+def rectangle_section(bar_dia=10.0):
+    section = k.ConcreteSection(RECT, C30)
+    if bar_dia:
+        section.add_bar_array_dia([(50.0, 50.0), (250.0, 50.0)], bar_dia, B500)
+    return section
+
+
+def verdict_values(v):
+    return (v.m_cr, v.m_rd, v.sigma_cp, v.a_s_min, v.ok)
+
+
+# --- Brittle failure
+
+
+def test_brittle_failure_without_tendons_by_hand():
+    v = rectangle_section().brittle_failure(k.PrestressState(0))
+    assert v.sigma_cp == 0.0
+    assert v.m_cr == pytest.approx(M_CR_PLAIN, rel=1e-12)
+    assert v.m_cr == pytest.approx(52.136e6, rel=1e-5)
+    assert v.m_rd == pytest.approx(37.16e6, rel=1e-3)
+    assert not v.ok
+    # d is the full depth without tendons: 0.9 x 600.
+    assert v.a_s_min == pytest.approx(M_CR_PLAIN / (500.0 * 540.0), rel=1e-12)
+    assert v.a_s_min == pytest.approx(193.10, abs=5e-3)
+    # Any reconciliation, or none, gives the same verdict.
+    same = rectangle_section().brittle_failure(k.PrestressState(0), k.Reconciliation.weighted_law(0.2))
+    assert verdict_values(same) == verdict_values(v)
+
+
+def test_brittle_failure_with_a_tendon():
+    section = rectangle_section()
+    section.add_tendon(150.0, 100.0, 600.0, STRAND)
+    v = section.brittle_failure(k.PrestressState.uniform(1, 1000.0, 1.0))
+    p, e = 600e3, 200.0
+    sigma_cp = p / 180000.0 + p * e * 300.0 / I_XX
+    assert v.sigma_cp == pytest.approx(sigma_cp, rel=1e-12)
+    assert v.m_cr == pytest.approx((C30.f_ctm + sigma_cp) * I_XX / 300.0, rel=1e-12)
+    assert v.a_s_min == pytest.approx(v.m_cr / (500.0 * 0.9 * 500.0), rel=1e-12)  # d from the tendon
+    assert v.ok is (v.m_rd >= v.m_cr)
+    assert v.m_rd > rectangle_section().brittle_failure(k.PrestressState(0)).m_rd
+
+
+@pytest.mark.parametrize(
+    "y, alpha_y, tensions, expect_force",
+    [
+        (100.0, 0.0, [], False),            # fewer entries than tendons: no force
+        (100.0, 1.0, [1000.0], False),      # direction cosine 0
+        (560.0, 0.0, [3000.0], False),      # far above the centroid: sigma_cp held at 0
+    ],
+)
+def test_brittle_failure_tendons_without_bottom_compression(y, alpha_y, tensions, expect_force):
+    section = rectangle_section()
+    section.add_tendon(150.0, y, 600.0, STRAND, alpha_y=alpha_y)
+    state = k.PrestressState(len(tensions))
+    for i, tension in enumerate(tensions):
+        state.set(i, tension, 1.0)
+    v = section.brittle_failure(state)
+    assert v.sigma_cp == 0.0
+    assert v.m_cr == pytest.approx(M_CR_PLAIN, rel=1e-12)
+
+
+def test_brittle_failure_steel_and_lever_arm_rules():
+    # Without bars the indicative area uses 500 MPa; a tendon at the top leaves no lever arm.
+    no_bars = k.ConcreteSection(RECT, C30)
+    no_bars.add_tendon(150.0, 50.0, 600.0, STRAND)
+    v = no_bars.brittle_failure(k.PrestressState(0))
+    assert v.a_s_min == pytest.approx(v.m_cr / (500.0 * 0.9 * 550.0), rel=1e-12)
+    top = rectangle_section()
+    top.add_tendon(150.0, 600.0, 100.0, STRAND)
+    assert top.brittle_failure(k.PrestressState(0)).a_s_min == 0.0
+
+
+def test_brittle_failure_arguments():
+    with pytest.raises(TypeError, match="PrestressState"):
+        rectangle_section().brittle_failure(None)
+    with pytest.raises(TypeError, match="Reconciliation"):
+        rectangle_section().brittle_failure(k.PrestressState(0), reconciliation=1.0)
+    assert k.ConcreteSection.brittle_failure.__text_signature__ == "($self, prestress, reconciliation=None)"
+    assert k.BrittleFailureVerdict.__doc__ == "Brittle-failure (non-fragile) verdict."
+    with pytest.raises(TypeError):
+        k.BrittleFailureVerdict()
+
+
+# --- Pivot 3
+
+
+def j1_beam():
+    section = k.ConcreteSection(RECT, C30)
+    section.add_bar_array_dia([(50.0, 50.0), (116.67, 50.0), (183.33, 50.0), (250.0, 50.0)], 20.0, B500)
+    return section
+
+
+def test_pivot3_beam_by_hand():
+    v = j1_beam().pivot3()
+    x = 112.49  # neutral-axis depth of the pivot-B plane
+    assert v.eps_centroid == pytest.approx(0.0035 * (300.0 - x) / x, rel=1e-4)
+    assert v.eps_centroid == pytest.approx(0.0058344, abs=5e-8)
+    assert v.eps_limit == C30.eps_c2 == 0.002
+    assert v.ok is True
+    ultimate = j1_beam().ultimate_bending()
+    assert ultimate.pivot == "B"
+    same = j1_beam().pivot3(0.0, 0.0, None, k.Reconciliation.return_to_zero("instantane"))
+    assert (same.eps_centroid, same.ok) == (v.eps_centroid, v.ok)
+
+
+def test_pivot3_flanged_column_near_capacity_fails():
+    # A T whose heavy flange puts the centroid above the pivot-C fibre (3/7 of the depth).
+    tee = [(300.0, 0.0), (500.0, 0.0), (500.0, 450.0), (800.0, 450.0), (800.0, 600.0), (0.0, 600.0),
+           (0.0, 450.0), (300.0, 450.0)]
+    section = k.ConcreteSection(tee, C30)
+    section.add_bar_array_dia([(350.0, 50.0), (450.0, 50.0)], 20.0, B500)
+    assert section.pivot3(n=-2e6).ok
+    v = section.pivot3(n=-4e6)
+    assert v.eps_centroid < -v.eps_limit and not v.ok
+    with pytest.raises(k.KorvalError, match="axial force outside the section capacity"):
+        section.pivot3(n=-1e8)
+
+
+def test_pivot3_with_prestress_and_box_girder():
+    section = j1_beam()
+    section.add_tendon(150.0, 100.0, 500.0, STRAND)
+    plain = section.pivot3()
+    stressed = section.pivot3(prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
+    assert stressed.eps_centroid != plain.eps_centroid
+    section.set_caisson()
+    assert section.pivot3().eps_limit == 0.002  # always the base concrete's eps_c2
+
+
+def test_pivot3_arguments():
+    assert k.ConcreteSection.pivot3.__text_signature__ == "($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)"
+    with pytest.raises(TypeError, match="Reconciliation"):
+        j1_beam().pivot3(reconciliation="identique")
+    v = j1_beam().pivot3()
+    with pytest.raises(AttributeError):
+        v.ok = False

@@ -1,0 +1,232 @@
+"""Multi-zone reinforcement sizing: SizingOptions, ConcreteSection.size_reinforcement_zones."""
+
+import math
+import threading
+import time
+
+import pytest
+
+import korval._korval as k
+import korval._korval_test as ext
+
+C30 = k.ConcreteMaterial.eurocode(30.0)
+B500 = k.SteelMaterial.eurocode(500.0)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+RECT = [(0.0, 0.0), (300.0, 0.0), (300.0, 600.0), (0.0, 600.0)]
+F_YD = 500.0 / 1.15
+
+# By hand, with the parabola-rectangle block of C30 (alpha 0.80952, beta 0.41597,
+# f_cd 20) and d = 550: the tension steel of a section at pivot B.
+SAGGING_AS = 889.99    # 200 kNm, x = 79.67 mm
+HOGGING_AS = 656.45    # 150 kNm, x = 58.76 mm
+HAND_REL = 1e-3        # the hand values are rounded, the sizer stops at tol 1e-4
+
+SAG = k.SizingTarget("sag", m_x=-2e8)
+HOG = k.SizingTarget("hog", m_x=1.5e8)
+
+
+def beam(bottom=((50.0, 50.0), (250.0, 50.0)), top=((50.0, 550.0), (250.0, 550.0)), area=200.0):
+    """300 x 600 of C30: a bottom zone and a top zone of unconfined B500 bars."""
+    s = k.ConcreteSection(RECT, C30)
+    s.add_bar_array(list(bottom), area, B500)
+    s.add_bar_array(list(top), area, B500)
+    s.add_zone("bottom", list(range(len(bottom))))
+    s.add_zone("top", list(range(len(bottom), len(bottom) + len(top))))
+    return s
+
+
+def areas(result):
+    return dict(result.per_zone)
+
+
+def test_sagging_and_hogging_envelope_by_hand():
+    result = beam().size_reinforcement_zones([SAG, HOG])
+    assert [name for name, _ in result.per_zone] == ["bottom", "top"]
+    assert areas(result)["bottom"] == pytest.approx(SAGGING_AS, rel=HAND_REL)
+    assert areas(result)["top"] == pytest.approx(HOGGING_AS, rel=HAND_REL)
+    assert result.total == areas(result)["bottom"] + areas(result)["top"]
+    assert 0 < result.iterations < 60
+    assert all(type(name) is str and type(area) is float for name, area in result.per_zone)
+    assert type(result.iterations) is int
+
+
+def test_caller_section_and_prestress_are_unchanged_and_reconciliation_is_not_read():
+    section = beam()
+    before = section.bars
+    plain = section.size_reinforcement_zones([SAG, HOG])
+    assert section.bars == before
+    with_rule = section.size_reinforcement_zones([SAG, HOG], reconciliation=k.Reconciliation.weighted_law(0.3))
+    assert with_rule.per_zone == plain.per_zone
+    with pytest.raises(TypeError) as raised:
+        section.size_reinforcement_zones([SAG], reconciliation=1.0)
+    assert "while processing 'reconciliation'" in "".join(raised.value.__notes__)
+
+
+def test_prestress_takes_part():
+    section = beam()
+    section.add_tendon(150.0, 100.0, 600.0, STRAND)
+    state = k.PrestressState.uniform(1, 1000.0, 1.0)
+    prestressed = section.size_reinforcement_zones([SAG], prestress=state)
+    assert areas(prestressed)["bottom"] < areas(section.size_reinforcement_zones([SAG]))["bottom"] - 100.0
+    rule = section.size_reinforcement_zones([SAG], prestress=state, reconciliation=k.Reconciliation.weighted_law(0.5))
+    assert rule.per_zone == prestressed.per_zone
+
+
+def start_area(action, length=600.0):
+    return max(action / (0.25 * length * F_YD), 1.0)
+
+
+@pytest.mark.parametrize(
+    "options, check",
+    [
+        # No iteration: every zone at the start area.
+        (k.SizingOptions(max_iter=0),
+         lambda r: r.iterations == 0 and r.per_zone == [("bottom", start_area(2e8)), ("top", start_area(2e8))]),
+        # A tolerance of 0 never converges: the cap ends the loop.
+        (k.SizingOptions(tol=0.0, max_iter=5), lambda r: r.iterations == 5),
+        # The floor is reported and counted, the iterations never see it.
+        (k.SizingOptions().with_crack_control_min(700.0),
+         lambda r: areas(r)["top"] == 700.0 and r.total == areas(r)["bottom"] + 700.0
+         and areas(r)["bottom"] == pytest.approx(SAGGING_AS, rel=HAND_REL)),
+        (k.SizingOptions().with_crack_control_min(-5.0), lambda r: areas(r)["top"] < 1.0),
+    ],
+)
+def test_options_shape_the_run(options, check):
+    assert check(beam().size_reinforcement_zones([SAG], options))
+
+
+def test_zone_without_stress_is_cut_down_each_iteration():
+    # Under sagging only, the unconfined top bars are compressed: the program leaves
+    # the top zone at 0 and the damping halves it.
+    result = beam().size_reinforcement_zones([SAG])
+    assert areas(result)["top"] < start_area(2e8) / 2 ** (result.iterations // 2)
+
+
+def test_zone_of_zero_area_bars_is_shared_equally():
+    zero = beam(area=0.0).size_reinforcement_zones([SAG, HOG])
+    assert areas(zero) == pytest.approx(areas(beam().size_reinforcement_zones([SAG, HOG])), rel=1e-12)
+
+
+@pytest.mark.parametrize(
+    "prepare, solls, message",
+    [
+        (lambda s: None, [], "size_reinforcement_zones needs at least one sollicitation"),
+        (lambda s: s.add_zone("bad", [99]), [], "size_reinforcement_zones needs at least one sollicitation"),
+        (lambda s: None, [SAG], "size_reinforcement_zones needs at least one dimensionable zone"),
+        (lambda s: (s.add_zone("frozen", [0], False), s.add_zone("empty", [])), [SAG],
+         "size_reinforcement_zones needs at least one dimensionable zone"),
+    ],
+)
+def test_preconditions(prepare, solls, message):
+    section = k.ConcreteSection(RECT, C30)
+    section.add_bar(50.0, 50.0, 100.0, B500)
+    prepare(section)
+    with pytest.raises(k.KorvalError, match=f"^unsupported operation: {message}$"):
+        section.size_reinforcement_zones(solls)
+
+
+@pytest.mark.parametrize(
+    "solls, options, message",
+    [
+        ([k.SizingTarget("crush", n=-1e8)], None,
+         "section non-dimensionnable: target action exceeds the concrete-limited capacity"),
+        ([SAG], k.SizingOptions(eps_min=0.01, eps_max=0.0),
+         "section non-dimensionnable: no reinforcement keeps the strains within limits"),
+    ],
+)
+def test_sections_that_cannot_be_sized(solls, options, message):
+    with pytest.raises(k.KorvalError, match=f"^unsupported operation: {message}$"):
+        beam().size_reinforcement_zones(solls, options)
+
+
+def test_zone_index_past_the_bars_is_a_panic():
+    section = beam()
+    section.add_zone("far", [1, 4])
+    with pytest.raises(BaseException) as raised:
+        section.size_reinforcement_zones([SAG])
+    assert not isinstance(raised.value, Exception)
+    assert str(raised.value) == "index out of bounds: the len is 4 but the index is 4"
+
+
+@pytest.mark.parametrize(
+    "solls, error, text",
+    [
+        ("sag", TypeError, None),
+        (SAG, TypeError, "Sequence"),
+        ([SAG, 1.0], TypeError, "SizingTarget"),
+    ],
+)
+def test_solls_conversion(solls, error, text):
+    with pytest.raises(error, match=text) as raised:
+        beam().size_reinforcement_zones(solls)
+    assert "while processing 'solls'" in "".join(raised.value.__notes__)
+
+
+def test_coincident_control_points_count_once():
+    # Bars on the two bottom corners (one 5e-7 mm above it): the corner vertices are
+    # not repeated, so 4 bars + the highest vertex + the centroid make 6 points.
+    section = beam(bottom=((0.0, 0.0), (300.0, 5e-7)))
+    per_zone, iterations, *_, rows, _, _, _ = ext.zone_sizing_profile(section, [("sag", 0.0, -2e8, 0.0)])
+    assert rows == [2 * 1 * 6] * iterations
+
+
+# --- SizingOptions
+
+
+def test_sizing_options_surface():
+    assert k.SizingOptions.__text_signature__ == (
+        "(eps_min=..., eps_max=45e-3, max_iter=60, tol=1e-4, crack_control_min_area=None)")
+    default = k.SizingOptions()
+    assert (default.crack_control_min_area, default.eps_min, default.eps_max, default.max_iter, default.tol) == (
+        None, -0.0035, 0.045, 60, 1e-4)
+    given = k.SizingOptions(-0.002, 0.01, 3, 0.5, 12.0)
+    assert (given.eps_min, given.eps_max, given.max_iter, given.tol, given.crack_control_min_area) == (
+        -0.002, 0.01, 3, 0.5, 12.0)
+    floored = given.with_crack_control_min(250.0)
+    assert floored.crack_control_min_area == 250.0 and floored.max_iter == 3 and given.crack_control_min_area == 12.0
+    assert k.SizingOptions.eurocode.__doc__.endswith("The ULS band from the section's materials")
+    with pytest.raises(OverflowError) as raised:
+        k.SizingOptions(max_iter=-1)
+    assert "while processing 'max_iter'" in "".join(raised.value.__notes__)
+    # No value is validated.
+    assert k.SizingOptions(eps_min=1.0, eps_max=-1.0, tol=-1.0).eps_min == 1.0
+
+
+def test_eurocode_options_read_the_section():
+    bare = k.SizingOptions.eurocode(k.ConcreteSection(RECT, C30))
+    assert (bare.eps_min, bare.eps_max, bare.max_iter, bare.tol, bare.crack_control_min_area) == (
+        -0.0035, 0.045, 60, 1e-4, None)
+    section = beam()
+    section.add_bar(10.0, 10.0, 50.0, B500.with_eps_ud(0.06))
+    assert k.SizingOptions.eurocode(section).eps_max == 0.06
+    block = k.ConcreteMaterial.eurocode(70.0)
+    assert k.SizingOptions.eurocode(k.ConcreteSection(RECT, block)).eps_min == -block.eps_cu2
+
+
+def test_zone_sizing_result_has_no_constructor():
+    with pytest.raises(TypeError):
+        k.ZoneSizingResult()
+    assert k.ZoneSizingResult.per_zone.__doc__ == "Sized total area per dimensionable zone as `(name, area)` pairs."
+
+
+def test_the_lock_is_released_while_the_section_stays_borrowed():
+    # A column under 40 targets sizes for a while: meanwhile this thread runs, and
+    # finds the section borrowed.
+    section = k.ConcreteSection([(-200.0, -400.0), (200.0, -400.0), (200.0, 400.0), (-200.0, 400.0)], C30)
+    section.add_bar_array([(x, -350.0) for x in (-150.0, 150.0)], 300.0, B500, True)
+    section.add_bar_array([(x, 350.0) for x in (-150.0, 150.0)], 300.0, B500, True)
+    section.add_zone("bottom", [0, 1])
+    section.add_zone("top", [2, 3])
+    targets = [k.SizingTarget(f"t{i}", n=-1e5 * (i % 7), m_x=(-1) ** i * (1e8 + 5e6 * i), m_y=2e6 * i)
+               for i in range(40)]
+    done, refusals = threading.Event(), []
+    worker = threading.Thread(target=lambda: (section.size_reinforcement_zones(targets), done.set()))
+    worker.start()
+    while not done.is_set():
+        try:
+            section.add_zone("probe", [])  # never sized: no bars
+        except RuntimeError as error:
+            refusals.append(str(error))
+        time.sleep(0.001)
+    worker.join()
+    assert refusals and set(refusals) == {"Already borrowed"}
