@@ -6,7 +6,10 @@ block gives alpha = 0.80952, beta = 0.41597, so at n = 0: x = A_s f_yd / (alpha 
 and M_Rd = A_s f_yd (d - beta x) = 274.94 kNm."""
 
 import math
+import os
 import re
+import subprocess
+import sys
 import threading
 import time
 
@@ -420,3 +423,27 @@ def test_borrows_held_while_the_lock_is_released():
     assert seen["section"] == seen["deck"] == "Already borrowed"
     assert seen["gross"][0] == B * H
     assert added == 0 and section.n_bars == 4 and len(outcome["result"].verdicts) == 60
+
+
+# --- Determinism across worker counts
+
+VERDICTS = """
+import sys
+import korval._korval as k
+section = k.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], k.ConcreteMaterial.eurocode(30))
+section.add_bar_array_dia([(50, 50), (250, 50), (50, 550), (250, 550)], 20.0, k.SteelMaterial.eurocode(500))
+deck = k.Sollicitation("deck")
+for i in range(6):
+    deck.add_action("G", -4e5 * i, -1e8 + 3e7 * i, 2e7 * i, limit_state="elu", pre_weighted=True)
+for v in section.justify(deck, n_points=36).verdicts:
+    sys.stdout.write(" ".join(x.hex() for x in (*v.target, v.ratio, v.delta_m)) + str(v.exceeded) + "\\n")
+"""
+
+
+def test_verdicts_are_the_same_with_one_and_eight_workers():
+    runs = []
+    for workers in ("1", "8"):
+        env = dict(os.environ, OMP_NUM_THREADS=workers)
+        done = subprocess.run([sys.executable, "-c", VERDICTS], env=env, capture_output=True, text=True, check=True)
+        runs.append(done.stdout)
+    assert runs[0] == runs[1] and runs[0].count("\n") == 6
