@@ -11,9 +11,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 venv="${KORVAL_VENV:-$root/.venv}"
 python="${KORVAL_PYTHON:-python3.11}"
 
-# OpenBLAS, single-threaded, serves CHOLMOD's dense kernels: about twice as fast as
-# the reference BLAS, while a threaded BLAS would compete with our own worker pool.
-system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev libopenblas0-serial)
+# OpenBLAS serves CHOLMOD's dense kernels. Analyses run from several threads at once, so
+# the BLAS must be safe to call concurrently: the serial OpenBLAS is not (its buffer pool
+# is unlocked; two analyses corrupt each other's factors). The pthread build locks its
+# pool; the sparse-solver adapter sets it to one thread per call, so it runs on the
+# caller's thread beside our own worker pool, as fast as the serial build and about
+# twice as fast as the reference BLAS on large meshes.
+system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev libopenblas0-pthread)
 # The tests write their mesh files with gmsh from PyPI, whose library links the X11
 # and OpenGL client libraries even when it runs without a display.
 system_packages+=(libglu1-mesa libgl1 libx11-6 libxext6 libxrender1 libxcursor1 libxfixes3 libxft2 libxinerama1
@@ -27,12 +31,10 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
+# Another BLAS installed later would take over the alternatives in automatic mode.
 arch_dir="/usr/lib/$(gcc -print-multiarch)"
-for library in libblas.so.3 liblapack.so.3; do
-    choice="$arch_dir/openblas-serial/$library"
-    if [[ -e "$choice" ]]; then
-        update-alternatives --set "$library-$(gcc -print-multiarch)" "$choice" >/dev/null
-    fi
+for pair in openblas-pthread/libblas.so.3 openblas-pthread/liblapack.so.3; do
+    update-alternatives --set "${pair#*/}-$(gcc -print-multiarch)" "$arch_dir/$pair" >/dev/null
 done
 
 if [[ ! -x "$venv/bin/python" ]]; then

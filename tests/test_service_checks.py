@@ -241,9 +241,10 @@ def test_service_surface():
         k.SlsStressVerdict()
 
 
-def test_moved_section_keeps_its_service_figures():
-    """The tension face, the clip levels and the cover follow the outline, not the origin."""
-    offset = 1.0e4
+@pytest.mark.parametrize("offset", [1.0e4, 1.0e6])
+def test_moved_section_keeps_its_service_figures(offset):
+    """The tension face, the clip levels and the cover follow the outline, not the origin; a
+    beam a kilometre from the origin still finds its equilibrium plane."""
     moved = k.ConcreteSection([(offset + x, offset + y) for x, y in [(0, 0), (B, 0), (B, H), (0, H)]], C30)
     moved.add_bar_array_dia([(offset + 50.0 + i * 200.0 / 3, offset + 50.0) for i in range(4)], 20.0, B500)
     here, there = beam().sls_stress(0.0, M_SAG, 0.0), moved.sls_stress(0.0, M_SAG, 0.0)

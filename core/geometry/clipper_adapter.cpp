@@ -102,13 +102,21 @@ ClipperLib::Paths to_paths(std::span<const Polygon> polygons, const Grid& grid) 
 }
 
 // A closed ring in the wanted orientation; the library's own orientation is not
-// relied on. Positive area (Orientation true) is counter-clockwise with y up.
+// relied on. Positive area (Orientation true) is counter-clockwise with y up. Far
+// from the origin the grid can be finer than the doubles there, so neighbouring
+// grid points may come back as one point: repeats are dropped, and a ring left
+// with fewer than three points comes back empty.
 Ring to_ring(ClipperLib::Path path, const Grid& grid, bool counter_clockwise) {
     if (ClipperLib::Orientation(path) != counter_clockwise) ClipperLib::ReversePath(path);
     Ring ring;
     ring.reserve(path.size() + 1);
-    for (const ClipperLib::IntPoint& p : path) ring.push_back(grid.from_grid(p));
-    if (!ring.empty() && ring.back() != ring.front()) ring.push_back(ring.front());
+    for (const ClipperLib::IntPoint& p : path) {
+        const Point point = grid.from_grid(p);
+        if (ring.empty() || point != ring.back()) ring.push_back(point);
+    }
+    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+    if (ring.size() < 3) return {};
+    ring.push_back(ring.front());
     return ring;
 }
 
@@ -124,10 +132,12 @@ std::vector<Polygon> to_polygons(const ClipperLib::PolyTree& tree, const Grid& g
         polygon.exterior = to_ring(outer->Contour, grid, true);
         std::vector<const ClipperLib::PolyNode*> islands;
         for (const ClipperLib::PolyNode* hole : outer->Childs) {
-            polygon.holes.push_back(to_ring(hole->Contour, grid, false));
+            Ring ring = to_ring(hole->Contour, grid, false);
+            if (!ring.empty()) polygon.holes.push_back(std::move(ring));
             islands.insert(islands.end(), hole->Childs.begin(), hole->Childs.end());
         }
-        polygons.push_back(std::move(polygon));
+        // A collapsed exterior leaves nothing: its holes lie within it.
+        if (!polygon.exterior.empty()) polygons.push_back(std::move(polygon));
         pending.insert(pending.end(), islands.rbegin(), islands.rend());
     }
     return polygons;

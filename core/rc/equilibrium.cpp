@@ -30,22 +30,31 @@ Result<EquilibriumResult> solve_plane_equilibrium(const ConcreteSection& section
     const double tol_my = (length_scale * force_scale + std::fabs(target[1])) * 1e-9;
     const double tol_mx = (length_scale * force_scale + std::fabs(target[2])) * 1e-9;
 
+    // Newton runs on the plane about the layout's reference point: the same
+    // iterates as on the plane about the origin (Newton is invariant under that
+    // change of unknowns), but the tangent keeps its conditioning however far the
+    // section lies from the origin. Residuals and tolerances stay about the origin.
     const SectionLayout layout = section_layout(section);
+    const Point r = layout.reference;
     StrainPlane plane = start;
     for (std::uint64_t k = 0;; ++k) {
         if (k >= 100) return solver_failure("plane-section equilibrium did not converge");
-        const SectionTangent t = layout_forces(layout, plane, prestrains);
+        const SectionTangent local = layout_forces_local(layout, plane, prestrains);
+        SectionTangent t;
+        add_moved(local, r, t);
         const double r_n = target[0] - t.n, r_y = target[1] - t.s_x, r_x = target[2] - t.s_y;
         // Written so that a NaN residual never passes.
         if (std::fabs(r_n) <= tol_n && std::fabs(r_y) <= tol_my && std::fabs(r_x) <= tol_mx) {
             return EquilibriumResult{plane.eps0, plane.chi_x, plane.chi_y, t.n, t.s_x, t.s_y, k};
         }
-        Result<std::vector<double>> step = solve_dense_system(
-            {t.k_00, t.k_0x, t.k_0y, t.k_0x, t.k_xx, t.k_xy, t.k_0y, t.k_xy, t.k_yy}, {r_n, r_y, r_x}, 3);
+        Result<std::vector<double>> step =
+            solve_dense_system({local.k_00, local.k_0x, local.k_0y, local.k_0x, local.k_xx, local.k_xy, local.k_0y,
+                                local.k_xy, local.k_yy},
+                               {r_n, r_y - r.x * r_n, r_x - r.y * r_n}, 3);
         if (!step.ok()) return std::move(step.error());
-        plane.eps0 += (*step)[0];
         plane.chi_x += (*step)[1];
         plane.chi_y += (*step)[2];
+        plane.eps0 += (*step)[0] - r.x * (*step)[1] - r.y * (*step)[2];
         if (!std::isfinite(plane.eps0) || !std::isfinite(plane.chi_x) || !std::isfinite(plane.chi_y)) {
             return solver_failure("equilibrium diverged (non-finite deformation)");
         }

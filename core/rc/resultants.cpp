@@ -47,7 +47,8 @@ struct LocalSums {
     }
 };
 
-// The local sums moved to the section's origin, added to `into`.
+}  // namespace
+
 void add_moved(const SectionTangent& local, Point r, SectionTangent& into) {
     into.k_00 += local.k_00;
     into.k_0x += local.k_0x + r.x * local.k_00;
@@ -59,6 +60,8 @@ void add_moved(const SectionTangent& local, Point r, SectionTangent& into) {
     into.s_x += local.s_x + r.x * local.n;
     into.s_y += local.s_y + r.y * local.n;
 }
+
+namespace {
 
 // Per-thread buffers, reused from plane to plane: solvers run one evaluation
 // after another on each worker, so nothing is allocated once they have grown.
@@ -202,8 +205,8 @@ void add_tendons(const SectionLayout& layout, const LocalPlane& plane, std::span
 
 }  // namespace
 
-SectionTangent layout_forces(const SectionLayout& layout, const StrainPlane& plane,
-                             std::span<const TendonPrestrain> prestrains) {
+SectionTangent layout_forces_local(const SectionLayout& layout, const StrainPlane& plane,
+                                   std::span<const TendonPrestrain> prestrains) {
     const LocalPlane local = local_plane(plane, layout.reference);
     LocalSums sums;
     for (const ConcreteLayer& layer : layout.layers) {
@@ -211,8 +214,13 @@ SectionTangent layout_forces(const SectionLayout& layout, const StrainPlane& pla
     }
     add_bars(layout, local, sums);
     add_tendons(layout, local, prestrains, sums);
+    return sums.t;
+}
+
+SectionTangent layout_forces(const SectionLayout& layout, const StrainPlane& plane,
+                             std::span<const TendonPrestrain> prestrains) {
     SectionTangent result;
-    add_moved(sums.t, layout.reference, result);
+    add_moved(layout_forces_local(layout, plane, prestrains), layout.reference, result);
     return result;
 }
 

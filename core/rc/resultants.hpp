@@ -79,6 +79,12 @@ Point reference_point(std::span<const Point> ring);
 
 SectionTangent layout_forces(const SectionLayout& layout, const StrainPlane& plane,
                              std::span<const TendonPrestrain> prestrains);
+// The same sums about the layout's reference point, before the move to the origin:
+// moments and tangent of a far-off section keep their digits there.
+SectionTangent layout_forces_local(const SectionLayout& layout, const StrainPlane& plane,
+                                   std::span<const TendonPrestrain> prestrains);
+// Adds sums taken about `r` to `into`, moved to the origin.
+void add_moved(const SectionTangent& local, Point r, SectionTangent& into);
 
 // Concrete and bars; tendons take no part.
 SectionTangent section_forces_tangent(const ConcreteSection& section, const StrainPlane& plane);

@@ -28,25 +28,31 @@ using NewFunction = PyObject* (*)(PyTypeObject*, int, const npy_intp*, int, cons
 using NewshapeFunction = PyObject* (*)(PyObject*, ArrayDims*, int);
 using SetBaseFunction = int (*)(PyObject*, PyObject*);
 
+// NumPy's array-API capsule, imported on first use and kept. The import releases
+// the interpreter lock, so a thread that asks meanwhile must wait without it: a
+// create-once cell, never a function-local static (whose guard is waited on with
+// the lock held).
+OnceCell array_api_cell;
+
+PyResult<PyObject*> import_array_api() {
+    Ref module(PyImport_ImportModule("numpy._core._multiarray_umath"));
+    if (!module) {
+        PyErr_Clear();
+        module = Ref(PyImport_ImportModule("numpy.core._multiarray_umath"));
+    }
+    Ref capsule;
+    if (module) capsule = Ref(PyObject_GetAttrString(module.get(), "_ARRAY_API"));
+    if (!capsule || PyCapsule_GetPointer(capsule.get(), nullptr) == nullptr) {
+        PyErr_Clear();
+        panic("Failed to access NumPy array API capsule");
+    }
+    return capsule.release();
+}
+
 void** array_api() {
-    static void** api = [] {
-        Ref module(PyImport_ImportModule("numpy._core._multiarray_umath"));
-        if (!module) {
-            PyErr_Clear();
-            module = Ref(PyImport_ImportModule("numpy.core._multiarray_umath"));
-        }
-        void** table = nullptr;
-        if (module) {
-            Ref capsule(PyObject_GetAttrString(module.get(), "_ARRAY_API"));
-            if (capsule) table = static_cast<void**>(PyCapsule_GetPointer(capsule.get(), nullptr));
-        }
-        if (table == nullptr) {
-            PyErr_Clear();
-            panic("Failed to access NumPy array API capsule");
-        }
-        return table;
-    }();
-    return api;
+    // The creation never returns an error: a failure is an internal one.
+    PyObject* capsule = *array_api_cell.get_or_create(import_array_api);
+    return static_cast<void**>(PyCapsule_GetPointer(capsule, nullptr));
 }
 
 // The owner object behind an array's buffer: a capsule that frees it.

@@ -29,22 +29,23 @@ PyResult<bool> add_to_module(PyObject* module, const char* name, Ref value) {
 }
 
 PyResult<Ref> make_function(const FunctionDef& definition, PyObject* module) {
-    // Method records must outlive every function object made from them.
-    static std::map<const FunctionDef*, PyMethodDef*> records;
+    // Method records must outlive every function object made from them: they stay
+    // in place (map nodes never move) until the process exits.
+    static std::map<const FunctionDef*, PyMethodDef> records;
     static std::deque<std::string> texts;
-    PyMethodDef*& record = records[&definition];
-    if (record == nullptr) {
+    PyMethodDef& record = records[&definition];
+    if (record.ml_name == nullptr) {
         SignatureLine line = parse_signature_line(definition.signature);
         *definition.spec = new ArgumentSpec(make_argument_spec(definition.signature, nullptr, false));
         texts.push_back(line.name);
         const char* name = texts.back().c_str();
         texts.push_back(std::string(definition.signature) + "\n--\n\n" + std::string(definition.doc));
-        record = new PyMethodDef{name, reinterpret_cast<PyCFunction>(definition.entry),
-                                 METH_VARARGS | METH_KEYWORDS | METH_STATIC, texts.back().c_str()};
+        record = PyMethodDef{name, reinterpret_cast<PyCFunction>(definition.entry),
+                             METH_VARARGS | METH_KEYWORDS | METH_STATIC, texts.back().c_str()};
     }
     Ref module_name(PyModule_GetNameObject(module));
     if (!module_name) return fetch_error();
-    Ref function(PyCFunction_NewEx(record, module, module_name.get()));
+    Ref function(PyCFunction_NewEx(&record, module, module_name.get()));
     if (!function) return fetch_error();
     return function;
 }

@@ -1,31 +1,46 @@
-// libFuzzer target: any bytes as a drawing, read, flattened and assembled into
-// loops (the region builder is a stand-in, so only our own code is exercised).
-// Inputs of even length go through the single-region import, odd ones through
-// the per-layer import with the layers "0" and "A" mapped.
+// libFuzzer target: any bytes as a drawing, read, flattened and assembled into a
+// Geometry by the import's own region builder. Inputs of even length go through
+// the single-region import, odd ones through the per-layer import with the layers
+// "0" and "A" mapped.
+//
+// Caps keep one input fast: the drawing is flattened with 16 segments per turn, and
+// chain sets of more than 2000 points skip the region building (it compares every
+// pair of loops for nesting and adds each loop by a boolean operation on all the
+// loops before it).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "geometry/region.hpp"
 #include "io/dxf_import.hpp"
+
+namespace {
+
+constexpr std::size_t max_points = 2000;
+
+std::size_t point_count(const korval::DxfChainSet& chains) {
+    std::size_t count = 0;
+    for (const auto* list : {&chains.closed, &chains.open}) {
+        for (const korval::LayerChain& chain : *list) count += chain.points.size();
+    }
+    return count;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     korval::DxfOptions options;
+    options.arc_segments = 16;
     korval::DxfWarnings warnings;
-    korval::Result<korval::DxfChainSet> chains =
-        korval::read_dxf_layer_chains_from_bytes(bytes, options, warnings);
-    if (!chains) return 0;
-    const korval::DxfRegionBuilder builder =
-        [](const std::vector<korval::Contour>& contours) -> korval::Result<korval::Geometry> {
-        korval::Geometry geometry;
-        for (const korval::Contour& contour : contours) geometry.polygons.push_back({contour, {}});
-        return geometry;
-    };
+    korval::Result<korval::DxfChainSet> chains = korval::read_dxf_layer_chains_from_bytes(bytes, options, warnings);
+    if (!chains || point_count(*chains) > max_points) return 0;
     if (size % 2 == 0) {
-        (void)korval::assemble_dxf_geometry(std::move(*chains), options.merge_tol, builder);
+        (void)korval::assemble_dxf_geometry(std::move(*chains), options.merge_tol, korval::geometry_from_contours);
     } else {
         options.layer_materials = {{"0", 0}, {"A", 1}};
-        (void)korval::assemble_dxf_layer_regions(std::move(*chains), options, warnings, builder);
+        (void)korval::assemble_dxf_layer_regions(std::move(*chains), options, warnings,
+                                                 korval::geometry_from_contours);
     }
     return 0;
 }

@@ -279,3 +279,21 @@ KTEST(geometry_complete_symmetry) {
     check_bounds(ok(korval::geometry_complete_symmetry(g, steps)), {0, -5, 10, 5}, 0.0);
     check_bounds(ok(korval::geometry_complete_symmetry(g, {})), {0, 0, 10, 5}, 0.0);
 }
+
+// Around 2^31 the doubles are 2^-21 apart while the grid of a region 144 wide steps
+// by 2^-23: points of an offset of 1.5 grid steps come back on the corners. Each ring keeps its distinct points once, three at the least.
+KTEST(geometry_offset_far_from_the_origin_keeps_distinct_points) {
+    const double far = 2147483648.0;  // 2^31
+    const Geometry squares = region({rectangle(far, far, far + 64, far + 64),
+                                     rectangle(far + 80, far, far + 144, far + 64)});
+    for (double amount : {std::ldexp(1.5, -23), std::ldexp(-1.5, -23)}) {
+        const Geometry grown = ok(korval::offset_geometry(squares, amount, 64));
+        CHECK_EQ(grown.polygons.size(), 2u);
+        for (const korval::Polygon& polygon : grown.polygons) {
+            const korval::Ring& ring = polygon.exterior;
+            CHECK(ring.size() >= 4u);
+            CHECK(ring.front() == ring.back());
+            for (std::size_t k = 1; k < ring.size(); ++k) CHECK(ring[k] != ring[k - 1]);
+        }
+    }
+}
