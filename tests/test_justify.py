@@ -301,6 +301,14 @@ def test_argument_conversion_notes_the_parameter(argument, value):
     assert any(argument in note for note in getattr(error.value, "__notes__", []))
 
 
+def test_words_are_read_after_every_conversion():
+    with pytest.raises(TypeError) as error:
+        beam().justify(deck(), deformation="loose", crack="yes")
+    assert any("crack" in note for note in error.value.__notes__)
+    with pytest.raises(k.KorvalError, match="unknown deformation mode 'loose'"):
+        prestressed_beam().justify_total_prestress(deck(), state(), (0.0, 0.0, 0.0), deformation="LOOSE", fixer="z")
+
+
 def test_engine_errors_end_the_call():
     missing_g = k.Sollicitation("d")
     missing_g.add_action("Q", 0.0, -1e8, limit_state="elu")
