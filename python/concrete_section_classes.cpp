@@ -351,8 +351,8 @@ const ClassDef concrete_section_class(
             "also needs a plane-section equilibrium within the strain limits (`pivot_c` adds the centroid\n"
             "against eps_c2). A service combination is checked by `sls_stress` and, with `crack=True` on a\n"
             "cracked combination of a section without tendons, by the crack width. The tendons carry\n"
-            "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. Moments are\n"
-            "measured about the section's origin (0, 0), where the diagram's ray starts."),
+            "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. The ultimate\n"
+            "ratio takes the diagram and the combination's moments about the gross centroid."),
         method<"justify_total_prestress($self, sollicitation, prestress, total_prestress, reconciliation=None, "
                "deformation=\"bornees\", fixer=\"n\", pivot_c=True, n_points=24, crack=False)",
                concrete_section_justify_total_prestress>(

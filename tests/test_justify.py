@@ -146,11 +146,21 @@ def test_exceeded_bar_strain_by_index():
 PIVOT_C = "pivot-C (centroid strain past eps_c2)"
 
 
-def near_squash_load(section):
-    """The resultant of a plane with -0.0021 at the centroid and a slight curvature: within the
-    diagram (ratio just below 1), while the centroid strain passes -eps_c2 = -0.002."""
-    chi = 2e-6
-    return section.section_forces(-0.0021 - chi * H / 2, 0.0, chi)
+def tee():
+    """A 1000-wide flange on a 300 x 600 web, 750 high, two phi 20 at the bottom: the gross centroid
+    (y = 470.45) lies 0.37 h below the top, above the pivot-C point at 3/7 h."""
+    section = k.ConcreteSection([(350, 0), (650, 0), (650, 600), (1000, 600), (1000, 750), (0, 750), (0, 600),
+                                 (350, 600)], C30)
+    section.add_bar_array_dia([(400.0, 50.0), (600.0, 50.0)], 20.0, B500)
+    return section
+
+
+def flange_squash_load(section):
+    """The resultant of a plane at -0.0028 on top and -0.00205 at the centroid: the centroid passes
+    -eps_c2 while the pivot-C point stays at -0.00194, so the load lies within the diagram."""
+    y_g = section.gross_properties()[2]
+    chi = (-0.0028 + 0.00205) / (750.0 - y_g)
+    return section.section_forces(-0.00205 - chi * y_g, 0.0, chi)
 
 
 @pytest.mark.parametrize("options, exceeded, justified", [
@@ -159,10 +169,27 @@ def near_squash_load(section):
     ({"pivot_c": False}, [], True),
 ])
 def test_pivot_c_and_the_unbounded_mode(options, exceeded, justified):
-    section = beam()
-    v = one(section, "G", "elu", *near_squash_load(section), **options)
-    assert 0.99 < v.ratio <= 1.0 and v.equilibrium
+    section = tee()
+    v = one(section, "G", "elu", *flange_squash_load(section), **options)
+    assert 0.98 < v.ratio <= 1.0 and v.equilibrium
     assert (v.exceeded, v.justified) == (exceeded, justified)
+
+
+def test_verdicts_do_not_depend_on_where_the_drawing_puts_its_origin():
+    """Moments are measured about the gross centroid, so the same beam drawn 1 m away from (0, 0)
+    under the same loads about its centroid gets the same ratios, also with an axial force."""
+    far = k.ConcreteSection([(1000, 1000), (1300, 1000), (1300, 1600), (1000, 1600)], C30)
+    far.add_bar_array_dia([(1050.0 + i * 200.0 / 3, 1050.0) for i in range(4)], 20.0, B500)
+    loads = [("G", "elu", n, m, 0.0) for n, m in ((0.0, -1.5e8), (-5e5, -1.5e8), (-2e6, -5e7), (3e5, -1e8))]
+    for fixer in ("n", "mx"):
+        near = beam().justify(deck(*loads, frame="brut"), fixer=fixer)
+        moved = far.justify(deck(*loads, frame="brut"), fixer=fixer)
+        for a, b in zip(near.verdicts, moved.verdicts):
+            assert b.ratio == pytest.approx(a.ratio, rel=1e-6)
+            assert b.delta_m == pytest.approx(a.delta_m, rel=1e-6, abs=1.0)
+            assert a.justified == b.justified
+        # 500 kN of compression with 150 kNm is well within the beam's capacity wherever it is drawn.
+        assert moved.verdicts[1].ratio < 0.6 and moved.verdicts[1].justified
 
 
 def test_failed_equilibrium_is_a_verdict():
