@@ -48,6 +48,7 @@ BUILT = {
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
     "transform_effort", "xi_1", "xi_bond",
 }
+BUILT |= {"MemberKind", "DiameterCatalogue", "LitsSpec", "PlacementRules", "ZoneSpec", "BarLayout", "PlacementResult"}
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
 
