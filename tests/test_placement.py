@@ -7,6 +7,8 @@ pitch(phi) = max(50, phi + 25) up to phi = 25.
 """
 
 import math
+import threading
+import time
 
 import pytest
 
@@ -387,6 +389,34 @@ def test_placed_bars_carry_a_copy_of_the_zone_steel():
     beam.place_into(zone(D.Bottom, [16]), 1000.0)
     n, _, _ = beam.section_forces(0.01, 0.0, 0.0)
     assert n == pytest.approx(5 * bar(16) * 500 / 1.15, rel=1e-9)
+
+
+@pytest.mark.parametrize("exclusive, refused", [
+    (False, {"place_into": "Already borrowed"}),
+    (True, {"place_into": "Already borrowed", "place_zone": "Already mutably borrowed",
+            "detailing_area_limits": "Already mutably borrowed"}),
+])
+def test_borrows_of_the_section(ext, exclusive, refused):
+    # place_zone and detailing_area_limits read the section; place_into changes it.
+    beam = section()
+    calls = {"place_zone": lambda: beam.place_zone(zone(D.Bottom, [16]), 1000.0),
+             "place_into": lambda: beam.place_into(zone(D.Bottom, [16]), 1000.0),
+             "detailing_area_limits": lambda: beam.detailing_area_limits(BEAM, B500)}
+    thread = threading.Thread(target=lambda: ext.hold_section(beam, 0.6, exclusive))
+    thread.start()
+    time.sleep(0.2)
+    try:
+        for name, call in calls.items():
+            if name in refused:
+                with pytest.raises(RuntimeError, match=f"^{refused[name]}$"):
+                    call()
+            else:
+                call()
+    finally:
+        thread.join()
+    assert beam.n_bars == 0
+    beam.place_into(zone(D.Bottom, [16]), 1000.0)
+    assert beam.n_bars == 5
 
 
 @requires_plain_allocator
