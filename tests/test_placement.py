@@ -11,6 +11,8 @@ import threading
 import time
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 import korval._korval as k
 from conftest import requires_plain_allocator
@@ -310,6 +312,46 @@ def test_a_tolerance_of_90_degrees_takes_every_sloping_edge_as_a_side():
     assert [layer.n_bars for layer in result.layers] == [1, 1]
     (right,), (left,) = (layer.positions for layer in result.layers)
     assert right[0] > 150 > left[0] and right[1] == pytest.approx(left[1]) and right[1] > 0
+
+
+@settings(max_examples=150, deadline=None)
+@given(width=st.floats(150.0, 3000.0), height=st.floats(150.0, 3000.0),
+       disposition=st.sampled_from([D.Top, D.Bottom, D.Side, D.Peripheral]), fraction=st.floats(0.0, 1.0),
+       layers=st.integers(1, 8), bundle=st.integers(1, 3), clockwise=st.booleans())
+def test_placed_bars_stand_inside_apart_and_carry_the_area(width, height, disposition, fraction, layers, bundle,
+                                                           clockwise):
+    outer = [(0.0, 0.0), (width, 0.0), (width, height), (0.0, height)]
+    beam = section(outer[::-1] if clockwise else outer)
+    member = k.MemberKind.beam(width, 0.9 * height)
+    as_min, as_max = beam.detailing_area_limits(member, B500)
+    required = fraction * as_max
+    spec = zone(disposition, k.DiameterCatalogue.full().diameters, member, lits=k.LitsSpec(layers), bundle=bundle)
+    try:
+        result = beam.place_zone(spec, required)
+    except k.KorvalError as error:
+        assert "section non-dimensionnable" in str(error)
+        return
+    phi = result.diameter
+    group = bundle * bar(phi)
+    assert result.area_placed >= max(required, as_min) - 1e-9 * group
+    assert result.area_placed == pytest.approx(sum(layer.n_bars for layer in result.layers) * group, rel=1e-12)
+    off = 35.0 + phi / 2
+    pitch = k.PlacementRules().min_pitch(phi * math.sqrt(bundle))
+    for layer in result.layers:
+        assert layer.n_bars == len(layer.positions) and layer.bundle == bundle
+        if disposition is D.Peripheral:
+            assert all(0 < x < width and 0 < y < height for x, y in layer.positions)
+            continue
+        # Along the face: within the cover of both ends. Across it: the first layer at the bar
+        # axis distance (further layers step into the concrete, as deep as they need).
+        along, length = (1, height) if disposition is D.Side else (0, width)
+        depth = [lambda p: height - p[1], lambda p: p[1], lambda p: min(p[0], width - p[0])][int(disposition)]
+        for p in layer.positions:
+            assert off - 1e-9 <= p[along] <= length - off + 1e-9
+            if layer.layer_index == 0:
+                assert depth(p) == pytest.approx(off, rel=1e-12)
+        gaps = [math.dist(p, q) for p, q in zip(layer.positions, layer.positions[1:])]
+        assert all(gap >= pitch * (1 - 1e-12) for gap in gaps)
 
 
 # --- Orientation of the outline and of the holes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "detailing.hpp"
@@ -124,12 +125,17 @@ Result<PlacementResult> place_zone_into_section(ConcreteSection& section, const 
     if (!placed.ok()) return placed;
     std::size_t added = 0;
     for (const BarLayout& layout : placed->layers) added += layout.positions.size();
-    // Room is made first, so running out of memory leaves the section as it was.
-    section.bars.reserve(section.bars.size() + added);
+    // The bars are made apart and moved in after room is made, so running out of
+    // memory leaves the section as it was.
+    std::vector<Bar> bars;
+    bars.reserve(added);
     for (const BarLayout& layout : placed->layers) {
-        const double area = rebar_area(layout.diameter) * static_cast<double>(std::max<std::uint64_t>(layout.bundle, 1));
-        for (Point p : layout.positions) section.bars.push_back(Bar{zone.material, p.x, p.y, area, false});
+        const double nb = static_cast<double>(std::max<std::uint64_t>(layout.bundle, 1));
+        const double area = rebar_area(layout.diameter) * nb;
+        for (Point p : layout.positions) bars.push_back(Bar{zone.material, p.x, p.y, area, false});
     }
+    section.bars.reserve(section.bars.size() + added);
+    std::move(bars.begin(), bars.end(), std::back_inserter(section.bars));
     return placed;
 }
 
