@@ -1,6 +1,7 @@
 """Thin-walled sections by size: the constructor and `analyze` on box girders of many
-cells whose walls are cut into collinear pieces, and the dense reference forms of the
-solves (through the test extension) at the smallest size.
+cells whose walls are cut into collinear pieces, the stress and member methods at 1e4
+walls, and the dense reference forms of the solves (through the test extension) at the
+smallest size.
 
 A girder of `cells` cells side by side (cell 200 x 100 mm, walls 10 to 16 mm, the
 bottom flange tapered) has 3 cells + 1 walls before cutting; each is cut into equal
@@ -53,6 +54,26 @@ def best(action, repeats):
     return min(times), result
 
 
+def member_methods():
+    """Stresses and the member at 1e4 walls, 100 cells: shear stress at 20 stations a
+    wall, its peak, the member (21 stations, clamped and free) and the warping shear at
+    one station."""
+    nodes, walls = girder(10_000, 100)
+    made = k.ThinWallSection(nodes, walls)
+    steel = k.Material("S355", 210000.0, 0.3, 355.0, 7.85e-6)
+    calls = {
+        "shear_stress": lambda: made.shear_stress(vx=1e4, vy=1e5, mzz=1e8, n_samples=20),
+        "tau_t_max": lambda: made.tau_t_max(vx=1e4, vy=1e5, mzz=1e8, n_samples=20),
+        "warping": lambda: made.warping(steel, 20_000.0, 1e8),
+        "secondary_shear": lambda: made.secondary_shear(steel, 20_000.0, 1e8, 5),
+        "total_torsion_shear": lambda: made.total_torsion_shear(steel, 20_000.0, 1e8, 5),
+    }
+    print(f"\nat {len(walls)} walls, {len(nodes)} nodes, 100 cells:")
+    for name, call in calls.items():
+        elapsed, _ = best(call, 5)
+        print(f"  {name:20s} {1e3 * elapsed:8.2f} ms")
+
+
 def main():
     print(f"{'walls':>8} {'cells':>6} {'construct ms':>13} {'analyze ms':>11} {'analyze us/wall':>16}")
     for walls_wanted, cells in CASES:
@@ -63,6 +84,8 @@ def main():
         assert result.k1 > 0.9 * result.k
         print(f"{len(walls):8d} {cells:6d} {1e3 * t_build:13.2f} {1e3 * t_analyze:11.2f} "
               f"{1e6 * t_analyze / len(walls):16.3f}")
+
+    member_methods()
 
     try:
         import korval._korval_test as ext

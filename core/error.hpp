@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,5 +86,17 @@ using Result = Expected<T, EngineError>;
 struct Unit {};
 using Status = Result<Unit>;
 inline Status success() { return Unit{}; }
+
+// Running out of memory is the one failure thrown rather than returned: as
+// std::bad_alloc from an allocation, or as MemoryExhausted, with its reason, when
+// a request is refused before it is attempted. The call guard raises MemoryError.
+class MemoryExhausted : public std::bad_alloc {
+public:
+    explicit MemoryExhausted(std::string reason) : reason_(std::move(reason)) {}
+    const char* what() const noexcept override { return reason_.c_str(); }
+
+private:
+    std::string reason_;
+};
 
 }  // namespace korval

@@ -129,10 +129,43 @@ namespace {
 std::string fixed_notation(double value, std::optional<int> decimals) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[420];
-    auto [end, ec] = decimals ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, *decimals)
-                              : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, end);
+    if (decimals) {
+        char fixed[420];
+        auto [end, ec] = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, *decimals);
+        return std::string(fixed, end);
+    }
+    // The shortest digits that read back, in scientific form, then written out in
+    // plain notation: past the shortest digits an integer gets zeros (1e23 is
+    // "100000000000000000000000", not the double's exact 99999999999999991611392).
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    std::string digits;
+    bool negative = false;
+    for (const char c : text.substr(0, e)) {
+        if (c == '-') negative = true;
+        else if (c != '.') digits += c;
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    // The decimal point falls after `point` digits (it may lie outside them).
+    const int point = exponent + 1;
+    const int count = static_cast<int>(digits.size());
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "section_classes.hpp"
 #include "stress_classes.hpp"
 #include "thinwall_classes.hpp"
+#include "thinwall_stress_classes.hpp"
 
 namespace korval::py {
 
@@ -42,8 +43,8 @@ const ClassEntry classes[] = {
     {"Mesh", &mesh_class},
     {"ThinWallSection", &thin_wall_section_class},
     {"ThinWallResults", &thin_wall_results_class},
-    {"WallStress", nullptr},
-    {"WarpingField", nullptr},
+    {"WallStress", &wall_stress_class},
+    {"WarpingField", &warping_field_class},
     {"ConcreteMaterial", &concrete_material_class},
     {"PiecewiseCubic", &piecewise_cubic_class},
     {"SteelMaterial", &steel_material_class},

@@ -2,6 +2,7 @@
 
 #include "geometry_classes.hpp"
 #include "thinwall/morphology.hpp"
+#include "thinwall_stress_classes.hpp"
 
 namespace korval::py {
 
@@ -41,11 +42,6 @@ Result<WallGraph> from_morphologie(std::vector<Point> contour, std::vector<std::
 
 Result<ThinWallResults> analyze(const WallGraph& self) { return analyze_thin_wall(self); }
 
-FloatArray i_omega_k(const ThinWallResults& self) { return FloatArray{self.i_omega_k}; }
-FloatArray phi(const ThinWallResults& self) { return FloatArray{self.phi}; }
-FloatArray b_k(const ThinWallResults& self) { return FloatArray{self.b_k}; }
-FloatArray omega(const ThinWallResults& self) { return FloatArray{self.omega}; }
-
 }  // namespace
 
 const ClassDef thin_wall_section_class(
@@ -70,6 +66,41 @@ const ClassDef thin_wall_section_class(
         method<"analyze($self)", analyze>(
             "Full thin-wall analysis: torsion split, shear areas, shear centre, sectorial and warping\n"
             "constants."),
+        method<"shear_stress($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")",
+               thin_wall_shear_stress>(
+            "Curvilinear mid-fibre shear stress per wall under the applied torsor `(vx, vy, mzz)`,\n"
+            "sampled at `n_samples` stations per wall.\n\n"
+            "`frame` selects the reference of the torsor: \"geometrique\" (the default) is the axes of\n"
+            "the node coordinates at the centroid, no transform; \"brut\" is the gross principal axes at\n"
+            "the centroid, the given `(vx, vy)` being rotated into the node axes before the solve.\n"
+            "`tau(s)` is a scalar along the wall, so no rotation back is needed."),
+        method<"tau_t_max($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")",
+               thin_wall_tau_t_max>(
+            "Peak magnitude `max |tau|` over all walls of the curvilinear mid-fibre shear stress under\n"
+            "the applied torsor `(vx, vy, mzz)`, sampled at `n_samples` stations per wall.\n\n"
+            "`frame` selects the reference of the torsor: \"geometrique\" (the default) is the axes of\n"
+            "the node coordinates at the centroid, no transform; \"brut\" is the gross principal axes at\n"
+            "the centroid, the given `(vx, vy)` being rotated into the node axes before the solve.\n"
+            "`tau(s)` is a scalar along the wall, so no rotation back is needed."),
+        method<"warping($self, material, length, torque, left=\"clamped\", right=\"free\", n_samples=21, m_z=0.0)",
+               thin_wall_warping>(
+            "Solves the warping equation `B chi'''' - GK chi'' = m_z` for a uniform member of `length`\n"
+            "with the end conditions `left` and `right`, each one of 'clamped', 'free' and 'forked'.\n"
+            "Any pair of end conditions solves provided at least one end restrains rotation. The load\n"
+            "is the concentrated couple `torque` at the free end plus an optional constant distributed\n"
+            "torque `m_z` (N mm / mm)."),
+        method<"secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
+               "n_member=21, n_wall=20)",
+               thin_wall_secondary_shear>(
+            "Closed-profile secondary (warping) shear stress `tau3 = G (r - df/ds) chi'` per wall at the\n"
+            "member station index `station`, sampled at `n_wall` arc-length stations per wall, for the\n"
+            "same member solve as `warping` with `n_member` stations; `station` must be below\n"
+            "`n_member`."),
+        method<"total_torsion_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
+               "n_member=21, n_wall=20)",
+               thin_wall_total_torsion_shear>(
+            "Total mid-fibre torsion shear `tau = -G r theta' + tau3` per wall, with the arguments of\n"
+            "`secondary_shear`; far from the restraints it reduces to the closed-cell (Bredt) flow."),
     });
 
 const ClassDef thin_wall_results_class(
@@ -83,14 +114,14 @@ const ClassDef thin_wall_results_class(
         getter<&ThinWallResults::a_red>("a_red", "Reduced shear areas `(A_sx, A_sy)`."),
         getter<&ThinWallResults::a_sxy>("a_sxy"),
         getter<&ThinWallResults::i_omega>("i_omega"),
-        getter<i_omega_k>("i_omega_k",
+        array_getter<&ThinWallResults::i_omega_k>("i_omega_k",
                           "Per-wall contribution to `I_omega` (sums in wall order to `i_omega`); the member\n"
                           "warping solve E-weights these by the per-wall modular ratio for a mixed-grade section."),
         getter<&ThinWallResults::s_omega>("s_omega"),
         getter<&ThinWallResults::ic>("ic"),
-        getter<phi>("phi"),
-        getter<b_k>("b_k"),
-        getter<omega>("omega", "Nodal principal sectorial function values `omega_0`."),
+        array_getter<&ThinWallResults::phi>("phi"),
+        array_getter<&ThinWallResults::b_k>("b_k"),
+        array_getter<&ThinWallResults::omega>("omega", "Nodal principal sectorial function values `omega_0`."),
     });
 
 }  // namespace korval::py

@@ -468,6 +468,26 @@ def test_torque_shears_each_material_by_its_modulus(steel_and_soft):
         assert p.sig_zxy == pytest.approx(e * 1e6 * math.hypot(p.x, p.y) / ej, rel=1e-4)
 
 
+def test_torque_shears_each_material_by_its_shear_modulus_when_ratios_differ():
+    # A steel core (nu 0.3) in a concrete ring (nu 0.2): G is not proportional to E,
+    # and the exact field is T G_r r / GJ. The modulus-weighted warping function
+    # would put the core 5.7 % and the ring 2.4 % off.
+    section, solved = disc_in_ring(STEEL, CONCRETE, size=10.0)
+    gj = solved.warping().gj
+    points = [(10.0, 0.0), (0.0, 20.0), (14.0, 14.0), (30.0, 0.0), (0.0, -40.0), (-30.0, 30.0)]
+    sampled = solved.stress_at(points, mzz=1e6)
+    assert [p.material for p in sampled] == ["steel"] * 3 + ["concrete"] * 3
+    for p in sampled:
+        g = (STEEL if p.region == 1 else CONCRETE).shear_modulus
+        assert p.sig_zxy == pytest.approx(g * 1e6 * math.hypot(p.x, p.y) / gj, rel=1e-3)
+    # The other actions keep their modulus-weighted fields: an axial force stresses
+    # each material by its modulus.
+    axial = solved.stress_at(points, n=1e6)
+    for p in axial:
+        e = (STEEL if p.region == 1 else CONCRETE).elastic_modulus
+        assert p.sig_zz == pytest.approx(e * 1e6 / section.composite().get_ea(), rel=1e-12)
+
+
 def test_points_on_the_interface_carry_the_stress_of_their_region(strip_solved):
     sampled = strip_solved.stress_at([(x, 2.0) for x in (0.5, 3.3, 5.0, 9.9)], n=6100.0)
     assert type(sampled[0]) is k.CompositePointStress

@@ -43,7 +43,7 @@ BUILT = {
     "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
     "import_dxf_composite", "CompositeSection", "CompositeSolvedSection", "CompositeResults",
     "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
-    "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults",
+    "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults", "WallStress", "WarpingField",
     "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
     "transform_effort", "xi_1", "xi_bond",

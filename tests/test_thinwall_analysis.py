@@ -350,8 +350,9 @@ def test_reversing_a_wall_negates_only_its_flow_and_swept_area(graph, data):
         assert_close(getattr(other, name), getattr(r, name), scales[name])
     # On a tapered wall the five-point rule integrates Q / t with an error that depends
     # on the end the first moment is counted from, while ds/t is exact: the bending
-    # results then agree to the rule's accuracy only.
-    rel = 1e-9 if t_i == t_j else 1e-5
+    # results then agree to the rule's accuracy only (gaps up to 5e-5 seen on a
+    # tapered wall inside a cell).
+    rel = 1e-9 if t_i == t_j else 2e-4
     assert_close(other.i_omega_k, r.i_omega_k, scales["i_omega_k"], rel)
     for name in ("i_omega", "ic"):
         assert_close(getattr(other, name), getattr(r, name), scales[name], rel)

@@ -29,27 +29,37 @@ bool shares_one_poissons_ratio(std::span<const MaterialRegion> regions) {
     return true;
 }
 
-// The rigidity of the shear-modulus distribution: the warping problem solved again
-// with G in place of E, its second moments G-weighted about the modulus-weighted
-// centroid (the solve's centring must match the first one's). The mesh is that of
-// the first solve, so the solver reuses its ordering.
-Result<double> shear_weighted_rigidity(const CompositeSection& section, const Mesh& mesh,
-                                       std::span<const double> element_poissons_ratios, WarpingSolver& solver) {
-    const CompositeResults& c = section.results;
-    PolygonMoments moments{c.ga, c.cx, c.cy, 0.0, 0.0, 0.0};
+// The warping problem solved again with G in place of E: the rigidity of the
+// actual shear-modulus distribution, and the warping function the torsion shear
+// stresses are taken from. Its second moments are G-weighted about the
+// modulus-weighted centroid (the solve's centring must match the first one's),
+// everything in the mesh's local frame. The mesh is that of the first solve, so
+// the solver reuses its ordering.
+struct ShearWeightedSolve {
+    double gj = 0.0;
+    std::vector<double> omega;
+    std::vector<double> element_shear_moduli;
+};
+
+Result<ShearWeightedSolve> shear_weighted_solve(const CompositeSection& section, const LocalMesh& mesh,
+                                                Point local_centroid,
+                                                std::span<const double> element_poissons_ratios,
+                                                WarpingSolver& solver) {
+    PolygonMoments moments{section.results.ga, local_centroid.x, local_centroid.y, 0.0, 0.0, 0.0};
     for (const MaterialRegion& region : section.regions) {
-        const PolygonMoments m = polygon_moments(region.geometry);
+        const PolygonMoments m = polygon_moments_about(region.geometry, mesh.reference);
         const double g = shear_modulus(region.material);
-        const double dx = m.cx - c.cx;
-        const double dy = m.cy - c.cy;
+        const double dx = m.cx - local_centroid.x;
+        const double dy = m.cy - local_centroid.y;
         moments.ixx += g * (m.ixx + m.area * dy * dy);
         moments.iyy += g * (m.iyy + m.area * dx * dx);
         moments.ixy += g * (m.ixy + m.area * dx * dy);
     }
-    const std::vector<double> element_shear_moduli = per_element(mesh, section.regions, shear_modulus);
+    std::vector<double> element_shear_moduli = per_element(mesh.mesh, section.regions, shear_modulus);
     Result<WarpingSolution> solution = solver.solve(moments, element_shear_moduli, element_poissons_ratios);
     if (!solution.ok()) return std::move(solution).error();
-    return solved_torsion_constant(solution.value(), moments.ixx, moments.iyy);
+    const double gj = solved_torsion_constant(solution.value(), moments.ixx, moments.iyy);
+    return ShearWeightedSolve{gj, std::move(solution->omega), std::move(element_shear_moduli)};
 }
 
 }  // namespace
@@ -70,38 +80,46 @@ Status check_region_mesh_sizes(const CompositeSection& section, std::span<const 
 Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection& section,
                                                          std::span<const double> region_mesh_sizes,
                                                          const MeshOptions& options) {
-    Result<Mesh> meshed = mesh_composite_regions(section.regions, region_mesh_sizes, options);
+    Result<LocalMesh> meshed = mesh_composite_regions(section.regions, region_mesh_sizes, options);
     if (!meshed.ok()) return std::move(meshed).error();
-    Mesh mesh = std::move(meshed).value();
+    const LocalMesh& local = meshed.value();
+    const Mesh& mesh = local.mesh;
 
+    // The solves run in the mesh's local frame, centred on the modulus-weighted
+    // centroid taken in that frame; the results read no absolute coordinate.
     const CompositeResults& composite = section.results;
+    const Point centroid = composite_centroid_about(section.regions, local.reference);
     std::vector<double> moduli =
         per_element(mesh, section.regions, [](const Material& m) { return m.elastic_modulus; });
     std::vector<double> ratios =
         per_element(mesh, section.regions, [](const Material& m) { return m.poissons_ratio; });
-    const PolygonMoments moments = modulus_weighted_moments(composite);
+    PolygonMoments moments = modulus_weighted_moments(composite);
+    moments.cx = centroid.x;
+    moments.cy = centroid.y;
 
     WarpingSolver solver(mesh);
     Result<WarpingSolution> solution = solver.solve(moments, moduli, ratios);
     if (!solution.ok()) return std::move(solution).error();
-    std::vector<Point> centred = centred_nodes(mesh.nodes, composite.cx, composite.cy);
+    std::vector<Point> centred = centred_nodes(mesh.nodes, centroid.x, centroid.y);
     Result<WarpingResults> weighted =
         warping_properties(solution.value(), mesh.elements, centred, moments, moduli, ratios, composite.nu_eff);
     if (!weighted.ok()) return std::move(weighted).error();
     const double ej = weighted->j;
 
     double gj = composite.ga * ej / composite.ea;
+    std::optional<TorsionWeighting> torsion;
     if (!shares_one_poissons_ratio(section.regions)) {
-        Result<double> rigidity = shear_weighted_rigidity(section, mesh, ratios, solver);
-        if (!rigidity.ok()) return std::move(rigidity).error();
-        gj = rigidity.value();
+        Result<ShearWeightedSolve> shear = shear_weighted_solve(section, local, centroid, ratios, solver);
+        if (!shear.ok()) return std::move(shear).error();
+        gj = shear->gj;
+        torsion = TorsionWeighting{std::move(shear->omega), std::move(shear->element_shear_moduli), gj};
     }
 
     std::vector<std::string> names;
     names.reserve(section.regions.size());
     for (const MaterialRegion& region : section.regions) names.push_back(region.material.name);
 
-    return CompositeSolvedSection{std::move(mesh),
+    return CompositeSolvedSection{global_mesh(std::move(meshed).value()),
                                   std::move(centred),
                                   std::move(solution).value(),
                                   std::move(moduli),
@@ -109,7 +127,8 @@ Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection&
                                   std::move(names),
                                   stress_constants(moments, ej, composite.nu_eff),
                                   composite,
-                                  CompositeWarpingResults{weighted.value(), gj}};
+                                  CompositeWarpingResults{weighted.value(), gj},
+                                  std::move(torsion)};
 }
 
 }  // namespace korval

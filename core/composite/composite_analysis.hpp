@@ -7,6 +7,7 @@
 // counterpart times MPa.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "geometry/properties.hpp"
 #include "mesh/mesh.hpp"
 #include "section/warping_properties.hpp"
+#include "stress/element_stresses.hpp"
 #include "stress/stress_constants.hpp"
 
 namespace korval {
@@ -43,6 +45,9 @@ struct CompositeSolvedSection {
     StressConstants constants;                  // modulus-weighted, j = ej, nu = nu_eff
     CompositeResults composite;                 // copy of the section's properties
     CompositeWarpingResults warping;
+    // Set when the regions' Poisson's ratios differ: the torsion shear stresses come
+    // from the shear-modulus-weighted solve (see TorsionWeighting).
+    std::optional<TorsionWeighting> torsion;
 };
 
 // The moments a modulus-weighted solve divides by: area ea, the modulus-weighted
@@ -59,7 +64,7 @@ Status check_region_mesh_sizes(const CompositeSection& section, std::span<const 
 
 // Mesh, solve, centre, integrate; then gj: ga ej / ea when every region's
 // Poisson's ratio is within 1e-12 of region 0's, otherwise a second solve weighted
-// by the shear moduli. Errors of the mesher, of either solve ("singular warping
+// by the shear moduli, which also gives the torsion shear stresses. Errors of the mesher, of either solve ("singular warping
 // system: " for regions in separate pieces or a matrix that is not
 // positive-definite) and of the properties are returned unchanged. The sizes must
 // match the regions (check_region_mesh_sizes). The interpreter lock may be

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "composite/region_resolution.hpp"
+#include "geometry/local_frame.hpp"
 #include "geometry/properties.hpp"
 
 namespace korval {
@@ -15,27 +16,65 @@ Result<CompositeSection> build_composite_section(CompoundGeometry compound) {
     return CompositeSection{std::move(regions).value(), results};
 }
 
-CompositeResults composite_properties(std::span<const MaterialRegion> regions) {
-    CompositeResults r;
+namespace {
+
+// Modulus-weighted sums of every region, taken about `reference` (local_frame.hpp).
+struct WeightedSums {
+    double area = 0.0, ea = 0.0, ga = 0.0, mass = 0.0;
     double first_x = 0.0, first_y = 0.0;  // sum E_i A_i cx_i, sum E_i A_i cy_i
+    double e_ixx = 0.0, e_iyy = 0.0, e_ixy = 0.0;
+
+    Point centroid() const { return {first_x / ea, first_y / ea}; }
+};
+
+WeightedSums weighted_sums(std::span<const MaterialRegion> regions, Point reference) {
+    WeightedSums w;
     for (const MaterialRegion& region : regions) {
-        const PolygonMoments m = polygon_moments(region.geometry);
+        const PolygonMoments m = polygon_moments_about(region.geometry, reference);
         const double e = region.material.elastic_modulus;
-        r.area += m.area;
-        r.ea += e * m.area;
-        r.ga += shear_modulus(region.material) * m.area;
-        r.mass += region.material.density * m.area;
-        first_x += e * m.area * m.cx;
-        first_y += e * m.area * m.cy;
-        r.e_ixx_o += e * (m.ixx + m.area * m.cy * m.cy);
-        r.e_iyy_o += e * (m.iyy + m.area * m.cx * m.cx);
-        r.e_ixy_o += e * (m.ixy + m.area * m.cx * m.cy);
+        w.area += m.area;
+        w.ea += e * m.area;
+        w.ga += shear_modulus(region.material) * m.area;
+        w.mass += region.material.density * m.area;
+        w.first_x += e * m.area * m.cx;
+        w.first_y += e * m.area * m.cy;
+        w.e_ixx += e * (m.ixx + m.area * m.cy * m.cy);
+        w.e_iyy += e * (m.iyy + m.area * m.cx * m.cx);
+        w.e_ixy += e * (m.ixy + m.area * m.cx * m.cy);
     }
-    r.cx = first_x / r.ea;
-    r.cy = first_y / r.ea;
-    r.e_ixx_c = r.e_ixx_o - r.ea * r.cy * r.cy;
-    r.e_iyy_c = r.e_iyy_o - r.ea * r.cx * r.cx;
-    r.e_ixy_c = r.e_ixy_o - r.ea * r.cx * r.cy;
+    return w;
+}
+
+}  // namespace
+
+Point composite_reference(std::span<const MaterialRegion> regions) {
+    return box_reference(composite_bounds(regions));
+}
+
+Point composite_centroid_about(std::span<const MaterialRegion> regions, Point reference) {
+    return weighted_sums(regions, reference).centroid();
+}
+
+CompositeResults composite_properties(std::span<const MaterialRegion> regions) {
+    // Summed about the regions' common reference point; the centroid and the
+    // moments about the origin are moved back to the global frame at the end.
+    const Point reference = composite_reference(regions);
+    const WeightedSums w = weighted_sums(regions, reference);
+    const Point local = w.centroid();
+    CompositeResults r;
+    r.area = w.area;
+    r.ea = w.ea;
+    r.ga = w.ga;
+    r.mass = w.mass;
+    r.e_ixx_c = w.e_ixx - w.ea * local.y * local.y;
+    r.e_iyy_c = w.e_iyy - w.ea * local.x * local.x;
+    r.e_ixy_c = w.e_ixy - w.ea * local.x * local.y;
+    const Point centroid = to_global(local, reference);
+    r.cx = centroid.x;
+    r.cy = centroid.y;
+    r.e_ixx_o = r.e_ixx_c + r.ea * r.cy * r.cy;
+    r.e_iyy_o = r.e_iyy_c + r.ea * r.cx * r.cx;
+    r.e_ixy_o = r.e_ixy_c + r.ea * r.cx * r.cy;
     const BendingProperties b =
         bending_properties(r.e_ixx_c, r.e_iyy_c, r.e_ixy_c, r.cx, r.cy, composite_bounds(regions));
     r.e_i11 = b.i11;

@@ -58,8 +58,16 @@ struct CompositeSection {
 // integrates their properties.
 Result<CompositeSection> build_composite_section(CompoundGeometry compound);
 
-// Sums region by region in list order; `regions` must not be empty.
+// Sums region by region in list order, about composite_reference; `regions` must
+// not be empty.
 CompositeResults composite_properties(std::span<const MaterialRegion> regions);
+
+// The regions' common reference point of sums: box_reference of composite_bounds
+// (geometry/local_frame.hpp).
+Point composite_reference(std::span<const MaterialRegion> regions);
+
+// The modulus-weighted centroid relative to `reference`, from the same sums.
+Point composite_centroid_about(std::span<const MaterialRegion> regions, Point reference);
 
 // Box of every exterior ring point of every region. An empty list, or a region
 // without exterior points, is an internal failure.

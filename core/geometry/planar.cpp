@@ -21,20 +21,24 @@ struct RingSums {
     double sy = 0.0;  // integral of y dA
 };
 
+// The terms are summed about the ring's first point, not the origin: far from the
+// origin the cross products would otherwise cancel (local_frame.hpp); the first
+// moments are moved back to the origin at the end.
 RingSums ring_sums(std::span<const Point> ring) {
     RingSums sums;
     if (!is_closed(ring)) return sums;
+    const Point r = ring.front();
     for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
-        const Point a = ring[k];
-        const Point b = ring[k + 1];
+        const Point a{ring[k].x - r.x, ring[k].y - r.y};
+        const Point b{ring[k + 1].x - r.x, ring[k + 1].y - r.y};
         const double c = a.x * b.y - b.x * a.y;
         sums.area += c;
         sums.sx += (a.x + b.x) * c;
         sums.sy += (a.y + b.y) * c;
     }
     sums.area /= 2.0;
-    sums.sx /= 6.0;
-    sums.sy /= 6.0;
+    sums.sx = sums.sx / 6.0 + sums.area * r.x;
+    sums.sy = sums.sy / 6.0 + sums.area * r.y;
     return sums;
 }
 

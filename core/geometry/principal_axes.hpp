@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 namespace korval {
 
@@ -22,6 +23,16 @@ inline PrincipalAxes principal_axes(double ixx, double iyy, double ixy) {
     const double ixx_minus_i11 =
         half_difference >= 0.0 ? (spread > 0.0 ? -(ixy * ixy) / spread : 0.0) : half_difference - radius;
     return PrincipalAxes{mean + radius, mean - radius, std::atan2(ixx_minus_i11, ixy)};
+}
+
+// The angle 0.5 atan2(-2 ixy, ixx - iyy) of the principal axes, folded into
+// (-pi/4, pi/4]: the axis nearest to x, whichever of the two is the major one.
+inline double folded_principal_angle(double ixx, double iyy, double ixy) {
+    constexpr double quarter_turn = std::numbers::pi / 2.0;
+    const double theta = std::atan2(-2.0 * ixy, ixx - iyy) / 2.0;
+    if (theta > quarter_turn / 2.0) return theta - quarter_turn;
+    if (theta <= -quarter_turn / 2.0) return theta + quarter_turn;
+    return theta;
 }
 
 }  // namespace korval

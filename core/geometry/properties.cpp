@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "local_frame.hpp"
 #include "measures.hpp"
 #include "planar.hpp"
 
@@ -48,6 +49,18 @@ PolygonMoments AreaIntegrals::moments() const {
 }
 
 PolygonMoments polygon_moments(const Geometry& geometry) {
+    const Point reference = region_reference(geometry);
+    return in_global_frame(polygon_moments_about(geometry, reference), reference);
+}
+
+PolygonMoments in_global_frame(PolygonMoments local, Point reference) {
+    const Point centroid = to_global({local.cx, local.cy}, reference);
+    local.cx = centroid.x;
+    local.cy = centroid.y;
+    return local;
+}
+
+PolygonMoments polygon_moments_about(const Geometry& geometry, Point reference) {
     // Each ring is summed on its own, then added to the totals: the sums of a
     // region are those of its rings, in polygon order, exterior before holes.
     AreaIntegrals sums;
@@ -56,7 +69,9 @@ PolygonMoments polygon_moments(const Geometry& geometry) {
         const std::size_t m = corners.size();
         if (m < 2) return;
         AreaIntegrals ring_sums;
-        for (std::size_t k = 0; k < m; ++k) ring_sums.add_edge(corners[k], corners[k + 1 < m ? k + 1 : 0]);
+        for (std::size_t k = 0; k < m; ++k) {
+            ring_sums.add_edge(to_local(corners[k], reference), to_local(corners[k + 1 < m ? k + 1 : 0], reference));
+        }
         sums.add(ring_sums);
     };
     for (const Polygon& polygon : geometry.polygons) {

@@ -35,12 +35,22 @@ struct AreaIntegrals {
     void add(const AreaIntegrals& other);
     // Adds `other`, counted positively whatever its winding.
     void add_unsigned(const AreaIntegrals& other);
-    // The centroid and the centroidal moments of the sums.
+    // The centroid and the centroidal moments of the sums, the centroid in the
+    // frame the sums were taken in.
     PolygonMoments moments() const;
 };
 
+// `local`, whose centroid is relative to `reference`, with its centroid global.
+PolygonMoments in_global_frame(PolygonMoments local, Point reference);
+
 // Signed sums over every ring by Green's theorem; holes subtract by their winding.
+// The sums are taken on coordinates relative to the region's reference point
+// (local_frame.hpp); the centroid is returned in the global frame.
 PolygonMoments polygon_moments(const Geometry& geometry);
+
+// The same sums on coordinates relative to `reference`, the centroid returned
+// relative to it: the form for sums of several regions in one frame.
+PolygonMoments polygon_moments_about(const Geometry& geometry, Point reference);
 
 // What bending reads from centroidal second moments (plain, or modulus-weighted
 // for a composite section, whose values then carry its unit).

@@ -25,9 +25,11 @@ std::optional<std::size_t> bounded_count(double count, std::size_t limit) {
     return static_cast<std::size_t>(count);
 }
 
+// A count as an integer, every digit exact below 2^64 (plain_decimal beyond).
 std::string count_text(double count) {
-    if (count < 1e15) return std::to_string(static_cast<long long>(count));
-    return format_double(count);
+    constexpr double kTwoTo64 = 18446744073709551616.0;
+    if (count >= 0.0 && count < kTwoTo64) return std::to_string(static_cast<std::uint64_t>(count));
+    return plain_decimal(count);
 }
 
 EngineError too_many_points(std::string_view what, double needed, std::size_t limit) {

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "delaunay.hpp"
+#include "geometry/local_frame.hpp"
 #include "geometry/measures.hpp"
+#include "memory_estimate.hpp"
 #include "refinement.hpp"
 #include "text.hpp"
 #include "tri6_assembly.hpp"
@@ -66,16 +68,52 @@ EngineError constraint_ring_error(std::string_view reason) {
 
 std::string message_number(double value) { return plain_decimal(value); }
 
+Status check_finite_mesh_size(std::string_view what, double size) {
+    if (std::isfinite(size)) return success();
+    return engine_error(EngineErrorKind::MeshRefinementNotConverged,
+                        std::string(what) + "=" + message_number(size) + " is not a finite element area");
+}
+
+Mesh global_mesh(LocalMesh local) {
+    std::vector<Point>& nodes = local.mesh.nodes;
+    for (Point& node : nodes) node = to_global(node, local.reference);
+    // Mid-side nodes are made again from the moved corners, so that each stays the
+    // exact midpoint of its edge once rounded to the global frame.
+    for (const Tri6& element : local.mesh.elements) {
+        for (int k = 0; k < 3; ++k) {
+            const Point a = nodes[element[k]], b = nodes[element[(k + 1) % 3]];
+            nodes[element[3 + k]] = {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+        }
+    }
+    return std::move(local.mesh);
+}
+
 Result<Mesh> mesh_geometry(const Geometry& geometry, const MeshOptions& options,
                            std::span<const Point> extra_points) {
+    Result<LocalMesh> local = mesh_geometry_local(geometry, options, extra_points);
+    if (!local.ok()) return std::move(local).error();
+    return global_mesh(std::move(local).value());
+}
+
+Result<LocalMesh> mesh_geometry_local(const Geometry& geometry, const MeshOptions& options,
+                                      std::span<const Point> extra_points) {
+    if (Status finite = check_finite_mesh_size("max_area", options.max_area); !finite.ok()) {
+        return std::move(finite).error();
+    }
+    const Point reference = mesh_origin(geometry);
     cdt::ConstrainedDelaunay triangulation;
-    if (const auto failure = insert_rings(triangulation, geometry)) {
+    if (const auto failure = insert_rings(triangulation, local_geometry(geometry, reference))) {
         return constraint_ring_error(cdt::failure_name(*failure));
     }
-    triangulation.insert_points(extra_points);  // a refused point is skipped
+    std::vector<Point> local_extra;
+    local_extra.reserve(extra_points.size());
+    for (const Point p : extra_points) local_extra.push_back(to_local(p, reference));
+    triangulation.insert_points(local_extra);  // a refused point is skipped
 
     const std::uint64_t cap =
         refinement_vertex_cap(geometry_area(geometry), options.max_area, 0, options.max_added_vertices);
+    check_mesh_memory(cap);
+
     cdt::RefineOptions refine_options;
     refine_options.criteria = {options.max_area, radius_edge_bound(options.min_angle_deg)};
     refine_options.max_added_vertices = cap;
@@ -99,7 +137,7 @@ Result<Mesh> mesh_geometry(const Geometry& geometry, const MeshOptions& options,
     if (assembly.element_count() == 0) {
         return engine_error(EngineErrorKind::EmptyMesh, "no interior triangles after refinement");
     }
-    return std::move(assembly).finish();
+    return LocalMesh{std::move(assembly).finish(), reference};
 }
 
 }  // namespace korval

@@ -41,14 +41,31 @@ struct MeshOptions {
 Mesh build_mesh(std::vector<Point> nodes, std::vector<Tri6> elements, std::vector<std::uint64_t> regions,
                 std::uint64_t n_corner_nodes, double min_angle_deg, double max_area);
 
+// A mesh made in the local frame of its geometry (geometry/local_frame.hpp): node
+// coordinates relative to `reference`. The analyses solve on it as it is, so a
+// translated section gets the same element terms, bit for bit.
+struct LocalMesh {
+    Mesh mesh;
+    Point reference;
+};
+
+// The mesh with every node moved back into the global frame.
+Mesh global_mesh(LocalMesh local);
+
 // Meshes the geometry by constrained Delaunay triangulation of its rings, refined
-// under options.max_area and options.min_angle_deg, with `extra_points` as additional
-// vertices (refused ones skipped), then adds mid-side nodes. Every region is 0.
-// Errors: "degenerate polygon: " (a ring point refused: "constraint ring: " and the
-// reason), "mesh refinement did not converge: " (vertex cap reached), "empty mesh: "
-// (no triangle inside the geometry).
+// under options.max_area and options.min_angle_deg, with `extra_points` (global) as
+// additional vertices (refused ones skipped), then adds mid-side nodes. Every region
+// is 0. The rings are meshed in the geometry's local frame, so a translated
+// geometry gets the translated mesh. Errors: "mesh refinement did not converge: "
+// (a max_area that is not finite, or the vertex cap reached), "degenerate polygon: "
+// (a ring point refused: "constraint ring: " and the reason), "empty mesh: " (no
+// triangle inside the geometry). A cap whose mesh could not fit in physical memory
+// throws MemoryExhausted before any refinement (memory_estimate.hpp).
 Result<Mesh> mesh_geometry(const Geometry& geometry, const MeshOptions& options,
                            std::span<const Point> extra_points);
+// The same mesh, left in the local frame of the geometry.
+Result<LocalMesh> mesh_geometry_local(const Geometry& geometry, const MeshOptions& options,
+                                      std::span<const Point> extra_points);
 
 // --- shared by the meshers ---
 
@@ -58,6 +75,10 @@ Result<Mesh> mesh_geometry(const Geometry& geometry, const MeshOptions& options,
 // least max_added_vertices.
 std::uint64_t refinement_vertex_cap(double area, double max_area, std::uint64_t extra_points,
                                     std::uint64_t max_added_vertices);
+
+// "mesh refinement did not converge: <what>=<value> is not a finite element area"
+// for a size that is NaN or infinite, before any meshing; success otherwise.
+Status check_finite_mesh_size(std::string_view what, double size);
 
 // Bound on circumradius / shortest edge for a minimum angle in degrees:
 // 0.5 / sin(angle), +infinity when the sine is exactly 0.

@@ -9,6 +9,8 @@
 
 #include "composite/vertex_pool.hpp"
 #include "delaunay.hpp"
+#include "memory_estimate.hpp"
+#include "geometry/local_frame.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/region_locator.hpp"
 #include "refinement.hpp"
@@ -38,7 +40,7 @@ EngineError sizing_not_converged() {
 }
 
 // Sizes that can be met: none at 0 or below, and at least one above 0 to refine
-// to. A NaN size is allowed: no element is ever too large for it.
+// to (non-finite sizes are refused before).
 bool sizes_can_be_met(std::span<const double> max_areas) {
     bool some_positive = false;
     for (double size : max_areas) {
@@ -48,7 +50,7 @@ bool sizes_can_be_met(std::span<const double> max_areas) {
     return some_positive;
 }
 
-// The largest size, NaN ignored, from 0: the whole triangulation is refined to it.
+// The largest size, from 0: the whole triangulation is refined to it.
 double coarsest_size(std::span<const double> max_areas) {
     double coarsest = 0.0;
     for (double size : max_areas) {
@@ -85,6 +87,26 @@ std::vector<Contour> snapped_constraint_rings(std::span<const Geometry> regions,
     return rings;
 }
 
+// The first size that is NaN or infinite, refused with its region's index.
+Status check_finite_sizes(std::span<const double> max_areas) {
+    for (std::size_t r = 0; r < max_areas.size(); ++r) {
+        Status finite = check_finite_mesh_size("region " + std::to_string(r) + " max_area", max_areas[r]);
+        if (!finite.ok()) return finite;
+    }
+    return success();
+}
+
+// The vertex caps of every region meshed alone at its own size, summed (saturating):
+// the mesh the passes work towards, whatever the coarsest size of the first pass.
+std::uint64_t regions_vertex_cap(std::span<const Geometry> regions, std::span<const double> max_areas) {
+    std::uint64_t total = 0;
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const std::uint64_t cap = refinement_vertex_cap(geometry_area(regions[r]), max_areas[r], 0, 0);
+        total = cap > UINT64_MAX - total ? UINT64_MAX : total + cap;
+    }
+    return total;
+}
+
 }  // namespace
 
 Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas,
@@ -95,11 +117,29 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
 
 Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const double> max_areas,
                           const MeshOptions& options, int& passes) {
+    Result<LocalMesh> local = mesh_regions_local(regions, max_areas, options, passes);
+    if (!local.ok()) return std::move(local).error();
+    return global_mesh(std::move(local).value());
+}
+
+Result<LocalMesh> mesh_regions_local(std::span<const Geometry> global_regions, std::span<const double> max_areas,
+                                     const MeshOptions& options, int& passes) {
     passes = 0;
-    if (regions.empty()) return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no regions to mesh");
-    if (max_areas.size() != regions.size()) panic("one max-area per region");
+    if (global_regions.empty()) {
+        return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no regions to mesh");
+    }
+    if (max_areas.size() != global_regions.size()) panic("one max-area per region");
+    if (Status finite = check_finite_sizes(max_areas); !finite.ok()) return std::move(finite).error();
     // A size of 0 or below is never met, whatever the number of passes.
     if (!sizes_can_be_met(max_areas)) return sizing_not_converged();
+    check_mesh_memory(regions_vertex_cap(global_regions, max_areas));
+
+    // Every region is meshed and located in the regions' common local frame.
+    const Point reference = mesh_origin(global_regions);
+    std::vector<Geometry> local_regions;
+    local_regions.reserve(global_regions.size());
+    for (const Geometry& geometry : global_regions) local_regions.push_back(local_geometry(geometry, reference));
+    const std::span<const Geometry> regions = local_regions;
 
     const double coarsest = coarsest_size(max_areas);
     double total_area = 0.0;
@@ -169,7 +209,7 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
         if (oversize.empty()) {
             Tri6Assembly assembly(triangulation);
             for (const auto& [t, region] : elements) assembly.add_face(t, region);
-            return std::move(assembly).finish();
+            return LocalMesh{std::move(assembly).finish(), reference};
         }
         extra_points.insert(extra_points.end(), oversize.begin(), oversize.end());
     }
@@ -177,12 +217,17 @@ Result<Mesh> mesh_regions(std::span<const Geometry> regions, std::span<const dou
     return sizing_not_converged();
 }
 
-Result<Mesh> mesh_composite_regions(std::span<const MaterialRegion> regions, std::span<const double> max_areas,
-                                    const MeshOptions& options) {
+Result<LocalMesh> mesh_composite_regions(std::span<const MaterialRegion> regions, std::span<const double> max_areas,
+                                         const MeshOptions& options) {
+    int passes = 0;
+    return mesh_regions_local(region_geometries(regions), max_areas, options, passes);
+}
+
+std::vector<Geometry> region_geometries(std::span<const MaterialRegion> regions) {
     std::vector<Geometry> geometries;
     geometries.reserve(regions.size());
     for (const MaterialRegion& region : regions) geometries.push_back(region.geometry);
-    return mesh_regions(geometries, max_areas, options);
+    return geometries;
 }
 
 }  // namespace korval

@@ -6,23 +6,48 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/local_frame.hpp"
 #include "seeded_index_map.hpp"
 
 namespace korval {
 
-PolygonMoments mesh_area_properties(const Mesh& mesh) {
-    AreaIntegrals sums;
-    const std::size_t n = mesh.nodes.size();
+namespace {
+
+// Box of every node that an element references; NaN coordinates are passed over.
+Bounds used_node_bounds(const Mesh& mesh) {
+    constexpr double big = std::numeric_limits<double>::max();
+    Bounds box{big, big, -big, -big};
     for (const Tri6& element : mesh.elements) {
-        for (int k = 0; k < 3; ++k) check_index(element[k], n);
-        const Point p0 = mesh.nodes[element[0]], p1 = mesh.nodes[element[1]], p2 = mesh.nodes[element[2]];
+        for (std::uint64_t node : element) {
+            check_index(node, mesh.nodes.size());
+            const Point p = mesh.nodes[node];
+            if (p.x < box.xmin) box.xmin = p.x;
+            if (p.x > box.xmax) box.xmax = p.x;
+            if (p.y < box.ymin) box.ymin = p.y;
+            if (p.y > box.ymax) box.ymax = p.y;
+        }
+    }
+    return box;
+}
+
+}  // namespace
+
+PolygonMoments mesh_area_properties(const Mesh& mesh) {
+    // Summed about the centre of the nodes' box, the centroid moved back at the end
+    // (local_frame.hpp): an imported mesh in site coordinates keeps its digits.
+    const Point reference = box_reference(used_node_bounds(mesh));
+    AreaIntegrals sums;
+    for (const Tri6& element : mesh.elements) {
+        const Point p0 = to_local(mesh.nodes[element[0]], reference);
+        const Point p1 = to_local(mesh.nodes[element[1]], reference);
+        const Point p2 = to_local(mesh.nodes[element[2]], reference);
         AreaIntegrals triangle;
         triangle.add_edge(p0, p1);
         triangle.add_edge(p1, p2);
         triangle.add_edge(p2, p0);
         sums.add_unsigned(triangle);
     }
-    return sums.moments();
+    return in_global_frame(sums.moments(), reference);
 }
 
 std::uint64_t mesh_region_count(const Mesh& mesh) {
@@ -62,23 +87,6 @@ double mesh_boundary_perimeter(const Mesh& mesh) {
 }
 
 namespace {
-
-// Box of every node that an element references; NaN coordinates are passed over.
-Bounds used_node_bounds(const Mesh& mesh) {
-    constexpr double big = std::numeric_limits<double>::max();
-    Bounds box{big, big, -big, -big};
-    for (const Tri6& element : mesh.elements) {
-        for (std::uint64_t node : element) {
-            check_index(node, mesh.nodes.size());
-            const Point p = mesh.nodes[node];
-            if (p.x < box.xmin) box.xmin = p.x;
-            if (p.x > box.xmax) box.xmax = p.x;
-            if (p.y < box.ymin) box.ymin = p.y;
-            if (p.y > box.ymax) box.ymax = p.y;
-        }
-    }
-    return box;
-}
 
 // Interleaves the bits of two 32-bit cells (x in the even bits): the Z-order curve.
 std::uint64_t z_order(std::uint32_t x, std::uint32_t y) {

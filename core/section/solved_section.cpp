@@ -4,15 +4,18 @@ namespace korval {
 
 MeshOptions analysis_mesh_options(double mesh_size) { return MeshOptions{mesh_size, 30.0, 200000}; }
 
-Result<SolvedSection> solve_meshed_section(const Section& section, Mesh mesh, const PolygonMoments& moments) {
-    // The elastic modulus plays no part: every element weighs 1.0. The nodes are
-    // centred on the exact centroid, not one integrated over the mesh.
+Result<SolvedSection> solve_meshed_section(const Section& section, LocalMesh mesh) {
+    // The elastic modulus plays no part: every element weighs 1.0. The solve runs in
+    // the mesh's local frame, its nodes centred on the exact centroid (not one
+    // integrated over the mesh) taken in that same frame.
     const double nu = section_poissons_ratio(section);
-    Result<HomogeneousWarping> solved = solve_homogeneous_warping(mesh, moments, nu);
+    const PolygonMoments local_moments = polygon_moments_about(section.geometry, mesh.reference);
+    Result<HomogeneousWarping> solved = solve_homogeneous_warping(mesh.mesh, local_moments, nu);
     if (!solved.ok()) return std::move(solved).error();
     HomogeneousWarping& s = solved.value();
+    const PolygonMoments moments = in_global_frame(local_moments, mesh.reference);
     return SolvedSection{section.geometry,
-                         std::move(mesh),
+                         global_mesh(std::move(mesh)),
                          std::move(s.centred),
                          std::move(s.solution),
                          moments,
@@ -22,9 +25,9 @@ Result<SolvedSection> solve_meshed_section(const Section& section, Mesh mesh, co
 }
 
 Result<SolvedSection> analyze_section(const Section& section, const MeshOptions& options) {
-    Result<Mesh> mesh = mesh_geometry(section.geometry, options, {});
+    Result<LocalMesh> mesh = mesh_geometry_local(section.geometry, options, {});
     if (!mesh.ok()) return std::move(mesh).error();
-    return solve_meshed_section(section, std::move(mesh).value(), polygon_moments(section.geometry));
+    return solve_meshed_section(section, std::move(mesh).value());
 }
 
 }  // namespace korval

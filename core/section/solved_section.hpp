@@ -20,7 +20,7 @@ namespace korval {
 // order of `centred_nodes` and of every list of `solution` is that of mesh.nodes.
 struct SolvedSection {
     Geometry geometry;                // a copy of the section's geometry
-    Mesh mesh;                        // node coordinates in the geometry's frame
+    Mesh mesh;                        // node coordinates in the geometry's (global) frame
     std::vector<Point> centred_nodes; // mesh nodes minus the exact centroid
     WarpingSolution solution;
     PolygonMoments moments;           // exact, mesh-free area properties
@@ -41,8 +41,8 @@ MeshOptions analysis_mesh_options(double mesh_size);
 // returned unchanged. The interpreter lock may be released around it.
 Result<SolvedSection> analyze_section(const Section& section, const MeshOptions& options);
 
-// The analysis on a mesh of the section already made (the steps after meshing);
-// `moments` must be polygon_moments of the section's geometry.
-Result<SolvedSection> solve_meshed_section(const Section& section, Mesh mesh, const PolygonMoments& moments);
+// The analysis on a mesh of the section already made (the steps after meshing), in
+// the frame of `mesh.reference`; the mesh is kept in the global frame.
+Result<SolvedSection> solve_meshed_section(const Section& section, LocalMesh mesh);
 
 }  // namespace korval

@@ -11,16 +11,15 @@ namespace korval {
 
 Result<SolvedSection> analyze_section_adaptive(const Section& section, double initial_mesh_size,
                                                double target_rel, std::uint64_t max_iters) {
-    const PolygonMoments moments = polygon_moments(section.geometry);
     const MeshOptions options = analysis_mesh_options(initial_mesh_size);
     std::vector<Point> extra_points;
     std::optional<SolvedSection> best;
     double j_previous = std::numeric_limits<double>::quiet_NaN();
     const std::uint64_t rounds = max_iters == 0 ? 1 : max_iters;
     for (std::uint64_t round = 0; round < rounds; ++round) {
-        Result<Mesh> mesh = mesh_geometry(section.geometry, options, extra_points);
+        Result<LocalMesh> mesh = mesh_geometry_local(section.geometry, options, extra_points);
         if (!mesh.ok()) return std::move(mesh).error();
-        Result<SolvedSection> candidate = solve_meshed_section(section, std::move(mesh).value(), moments);
+        Result<SolvedSection> candidate = solve_meshed_section(section, std::move(mesh).value());
         if (!candidate.ok()) return std::move(candidate).error();
         const double j = candidate->warping.j;
         if (std::isfinite(j_previous) && std::fabs(j) * target_rel >= std::fabs(j - j_previous)) {

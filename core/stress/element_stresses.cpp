@@ -46,6 +46,8 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
     const double cos_phi = std::cos(c.principal_angle);
     const double sin_phi = std::sin(c.principal_angle);
     const double half_nu = nu / 2.0;
+    const ElementTorsionInput torsion =
+        element.torsion ? *element.torsion : ElementTorsionInput{element.omega, factor, c.j};
     for (int k = 0; k < kTri6Nodes; ++k) {
         const double x = element.centred[k].x;
         const double y = element.centred[k].y;
@@ -58,9 +60,10 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
         if (load.mzz == 0.0 && load.vx == 0.0 && load.vy == 0.0) continue;
         const fea::Tri6PointMap map = fea::map_tri6_point(kNodeShapes[k], element.centred);
         if (load.mzz != 0.0) {
-            const Gradient w = gradient(map, element.omega);
-            s[sc::mzz_zx] = load.mzz / c.j * (w.x - y) * factor;
-            s[sc::mzz_zy] = load.mzz / c.j * (w.y + x) * factor;
+            const ElementTorsionInput& t = torsion;
+            const Gradient w = gradient(map, t.omega);
+            s[sc::mzz_zx] = load.mzz / t.rigidity * (w.x - y) * t.factor;
+            s[sc::mzz_zy] = load.mzz / t.rigidity * (w.y + x) * t.factor;
         }
         if (load.vx != 0.0 || load.vy != 0.0) {
             const fea::ShearTerms t = fea::shear_terms(x, y, c.ixx, c.iyy, c.ixy);
@@ -84,6 +87,9 @@ void check_stress_mesh(const StressMeshView& mesh) {
     if (mesh.omega.size() != nodes || mesh.psi.size() != nodes || mesh.phi.size() != nodes) {
         panic("stress recovery: the warping solution does not have one value per mesh node");
     }
+    if (mesh.torsion && (mesh.torsion->omega.size() != nodes || mesh.torsion->element_factors.size() < mesh.elements.size())) {
+        panic("stress recovery: the torsion weighting does not cover the mesh");
+    }
     for (const Tri6& element : mesh.elements) {
         for (std::uint64_t node : element) check_index(node, nodes);
     }
@@ -98,6 +104,12 @@ ElementStressInput gather_element(const StressMeshView& mesh, std::size_t e) {
         in.omega[k] = mesh.omega[node];
         in.psi[k] = mesh.psi[node];
         in.phi[k] = mesh.phi[node];
+    }
+    if (mesh.torsion) {
+        ElementTorsionInput& t = in.torsion.emplace();
+        for (int k = 0; k < kTri6Nodes; ++k) t.omega[k] = mesh.torsion->omega[element[k]];
+        t.factor = mesh.torsion->element_factors[e];
+        t.rigidity = mesh.torsion->rigidity;
     }
     return in;
 }

@@ -8,6 +8,10 @@
 namespace korval {
 
 Result<std::vector<WarpingResults>> analyze_warping_regions(const Section& section, const MeshOptions& options) {
+    // Refused before the per-region sizes are derived: fmin would pass over a NaN.
+    if (Status finite = check_finite_mesh_size("max_area", options.max_area); !finite.ok()) {
+        return std::move(finite).error();
+    }
     std::vector<WarpingResults> regions;
     regions.reserve(section.geometry.polygons.size());
     for (const Polygon& polygon : section.geometry.polygons) {

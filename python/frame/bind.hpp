@@ -4,6 +4,7 @@
 //
 //   method<"shift($self, dx, dy)", geometry_shift>("Doc text.")
 //   getter<&GeometricResults::area>("area")
+//   array_getter<&WarpingField::theta>("theta")
 //   constructor<"Geometry(outers, holes=None)", make_geometry>()
 //   function<"xi_1(xi, phi_s, phi_p)", xi_1>("Doc text.")
 //
@@ -537,6 +538,12 @@ PyObject* subscript_entry(PyObject* self, PyObject* key) noexcept {
     });
 }
 
+// A list-of-doubles field served as a new array owning a copy of the list.
+template <auto Field>
+FloatArray array_field(const typename MemberPointer<decltype(Field)>::Owner& self) {
+    return FloatArray{self.*Field};
+}
+
 template <auto Fn>
 PyResult<PyObject*> class_attribute_maker() {
     Outcome value = invoke_and_convert(Fn);
@@ -584,6 +591,13 @@ MemberDef getter(std::string_view name, std::string_view doc = {}) {
     member.doc = doc;
     member.entry = reinterpret_cast<void*>(&detail::getter_entry<Fn>);
     return member;
+}
+
+// A read-only attribute reading a std::vector<double> field as a NumPy array (a
+// fresh copy at every read).
+template <auto Field>
+MemberDef array_getter(std::string_view name, std::string_view doc = {}) {
+    return getter<&detail::array_field<Field>>(name, doc);
 }
 
 template <class Record, Text Sig, auto Fn>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cells.hpp"
+#include "error.hpp"
 #include "panic.hpp"
 
 namespace korval::py {
@@ -90,6 +91,8 @@ void raise_caught_failure() noexcept {
             throw;
         } catch (const Panic& failure) {
             raise_panic(failure.message.empty() ? generic_panic_message : failure.message);
+        } catch (const MemoryExhausted& refused) {
+            PyErr_SetString(PyExc_MemoryError, refused.what());
         } catch (const std::bad_alloc&) {
             PyErr_NoMemory();
         } catch (const std::exception& failure) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/local_frame.hpp"
 #include "geometry/plastic.hpp"
 #include "geometry/properties.hpp"
 #include "geometry_support.hpp"
@@ -108,17 +109,18 @@ Geometry irregular_region(unsigned seed) {
 }  // namespace
 
 // Every measure of a region is the sum over its rings of that ring's own sum: the
-// moments add ring sums in polygon order (exterior, then holes), the net area
-// takes a polygon's summed holes from its exterior, the perimeter adds ring lengths.
+// moments add ring sums in polygon order (exterior, then holes), taken about the
+// region's reference point; the net area takes a polygon's summed holes from its
+// exterior, each ring summed about its first point; the perimeter adds ring lengths.
 KTEST(geometry_region_sums_go_ring_by_ring) {
     struct Sums {
         double a = 0, sx = 0, sy = 0, qxx = 0, qyy = 0, qxy = 0;
     };
-    auto ring_sums = [](const korval::Ring& ring) {
+    auto ring_sums = [](const korval::Ring& ring, korval::Point r) {
         Sums s;
         const std::size_t m = ring.size() - 1;  // closed rings
         for (std::size_t k = 0; k < m; ++k) {
-            const korval::Point p0 = ring[k], p1 = ring[k + 1];
+            const korval::Point p0{ring[k].x - r.x, ring[k].y - r.y}, p1{ring[k + 1].x - r.x, ring[k + 1].y - r.y};
             const double c = p0.x * p1.y - p1.x * p0.y;
             s.a += c / 2.0;
             s.sx += (p0.x + p1.x) * c / 6.0;
@@ -138,6 +140,7 @@ KTEST(geometry_region_sums_go_ring_by_ring) {
     };
     for (unsigned seed = 0; seed < 40; ++seed) {
         const Geometry g = irregular_region(seed);
+        const korval::Point r = korval::region_reference(g);
         Sums t;
         double net = 0.0, perimeter = 0.0;
         for (const korval::Polygon& polygon : g.polygons) {
@@ -145,25 +148,43 @@ KTEST(geometry_region_sums_go_ring_by_ring) {
             double holes = 0.0;
             for (const korval::Ring& hole : polygon.holes) {
                 rings.push_back(&hole);
-                holes += std::fabs(ring_sums(hole).a);
+                holes += std::fabs(ring_sums(hole, hole.front()).a);
             }
             for (const korval::Ring* ring : rings) {
-                const Sums s = ring_sums(*ring);
+                const Sums s = ring_sums(*ring, r);
                 t.a += s.a, t.sx += s.sx, t.sy += s.sy, t.qxx += s.qxx, t.qyy += s.qyy, t.qxy += s.qxy;
             }
-            net += std::fabs(std::fabs(ring_sums(polygon.exterior).a) - holes);
+            net += std::fabs(std::fabs(ring_sums(polygon.exterior, polygon.exterior.front()).a) - holes);
             perimeter += ring_length(polygon.exterior);
         }
         const korval::PolygonMoments m = korval::polygon_moments(g);
         const double cx = t.sx / t.a, cy = t.sy / t.a;
         CHECK_EQ(m.area, std::fabs(t.a));
-        CHECK_EQ(m.cx, cx);
-        CHECK_EQ(m.cy, cy);
+        CHECK_EQ(m.cx, cx + r.x);
+        CHECK_EQ(m.cy, cy + r.y);
         CHECK_EQ(m.ixx, std::fabs(t.qyy - t.a * cy * cy));
         CHECK_EQ(m.iyy, std::fabs(t.qxx - t.a * cx * cx));
         CHECK_EQ(m.ixy, t.qxy - t.a * cx * cy);
         CHECK_EQ(korval::geometry_area(g), net);
         CHECK_EQ(korval::geometry_perimeter(g), perimeter);
+    }
+}
+
+// Site coordinates: a 200 x 100 rectangle 1e7 mm from the origin summed about the
+// origin lost 42 % of ixx; summed about its reference point it keeps every digit.
+KTEST(geometry_properties_far_from_the_origin) {
+    for (const double d : {0.0, 1e5, 1e7, 1e8, 1e12, -3.3e9}) {
+        korval::Ring ring = rectangle(d + 10, d - 20, d + 210, d + 80);
+        ring.push_back(ring.front());
+        const Geometry g{{korval::Polygon{ring, {}}}};
+        const korval::GeometricResults r = korval::geometric_properties(g);
+        CHECK_NEAR(r.area, 20000.0, 1e-12 * 20000.0);
+        CHECK_NEAR(r.ixx_c, 200.0 * 1e6 / 12.0, 1e-12 * 2e8 / 12.0);
+        CHECK_NEAR(r.iyy_c, 100.0 * 8e6 / 12.0, 1e-12 * 8e8 / 12.0);
+        CHECK_NEAR(r.ixy_c, 0.0, 1e-12 * 8e8 / 12.0);
+        CHECK_NEAR(r.cx, d + 110.0, 1e-15 * std::fabs(d) + 1e-12);
+        CHECK_NEAR(r.zxx_plus, 200.0 * 1e4 / 6.0, 1e-9);
+        CHECK_EQ(korval::geometry_area(g), 20000.0);
     }
 }
 

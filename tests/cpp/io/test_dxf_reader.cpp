@@ -250,6 +250,11 @@ KTEST(dxf_reader_huge_values_from_the_file) {
     auto circle = read(text_file(drawing({}, join({line(0, 0, 1, 1), {{0, "CIRCLE"}, {40, "1"}}}))), options);
     CHECK(!circle.ok());
     CHECK(circle.error().detail.starts_with("DXF load failed: line 17: CIRCLE needs 1099511627776 points"));
+    // Counts are integers, every digit, however large.
+    options.arc_segments = std::size_t{1} << 62;
+    auto larger = read(text_file(drawing({}, join({line(0, 0, 1, 1), {{0, "CIRCLE"}, {40, "1"}}}))), options);
+    CHECK(!larger.ok());
+    CHECK(larger.error().detail.starts_with("DXF load failed: line 17: CIRCLE needs 4611686018427387904 points, "));
 }
 
 KTEST(dxf_reader_text_encodings) {

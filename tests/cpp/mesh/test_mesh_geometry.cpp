@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ktest.hpp"
+#include "mesh/memory_estimate.hpp"
 #include "mesh_test_support.hpp"
 
 using korval::Mesh;
@@ -250,14 +251,17 @@ KTEST(mesh_vertex_cap_and_angle_bound) {
 KTEST(mesh_message_numbers_are_plain_decimals) {
     struct Case {
         double value;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {30.0, "30"}, {0.5, "0.5"}, {1e-5, "0.00001"}, {-1.0, "-1"}, {2.5e-7, "0.00000025"},
         {1e20, "100000000000000000000"}, {1.0 / 3.0, "0.3333333333333333"}, {123.456, "123.456"},
         {std::nan(""), "NaN"}, {std::numeric_limits<double>::infinity(), "inf"},
+        // The shortest digits, then zeros: not the double's exact 99999999999999991611392.
+        {1e23, "100000000000000000000000"}, {4611686018427387904.0, "4611686018427388000"},
+        {9007199254740992.0, "9007199254740992"}, {-0.0, "-0"}, {1.25e-310, "0." + std::string(309, '0') + "125"},
     };
-    for (const Case& c : cases) CHECK_EQ(korval::message_number(c.value), std::string(c.text));
+    for (const Case& c : cases) CHECK_EQ(korval::message_number(c.value), c.text);
 }
 
 KTEST(mesh_without_angle_condition_refines_by_area_only) {
@@ -297,7 +301,8 @@ KTEST(mesh_refused_ring_points_and_empty_meshes) {
         {"too large", single({{0, 0}, {1e31, 0}, {0, 1}}), "degenerate polygon: constraint ring: TooLarge"},
         {"infinite", single({{0, 0}, {std::numeric_limits<double>::infinity(), 0}, {0, 1}}),
          "degenerate polygon: constraint ring: TooLarge"},
-        {"too small", single({{0, 0}, {1, 1e-31}, {0, 1}}), "degenerate polygon: constraint ring: TooSmall"},
+        // Meshed about the centre of its box (0, 0), so the 1e-31 stays a coordinate.
+        {"too small", single({{-1, -1}, {1, -1}, {1e-31, 1}}), "degenerate polygon: constraint ring: TooSmall"},
         {"collinear ring", single({{0, 0}, {1, 1}, {2, 2}}), "empty mesh: no interior triangles after refinement"},
         {"two-point ring", Geometry{{Polygon{{{0, 0}, {1, 1}, {0, 0}}, {}}}},
          "empty mesh: no interior triangles after refinement"},
@@ -323,4 +328,22 @@ KTEST(build_mesh_keeps_or_replaces_regions) {
     const Mesh replaced = korval::build_mesh(nodes, elements, {3, 7, 9}, 3, 45.0, 0.5);
     CHECK(replaced.regions == std::vector<std::uint64_t>({0, 0}));
     CHECK(korval::build_mesh(nodes, elements, {}, 3, 45.0, 0.5).regions == std::vector<std::uint64_t>({0, 0}));
+}
+
+KTEST(mesh_memory_estimate_refuses_only_what_cannot_fit) {
+    // 1.6e6 elements on 1 mm^2 (max_area 1e-6 mm^2: cap 4e6, about 2e6 elements
+    // estimated, 5.4 GB) still run wherever that much memory is installed.
+    const std::uint64_t fine = korval::refinement_vertex_cap(1.0, 1e-6, 0, 200000);
+    CHECK_EQ(korval::estimated_element_count(fine), std::uint64_t{2000000});
+    if (korval::physical_memory_bytes() >= std::uint64_t{6} << 30) korval::check_mesh_memory(fine);
+    // A size of 1e-300 lifts the cap to the largest count: refused at once, by count.
+    const std::uint64_t unbounded = korval::refinement_vertex_cap(100.0, 1e-300, 0, 200000);
+    std::string reason;
+    try {
+        korval::check_mesh_memory(unbounded);
+    } catch (const korval::MemoryExhausted& refused) {
+        reason = refused.what();
+    }
+    CHECK(reason.starts_with("a mesh of about 9223372036854775807 elements would need about "));
+    CHECK(reason.ends_with(" GiB of physical memory; coarsen the mesh size"));
 }

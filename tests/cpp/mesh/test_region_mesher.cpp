@@ -161,12 +161,10 @@ KTEST(region_mesh_sizes_per_region) {
         std::vector<double> areas;
         int passes;
     };
-    const double nan = std::nan("");
     const Case cases[] = {
         {{square(0, 0, 10), square(10, 0, 10)}, {100, 5}, {100, 100}, 3},
         {{square(0, 0, 10), square(10, 0, 10)}, {5, 100}, {100, 100}, 3},
         {{square(0, 0, 10), square(10, 0, 10)}, {3, 0.7}, {100, 100}, 4},
-        {{square(0, 0, 10), square(10, 0, 10)}, {100, nan}, {100, 100}, 1},  // NaN: never too large
         {{holed}, {4}, {84}, 1},
         {{holed, square(3, 3, 4)}, {4, 0.5}, {84, 16}, 3},
         {{ell, square(20, 0, 4)}, {2, 1}, {64, 16}, 2},
@@ -276,6 +274,7 @@ KTEST(region_mesh_failures) {
     const Geometry collapsed{{Polygon{{{0, 0}, {1, 1}, {0, 0}}, {}}}};
     const Geometry thin = single(rectangle(0, 0, 100, 1));
     const std::string sizing = "mesh refinement did not converge: composite per-region sizing did not converge";
+    const std::string not_finite = "mesh refinement did not converge: ";
     struct Case {
         std::vector<Geometry> regions;
         std::vector<double> sizes;
@@ -287,14 +286,16 @@ KTEST(region_mesh_failures) {
         {{}, {}, kOptions, "non-positive material area: no regions to mesh", 0},
         {{square(0, 0, 10), not_a_number}, {100, 0}, kOptions, sizing, 0},
         {{not_a_number}, {-1}, kOptions, sizing, 0},
-        {{not_a_number}, {nan}, kOptions, sizing, 0},
-        {{not_a_number, not_a_number}, {nan, nan}, kOptions, sizing, 0},
-        {{not_a_number}, {-inf}, kOptions, sizing, 0},
+        {{not_a_number}, {nan}, kOptions, not_finite + "region 0 max_area=NaN is not a finite element area", 0},
+        {{square(0, 0, 10), not_a_number}, {100, nan}, kOptions,
+         not_finite + "region 1 max_area=NaN is not a finite element area", 0},
+        {{not_a_number}, {-inf}, kOptions, not_finite + "region 0 max_area=-inf is not a finite element area", 0},
+        {{thin}, {inf}, kOptions, not_finite + "region 0 max_area=inf is not a finite element area", 0},
         {{not_a_number}, {100}, kOptions, "degenerate polygon: constraint ring: NAN", 1},
         {{collapsed}, {1}, kOptions, "empty mesh: no interior triangles after refinement", 1},
-        {{thin}, {inf}, {1.0, 30.0, 3},
-         "mesh refinement did not converge: composite mesh exceeded 3 added vertices at coarsest max_area=inf, "
-         "min_angle=30 deg", 1},
+        {{thin}, {1e9}, {1.0, 30.0, 3},
+         "mesh refinement did not converge: composite mesh exceeded 3 added vertices at coarsest "
+         "max_area=1000000000, min_angle=30 deg", 1},
     };
     for (const Case& c : cases) {
         int passes = -1;
@@ -330,11 +331,12 @@ KTEST(region_mesh_of_material_regions_is_that_of_their_geometries) {
                                                          {geometries[1], {"S355", 210000, 0.3, 355, 7.85e-9}}};
     const std::vector<double> sizes = {3, 0.4};
     const auto direct = mesh_regions(geometries, sizes, kOptions);
-    const auto composite = korval::mesh_composite_regions(regions, sizes, kOptions);
-    CHECK(direct.ok() && composite.ok());
-    CHECK(direct.value().nodes == composite.value().nodes);
-    CHECK(direct.value().elements == composite.value().elements);
-    CHECK(direct.value().regions == composite.value().regions);
+    auto local = korval::mesh_composite_regions(regions, sizes, kOptions);
+    CHECK(direct.ok() && local.ok());
+    const korval::Mesh composite = korval::global_mesh(std::move(local).value());
+    CHECK(direct.value().nodes == composite.nodes);
+    CHECK(direct.value().elements == composite.elements);
+    CHECK(direct.value().regions == composite.regions);
 }
 
 KTEST(region_mesh_of_crossing_outlines) {
@@ -372,8 +374,10 @@ KTEST(region_mesh_of_crossing_outlines) {
         CHECK(facts.counter_clockwise && facts.midpoints && facts.regions_by_centroid && facts.edges_shared);
         // Where three outlines cross at one point, their crossings are rounded apart
         // and may leave faces of a few units in the last place whose centroid lies
-        // on an outline: such a face belongs to no region.
-        CHECK(facts.longest_inner_open_edge < 1e-14);
+        // on an outline: such a face belongs to no region. The tip 1e-13 deep, meshed
+        // about the centre of the outlines' box where its crossings are resolved to
+        // far finer than the units of 10, leaves such edges of 2.3e-13 once moved back.
+        CHECK(facts.longest_inner_open_edge < 1e-12);
         for (std::size_t r = 0; r < regions.size(); ++r) CHECK(facts.region_largest[r] <= sizes[r]);
     }
     CHECK(meshed > 20);

@@ -39,8 +39,10 @@ KTEST(analysis_keeps_mesh_solution_and_properties_consistently) {
     CHECK_NEAR(s.moments.cy, 225.0, 1e-9);
     for (std::size_t i = 0; i < n; ++i) {
         CHECK(s.mesh.nodes[i].x >= 1000.0 && s.mesh.nodes[i].x <= 1100.0);
-        CHECK_EQ(s.centred_nodes[i].x, s.mesh.nodes[i].x - s.moments.cx);
-        CHECK_EQ(s.centred_nodes[i].y, s.mesh.nodes[i].y - s.moments.cy);
+        // Centred in the mesher's local frame: the global nodes and centroid are
+        // those values moved by its origin, so the differences agree to rounding.
+        CHECK_NEAR(s.centred_nodes[i].x, s.mesh.nodes[i].x - s.moments.cx, 1e-12);
+        CHECK_NEAR(s.centred_nodes[i].y, s.mesh.nodes[i].y - s.moments.cy, 1e-12);
     }
     CHECK(same_geometric(s.geometric, geometric_properties(section.geometry)));
     CHECK(s.mesh.min_angle_deg <= 60.0 && s.mesh.min_angle_deg >= 28.0);

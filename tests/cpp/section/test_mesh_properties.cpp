@@ -125,8 +125,7 @@ KTEST(mesh_warping_is_the_single_material_solve_on_the_mesh_centroid) {
     CHECK(std::fabs(plain.a_sx - steel.a_sx) > 1e-6 * plain.a_sx);
     // Against the analysis of the same mesh on the exact centroid.
     const SolvedSection solved =
-        solve_meshed_section(Section{geometry, Material{"m", 1.0, 0.3, 1.0, 1.0}}, mesh, polygon_moments(geometry))
-            .value();
+        solve_meshed_section(Section{geometry, Material{"m", 1.0, 0.3, 1.0, 1.0}}, LocalMesh{mesh, {}}).value();
     CHECK(relative_error(steel.j, solved.warping.j) < 1e-9);
     CHECK(relative_error(steel.cw, solved.warping.cw) < 1e-7);
     CHECK(relative_error(steel.a_sx, solved.warping.a_sx) < 1e-9);

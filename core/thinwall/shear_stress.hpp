@@ -1,0 +1,49 @@
+// Mid-fibre shear stress along the walls under shear forces and a torque:
+// tau(s) = q(s) / t(s), the flows of the unit solutions scaled by the loads.
+//
+// Units: vx, vy in N, mzz in N mm, s in mm, tau in MPa, positive from the wall's
+// start node i to its end node j. The through-thickness Saint-Venant stress of open
+// walls is not part of these stresses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "error.hpp"
+#include "graph.hpp"
+#include "options.hpp"
+#include "shear.hpp"
+
+namespace korval {
+
+// One wall's sampled stresses.
+struct WallStress {
+    std::size_t wall = 0;     // index in the graph
+    std::vector<double> s;    // arc-length stations from node i, mm
+    std::vector<double> tau;  // stress at each station, MPa
+};
+
+// The torsor, in the frame that `frame` names: brut gives (vx, vy) along the gross
+// principal axes, geometrique and section along the node axes.
+struct WallShearLoad {
+    EffortFrame frame;
+    double vx = 0.0;
+    double vy = 0.0;
+    double mzz = 0.0;  // twisting moment about the shear centre
+};
+
+// max(n_samples, 2) stations per wall, walls in graph order. On a section with
+// det = 0 the bending part is infinite or NaN. A station count past what memory can
+// hold throws std::bad_alloc.
+std::vector<WallStress> sample_wall_shear_stress(const ThinWallShearFlows& flows, const WallShearLoad& load,
+                                                 std::uint64_t n_samples);
+
+// The largest |tau| over every wall and station, NaN values skipped; NaN when no
+// stress is a number (a peak of 0 would report a stress that was never computed).
+double peak_abs_stress(const std::vector<WallStress>& walls);
+
+// The flows solved and sampled, then their peak as above.
+Result<double> peak_wall_shear_stress(const WallGraph& graph, const WallShearLoad& load, std::uint64_t n_samples);
+
+}  // namespace korval

@@ -1,0 +1,387 @@
+"""Non-uniform torsion of a thin-walled member (`ThinWallSection.warping`) and the
+warping shear at a member station (`secondary_shear`, `total_torsion_shear`), against
+the closed forms of Vlasov's equation with Benscoter's reduction."""
+
+import gc
+import math
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import korval as k
+from thinwall_shapes import (
+    SHEAR_MODULUS as G,
+    STEEL,
+    Shape,
+    box_shape,
+    channel_shape,
+    i_shape,
+    lever_arms,
+    section,
+)
+
+LENGTH, TORQUE = 5000.0, 1e6
+REL = 1e-12
+# A node at NaN: the section analysis fails ("uniform torsion: degenerate twist").
+BROKEN = Shape([(0.0, 0.0), (math.nan, 0.0)], [(0, 1, 10.0, 10.0)])
+BROKEN_MESSAGE = "singular warping system: uniform torsion: degenerate twist (eta ~ 0)"
+RIGID = ("unsupported operation: member warping needs at least one rotation-restrained end (clamped or forked); "
+         "Free + Free is a rigid-body mechanism")
+
+
+def member(shape, left="clamped", right="free", n_samples=21, m_z=0.0, materials=None, length=LENGTH):
+    return section(shape, materials).warping(STEEL, length, TORQUE, left, right, n_samples, m_z)
+
+
+def assert_close(actual, expected, scale, rel=REL):
+    np.testing.assert_allclose(actual, expected, rtol=0, atol=rel * scale)
+
+
+def test_i_section_cantilever_follows_the_closed_form():
+    """Clamped at x = 0, torque at the free end: theta = T / (GK a) (a x - sinh a x +
+    tanh aL (cosh a x - 1)), B = (T / a) sinh a(L - x) / cosh aL, t3 = T cosh a(L - x) / cosh aL."""
+    gk = G * section(i_shape()).analyze().k
+    field = member(i_shape(), n_samples=41)
+    a, x = field.a, field.x
+    assert field.k == 1.0
+    assert field.i_omega_eff == pytest.approx(10.0 * 100.0**3 * 200.0**2 / 24, rel=1e-12)
+    assert a == pytest.approx(math.sqrt(gk / (210000.0 * field.i_omega_eff)), rel=1e-14)
+    tanh_al, cosh_al = math.tanh(a * LENGTH), math.cosh(a * LENGTH)
+    theta = TORQUE / (gk * a) * (a * x - np.sinh(a * x) + tanh_al * (np.cosh(a * x) - 1.0))
+    assert_close(field.theta, theta, TORQUE * LENGTH / gk)
+    assert field.theta[-1] == pytest.approx(TORQUE / gk * (LENGTH - tanh_al / a), rel=1e-12)
+    assert_close(field.bimoment, TORQUE / a * np.sinh(a * (LENGTH - x)) / cosh_al, TORQUE / a)
+    assert_close(field.t3, TORQUE * np.cosh(a * (LENGTH - x)) / cosh_al, TORQUE)
+    assert_close(gk * field.theta_prime + field.t3, TORQUE, TORQUE)
+    assert np.array_equal(field.chi_prime, field.theta_prime)
+
+
+def test_free_clamped_is_the_mirror_image():
+    gk = G * section(i_shape()).analyze().k
+    cf, fc = member(i_shape()), member(i_shape(), "free", "clamped")
+    assert abs(fc.theta[-1]) <= 1e-15 * abs(fc.theta[0])
+    assert_close(fc.theta, -cf.theta[::-1], abs(cf.theta[-1]))
+    assert_close(fc.t3, cf.t3[::-1], TORQUE)
+    assert_close(gk * fc.theta_prime + fc.t3, TORQUE, TORQUE)
+
+
+def test_forked_free_twists_uniformly():
+    gk = G * section(i_shape()).analyze().k
+    field = member(i_shape(), "forked", "free")
+    assert np.max(np.abs(field.bimoment)) <= 1e-9 * TORQUE
+    assert_close(field.theta, TORQUE * field.x / gk, TORQUE * LENGTH / gk)
+
+
+@pytest.mark.parametrize("ends", [("clamped", "clamped"), ("forked", "forked"), ("clamped", "forked")])
+@pytest.mark.parametrize("shape", [i_shape(), box_shape()], ids=["I", "box"])
+def test_without_a_free_end_the_end_torque_does_nothing(ends, shape):
+    field = member(shape, *ends)
+    for values in (field.theta, field.theta_prime, field.bimoment, field.t3, field.chi_prime):
+        assert np.all(values == 0.0)
+
+
+def test_distributed_torque():
+    m_z = 100.0
+    gk = G * section(i_shape()).analyze().k
+    cantilever = member(i_shape(), m_z=m_z)
+    assert_close(gk * cantilever.theta_prime + cantilever.t3, TORQUE + m_z * (LENGTH - cantilever.x),
+                 TORQUE + m_z * LENGTH)
+    both = member(i_shape(), "clamped", "clamped", m_z=m_z)
+    assert_close(gk * both.theta_prime + both.t3, m_z * (LENGTH / 2 - both.x), m_z * LENGTH)
+    assert_close(both.theta, both.theta[::-1], both.theta[10])
+    assert both.theta[10] > 0.0
+
+
+def test_closed_box_uses_the_benscoter_reduction():
+    results = section(box_shape()).analyze()
+    gk = G * results.k
+    field = member(box_shape())
+    k_reduced = 1.0 - results.k / results.ic
+    assert field.k == k_reduced
+    assert field.k == pytest.approx(0.10444444444, rel=1e-9)
+    assert field.a == pytest.approx(math.sqrt(gk * k_reduced / (210000.0 * results.i_omega)), rel=1e-14)
+    # The clamp holds chi' at zero, not theta'.
+    assert abs(field.chi_prime[0]) <= 1e-15 * TORQUE / gk
+    assert field.theta_prime[0] > 0.5 * TORQUE / gk
+    theta_l = TORQUE / gk * (LENGTH - k_reduced * math.tanh(field.a * LENGTH) / field.a)
+    assert field.theta[-1] == pytest.approx(theta_l, rel=1e-12)
+
+
+def test_wall_materials_weight_the_warping_constant():
+    shape = box_shape()
+    results = section(shape).analyze()
+    same = [k.Material("same", 210000.0, 0.2, 1.0, 1.0)] * 4
+    assert member(shape, materials=same).i_omega_eff == results.i_omega
+    assert member(shape, materials=[None] * 4).i_omega_eff == results.i_omega
+    stiffer = [None, k.Material("stiff", 420000.0, 0.3, 355.0, 0.0), None, None]
+    assert member(shape, materials=stiffer).i_omega_eff == pytest.approx(
+        results.i_omega + results.i_omega_k[1], rel=1e-14)
+
+
+@pytest.mark.parametrize("n_samples, stations", [(0, [0.0, LENGTH]), (1, [0.0, LENGTH]), (2, [0.0, LENGTH]),
+                                                  (21, [i * LENGTH / 20 for i in range(21)])])
+def test_member_stations(n_samples, stations):
+    field = member(i_shape(), n_samples=n_samples)
+    assert list(field.x) == stations
+    assert all(len(values) == len(stations) for values in
+               (field.theta, field.theta_prime, field.bimoment, field.t3, field.chi_prime))
+
+
+def test_warping_field_objects():
+    field = member(box_shape())
+    first, second = field.theta, field.theta
+    assert first is not second and first.dtype == np.float64
+    first[:] = 0.0
+    assert field.theta[-1] > 0.0
+    assert [type(getattr(field, name)) for name in ("a", "k", "i_omega_eff")] == [float] * 3
+    assert "1 - K/Ic" in k.WarpingField.k.__doc__
+    assert "I_omega*" in k.WarpingField.i_omega_eff.__doc__
+    assert "theta'(x)" in k.WarpingField.chi_prime.__doc__
+    with pytest.raises(TypeError):
+        k.WarpingField()
+    assert k.ThinWallSection.warping.__text_signature__ == (
+        '($self, material, length, torque, left="clamped", right="free", n_samples=21, m_z=0.0)')
+
+
+# --- Warping shear at one station.
+
+SHEAR_METHODS = ["secondary_shear", "total_torsion_shear"]
+
+
+def station_shear(shape, method, station, materials=None, **options):
+    return getattr(section(shape, materials), method)(STEEL, LENGTH, TORQUE, station, **options)
+
+
+def test_open_section_total_shear_vanishes_and_secondary_is_g_r_chi():
+    shape = channel_shape()
+    arms = lever_arms(shape)
+    chi = member(shape, n_samples=11).chi_prime
+    for station in (0, 4, 10):
+        total = station_shear(shape, "total_torsion_shear", station, n_member=11, n_wall=5)
+        secondary = station_shear(shape, "secondary_shear", station, n_member=11, n_wall=5)
+        for w, (t, s) in enumerate(zip(total, secondary)):
+            scale = G * max(abs(r) for r in arms) * abs(chi).max()
+            assert np.max(np.abs(t.tau)) <= 1e-12 * scale
+            assert_close(s.tau, G * arms[w] * chi[station], scale)
+            assert np.all(s.tau == s.tau[0])
+
+
+def test_clamped_box_at_the_clamp():
+    shape = box_shape()
+    arms = lever_arms(shape)
+    theta_prime0 = member(shape).theta_prime[0]
+    for wall in station_shear(shape, "secondary_shear", 0):
+        assert np.max(np.abs(wall.tau)) <= 1e-12 * G * 100.0 * theta_prime0
+    for w, wall in enumerate(station_shear(shape, "total_torsion_shear", 0)):
+        assert_close(wall.tau, -G * arms[w] * theta_prime0, G * 100.0 * theta_prime0)
+        assert np.all(wall.tau == wall.tau[0])
+
+
+def test_long_box_reduces_to_the_bredt_flow_at_the_free_end():
+    shape = box_shape()
+    field = member(shape)
+    assert field.a * LENGTH > 40.0
+    total = station_shear(shape, "total_torsion_shear", 20)
+    bredt = section(shape).shear_stress(mzz=TORQUE)
+    for t, b in zip(total, bredt):
+        np.testing.assert_allclose(t.tau, -b.tau, rtol=1e-9)
+
+
+def test_station_evaluation_matches_the_whole_field():
+    """Only the one station is evaluated, by the field's own expressions: the stresses
+    follow the field's chi' at that index."""
+    shape = box_shape()
+    arms = lever_arms(shape)
+    results = section(shape).analyze()
+    field = member(shape, n_samples=13)
+    for station in (0, 5, 12):
+        for w, wall in enumerate(station_shear(shape, "secondary_shear", station, n_member=13, n_wall=3)):
+            t = 10.0
+            assert_close(wall.tau, G * (arms[w] - results.k * results.phi[w] / t) * field.chi_prime[station],
+                         1e-3, rel=1e-9)
+
+
+def test_the_modular_ratio_scales_tau3_only():
+    shape = box_shape()
+    arms = lever_arms(shape)
+    results = section(shape).analyze()
+    stiffer = [k.Material("stiff", 420000.0, 0.3, 355.0, 0.0), None, None, None]
+    field = member(shape, materials=stiffer)
+    station = 3
+    secondary = station_shear(shape, "secondary_shear", station, stiffer)
+    total = station_shear(shape, "total_torsion_shear", station, stiffer)
+    for w in range(4):
+        plain = G * (arms[w] - results.k * results.phi[w] / 10.0) * field.chi_prime[station]
+        ratio = 2.0 if w == 0 else 1.0
+        assert_close(secondary[w].tau, ratio * plain, abs(plain), rel=1e-9)
+        assert_close(total[w].tau - secondary[w].tau, -G * arms[w] * field.theta_prime[station],
+                     G * 100.0 * field.theta_prime[station], rel=1e-12)
+
+
+@pytest.mark.parametrize("method", SHEAR_METHODS)
+def test_station_range_is_checked_first(method):
+    def error(shape, station, **options):
+        with pytest.raises(k.KorvalError) as info:
+            station_shear(shape, method, station, **options)
+        return str(info.value)
+
+    assert error(box_shape(), 21) == "station 21 out of range for n_member = 21"
+    assert error(box_shape(), 2, n_member=0) == "station 2 out of range for n_member = 2"
+    assert error(box_shape(), 2, n_member=1) == "station 2 out of range for n_member = 2"
+    assert len(station_shear(box_shape(), method, 1, n_member=1)) == 4
+    # Before the analysis, the end words and the rigid-body test.
+    assert error(BROKEN, 5, n_member=5, left="hinged") == "station 5 out of range for n_member = 5"
+    assert error(BROKEN, 0, left="free") == BROKEN_MESSAGE
+    assert error(box_shape(), 0, left="free") == RIGID
+
+
+@pytest.mark.parametrize("method", ["warping", *SHEAR_METHODS])
+def test_end_words_and_failure_order(method):
+    def call(shape, left, right):
+        made = section(shape)
+        if method == "warping":
+            return made.warping(STEEL, LENGTH, TORQUE, left, right)
+        return getattr(made, method)(STEEL, LENGTH, TORQUE, 0, left, right)
+
+    def error(shape, left, right):
+        with pytest.raises(k.KorvalError) as info:
+            call(shape, left, right)
+        return str(info.value)
+
+    reference = call(i_shape(), "clamped", "forked")
+    for words in (("FIXED", "Pinned"), ("Clamped", "FORKED")):
+        made = call(i_shape(), *words)
+        if method == "warping":
+            assert np.array_equal(made.theta, reference.theta)
+        else:
+            assert all(np.array_equal(a.tau, b.tau) for a, b in zip(made, reference))
+    hinged = "unknown end condition \"hinged\"; use 'clamped', 'free', or 'forked'"
+    assert error(i_shape(), "Hinged", "free") == hinged
+    assert error(i_shape(), "clamped", "hinged") == hinged
+    assert error(i_shape(), "hinged", "nope").startswith('unknown end condition "hinged"')
+    assert error(i_shape(), "free", "hinged") == hinged
+    assert error(BROKEN, "hinged", "hinged") == BROKEN_MESSAGE
+    assert error(i_shape(), "free", "FREE") == RIGID
+
+
+@pytest.mark.parametrize("n_wall", [0, 1, 2])
+@pytest.mark.parametrize("method", SHEAR_METHODS)
+def test_fewest_wall_stations(method, n_wall):
+    walls = station_shear(box_shape(), method, 0, n_wall=n_wall)
+    assert [list(w.s) for w in walls] == [[0.0, 200.0], [0.0, 100.0], [0.0, 200.0], [0.0, 100.0]]
+
+
+@pytest.mark.parametrize("method", SHEAR_METHODS)
+def test_a_huge_member_count_costs_nothing(method):
+    walls = station_shear(box_shape(), method, 3, n_member=2**63)
+    assert len(walls) == 4 and all(np.all(np.isfinite(w.tau)) for w in walls)
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda s: s.warping(STEEL, LENGTH, TORQUE, n_samples=2**62),
+        lambda s: s.secondary_shear(STEEL, LENGTH, TORQUE, 0, n_wall=2**62),
+        lambda s: s.total_torsion_shear(STEEL, LENGTH, TORQUE, 0, n_wall=2**62),
+    ],
+    ids=["warping", "secondary", "total"],
+)
+def test_a_station_count_past_memory_is_a_memory_error(call):
+    with pytest.raises(MemoryError):
+        call(section(box_shape()))
+
+
+@pytest.mark.parametrize("method", ["warping", *SHEAR_METHODS])
+def test_argument_conversions(method):
+    made = section(box_shape())
+    call = getattr(made, method)
+    extra = () if method == "warping" else (0,)
+    with pytest.raises(TypeError) as info:
+        call(1.0, LENGTH, TORQUE, *extra)
+    assert str(info.value) == "'float' object is not an instance of 'Material'"
+    assert info.value.__notes__ == ["while processing 'material'"]
+    count = "n_samples" if method == "warping" else "n_wall"
+    with pytest.raises(OverflowError) as info:
+        call(STEEL, LENGTH, TORQUE, *extra, **{count: -1})
+    assert info.value.__notes__ == [f"while processing '{count}'"]
+    if method != "warping":
+        with pytest.raises(OverflowError) as info:
+            call(STEEL, LENGTH, TORQUE, -1)
+        assert info.value.__notes__ == ["while processing 'station'"]
+
+
+def test_shear_method_signatures():
+    for name in SHEAR_METHODS:
+        method = getattr(k.ThinWallSection, name)
+        assert method.__text_signature__ == (
+            '($self, material, length, torque, station, left="clamped", right="free", n_member=21, n_wall=20)')
+    assert "tau3 = G (r - df/ds) chi'" in k.ThinWallSection.secondary_shear.__doc__
+    assert "-G r theta' + tau3" in k.ThinWallSection.total_torsion_shear.__doc__
+
+
+# --- The interpreter lock: released by the two stress samplers, held by the rest.
+
+
+def runs_during(call):
+    """Whether this thread gets the interpreter lock while `call` runs on another thread.
+
+    This thread waits until the call is about to start, sleeps 30 ms, then notes when it
+    holds the lock again: during the call if the call released it, only once the call
+    has returned otherwise. Calls last well over 60 ms, so the midpoint tells them apart.
+    """
+    for _ in range(3):
+        about_to_call, times = threading.Event(), {}
+
+        def worker():
+            about_to_call.set()
+            times["start"] = time.perf_counter()
+            call()
+            times["end"] = time.perf_counter()
+
+        # Collections run finalizers, whose bytecode could hand the lock over mid-call.
+        gc.disable()
+        try:
+            thread = threading.Thread(target=worker)
+            thread.start()
+            about_to_call.wait()
+            time.sleep(0.03)
+            woke = time.perf_counter()
+            thread.join()
+        finally:
+            gc.enable()
+        if woke > times["start"]:  # else the call had not started yet: try again
+            return woke < (times["start"] + times["end"]) / 2
+    raise AssertionError("the call never started within 30 ms")
+
+
+@pytest.fixture(scope="module")
+def many_paths():
+    """900 paths of two walls from node 0 to node 1, each through its own point on an ellipse:
+    every cell shares one path with all the others, so the cell systems are dense and
+    each call spends its time in the engine."""
+    m = 900
+    nodes = [(0.0, 0.0), (1000.0, 0.0)]
+    walls = []
+    for i in range(m):
+        angle = math.pi * (i + 0.5) / m
+        nodes.append((500.0 + 400.0 * math.cos(angle), 300.0 * math.sin(angle) * (1 if i % 2 else -1)))
+        walls += [(0, 2 + i, 2.0, 2.0), (2 + i, 1, 2.0, 2.0)]
+    return k.ThinWallSection(nodes, walls)
+
+
+@pytest.mark.parametrize(
+    "call, released",
+    [
+        (lambda s: s.shear_stress(vy=1e3, mzz=1e6), True),
+        (lambda s: s.tau_t_max(vy=1e3, mzz=1e6), True),
+        (lambda s: s.analyze(), False),
+        (lambda s: s.warping(STEEL, LENGTH, TORQUE), False),
+        (lambda s: s.secondary_shear(STEEL, LENGTH, TORQUE, 3), False),
+        (lambda s: s.total_torsion_shear(STEEL, LENGTH, TORQUE, 3), False),
+    ],
+    ids=["shear_stress", "tau_t_max", "analyze", "warping", "secondary_shear", "total_torsion_shear"],
+)
+def test_interpreter_lock(many_paths, call, released):
+    assert runs_during(lambda: call(many_paths)) == released

@@ -1,0 +1,84 @@
+"""Thin-walled mid-lines shared by the stress and member tests, with the properties
+their closed forms need. Each shape is its (nodes, walls) lists; `section` builds it."""
+
+import math
+from typing import NamedTuple
+
+import korval as k
+
+STEEL = k.Material("S355", 210000.0, 0.3, 355.0, 7.85e-6)
+SHEAR_MODULUS = 210000.0 / 2.6
+
+
+class Shape(NamedTuple):
+    nodes: list
+    walls: list
+
+
+def section(shape, materials=None):
+    return k.ThinWallSection(shape.nodes, shape.walls, materials)
+
+
+def i_shape(b=100.0, h=200.0, t=10.0):
+    """Doubly symmetric I: flanges b wide, h between flange mid-lines. Flanges run from
+    their tips to the web; the web from the top flange down."""
+    nodes = [(0.0, h / 2), (b / 2, h / 2), (-b / 2, h / 2), (0.0, -h / 2), (b / 2, -h / 2), (-b / 2, -h / 2)]
+    return Shape(nodes, [(1, 0, t, t), (2, 0, t, t), (0, 3, t, t), (4, 3, t, t), (5, 3, t, t)])
+
+
+def box_shape(b=200.0, h=100.0, t=10.0):
+    """Closed rectangle of mid-line b by h, walls running counter-clockwise."""
+    nodes = [(0.0, 0.0), (b, 0.0), (b, h), (0.0, h)]
+    return Shape(nodes, [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t), (3, 0, t, t)])
+
+
+def channel_shape(t=10.0):
+    """Web from (0, 100) down to (0, -100), flanges reaching x = 100."""
+    nodes = [(100.0, 100.0), (0.0, 100.0), (0.0, -100.0), (100.0, -100.0)]
+    return Shape(nodes, [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t)])
+
+
+def angle_shape(t=10.0):
+    """Unequal legs of 150 along x and 90 along y from the corner."""
+    return Shape([(150.0, 0.0), (0.0, 0.0), (0.0, 90.0)], [(0, 1, t, t), (1, 2, t, t)])
+
+
+def flat_bar_shape():
+    """100 x 10 lying on the x axis: ixx = ixy = 0 exactly."""
+    return Shape([(0.0, 0.0), (100.0, 0.0)], [(0, 1, 10.0, 10.0)])
+
+
+def with_reversed_wall(shape, w):
+    """The same mid-line with wall w running the other way."""
+    i, j, t_i, t_j = shape.walls[w]
+    return Shape(shape.nodes, [(j, i, t_j, t_i) if v == w else wall for v, wall in enumerate(shape.walls)])
+
+
+def midline_moments(shape):
+    """Centroid and centroidal (ixx, iyy, ixy) of a mid-line of constant-thickness walls."""
+    area = sx = sy = sxx = syy = sxy = 0.0
+    for i, j, t, _ in shape.walls:
+        (xi, yi), (xj, yj) = shape.nodes[i], shape.nodes[j]
+        dx, dy = xj - xi, yj - yi
+        a = math.hypot(dx, dy) * t
+        area += a
+        sx += a * (xi + dx / 2)
+        sy += a * (yi + dy / 2)
+        sxx += a * (xi * xi + xi * dx + dx * dx / 3)
+        syy += a * (yi * yi + yi * dy + dy * dy / 3)
+        sxy += a * (xi * yi + (xi * dy + yi * dx) / 2 + dx * dy / 3)
+    cx, cy = sx / area, sy / area
+    return (cx, cy), (syy - area * cy * cy, sxx - area * cx * cx, sxy - area * cx * cy)
+
+
+def lever_arms(shape):
+    """Signed distance from the shear centre to each wall's line, positive for a wall
+    running counter-clockwise about it."""
+    (cx, cy), _ = midline_moments(shape)
+    xs, ys = section(shape).analyze().shear_centre
+    px, py = cx + xs, cy + ys
+    arms = []
+    for i, j, _, _ in shape.walls:
+        (xi, yi), (xj, yj) = shape.nodes[i], shape.nodes[j]
+        arms.append(((xi - px) * (yj - py) - (xj - px) * (yi - py)) / math.hypot(xj - xi, yj - yi))
+    return arms
