@@ -8,6 +8,7 @@
 #include "concrete_service_classes.hpp"
 #include "design_classes.hpp"
 #include "frame/option_words.hpp"
+#include "placement_classes.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/section_symmetry.hpp"
@@ -410,6 +411,15 @@ const ClassDef concrete_section_class(
             "The change `(d_n, d_m_x, d_m_y)` of the section resultants per unit area of the bars\n"
             "`zone_bars` (shared in proportion to their areas) at the strain plane `(eps0, chi_x, chi_y)`:\n"
             "their area-weighted mean stress and its moments, `d_m_x` with lever arm y."),
+        method<"detailing_area_limits($self, member, steel)", section_detailing_area_limits>(
+            "The EN 1992 detailing limits `(As_min, As_max)` in mm^2 of the longitudinal steel of a\n"
+            "`member` (a `MemberKind`) with `steel`, from the section's gross concrete area."),
+        method<"place_zone($self, zone, area_required)", section_place_zone>(
+            "Place the bars of `zone` (a `ZoneSpec`) for `area_required` (mm^2) and return the\n"
+            "`PlacementResult`. Returns the layout **without** modifying the section."),
+        method<"place_into($self, zone, area_required)", section_place_into>(
+            "Place the bars of `zone` (a `ZoneSpec`) for `area_required` (mm^2), append them to the\n"
+            "section and return the `PlacementResult`; the placed bars are unconfined."),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),

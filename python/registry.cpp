@@ -13,6 +13,7 @@
 #include "gmsh_import.hpp"
 #include "library.hpp"
 #include "mesh_classes.hpp"
+#include "placement_classes.hpp"
 #include "prestress_classes.hpp"
 #include "section_classes.hpp"
 #include "sizing_classes.hpp"
@@ -75,13 +76,13 @@ const ClassEntry classes[] = {
     {"Disposition", &disposition_class},
     {"WallMode", &wall_mode_class},
     {"Governing", &governing_class},
-    {"MemberKind", nullptr},
-    {"DiameterCatalogue", nullptr},
-    {"LitsSpec", nullptr},
-    {"PlacementRules", nullptr},
-    {"ZoneSpec", nullptr},
-    {"BarLayout", nullptr},
-    {"PlacementResult", nullptr},
+    {"MemberKind", &member_kind_class},
+    {"DiameterCatalogue", &diameter_catalogue_class},
+    {"LitsSpec", &lits_spec_class},
+    {"PlacementRules", &placement_rules_class},
+    {"ZoneSpec", &zone_spec_class},
+    {"BarLayout", &bar_layout_class},
+    {"PlacementResult", &placement_result_class},
     {"ExposureClass", &exposure_class_class},
     {"StrandMaterial", &strand_material_class},
     {"StructuralSteel", &structural_steel_class},

@@ -58,6 +58,7 @@ BUILT = {
     "ShearVerdict", "PrincipalStressVerdict", "BrittleFailureVerdict", "Pivot3Verdict", "FatigueVerdict",
     "CoverZoneVerdict", "v_rd_c", "v_rd_s", "v_rd_max",
 }
+BUILT |= {"MemberKind", "DiameterCatalogue", "LitsSpec", "PlacementRules", "ZoneSpec", "BarLayout", "PlacementResult"}
 PENDING = set(FULL) - BUILT
 LIBRARY_PENDING: set[str] = set()
 

@@ -265,14 +265,33 @@ UltimateResult ultimate_result_of(double m_x, double m_y) {
     return result;
 }
 
-// Holds a public PrestressState exclusively, as its `set` does, while the lock is released.
-PyResult<bool> hold_state_exclusively(PyObject* object, double seconds) {
-    PyResult<const PrestressState*> state = public_record<PrestressState>(object, "PrestressState");
-    if (!state.ok()) return std::move(state.error());
-    PyResult<ExclusiveBorrow> borrow = borrow_exclusive(borrow_flag_of<PrestressState>(object));
-    if (!borrow.ok()) return std::move(borrow.error());
-    without_interpreter([&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); });
+// Holds an instance of a public mutable class, shared or exclusively, while the lock
+// is released.
+template <class Record>
+PyResult<bool> hold_public(PyObject* object, const char* name, double seconds, bool exclusive) {
+    PyResult<const Record*> record = public_record<Record>(object, name);
+    if (!record.ok()) return std::move(record.error());
+    auto sleep = [&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
+    if (exclusive) {
+        PyResult<ExclusiveBorrow> borrow = borrow_exclusive(borrow_flag_of<Record>(object));
+        if (!borrow.ok()) return std::move(borrow.error());
+        without_interpreter(sleep);
+    } else {
+        PyResult<SharedBorrow> borrow = borrow_shared(borrow_flag_of<Record>(object));
+        if (!borrow.ok()) return std::move(borrow.error());
+        without_interpreter(sleep);
+    }
     return true;
+}
+
+// Holds a public PrestressState exclusively, as its `set` does.
+PyResult<bool> hold_state_exclusively(PyObject* object, double seconds) {
+    return hold_public<PrestressState>(object, "PrestressState", seconds, true);
+}
+
+// Holds a public ConcreteSection as a reading (shared) or changing (exclusive) call does.
+PyResult<bool> hold_section(PyObject* object, double seconds, bool exclusive) {
+    return hold_public<ConcreteSection>(object, "ConcreteSection", seconds, exclusive);
 }
 
 PyResult<const Geometry*> public_geometry(PyObject* object) { return public_record<Geometry>(object, "Geometry"); }
@@ -565,6 +584,7 @@ const FunctionDef test_functions[] = {
     function<"geometric_of(geometry)", geometric_of>(),
     function<"ultimate_result_of(m_x, m_y)", ultimate_result_of>(),
     function<"hold_state_exclusively(state, seconds)", hold_state_exclusively>(),
+    function<"hold_section(section, seconds, exclusive)", hold_section>(),
     function<"plastic_of(geometry)", plastic_of>(),
     function<"mesh_elements_of(mesh)", mesh_elements_of>(),
     function<"mesh_regions_of(mesh)", mesh_regions_of>(),

@@ -1,0 +1,31 @@
+// The sizes of a bar group (one bundle, or one bar) of a diameter in a zone.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "counts.hpp"
+#include "rc/concrete_section.hpp"
+#include "zone.hpp"
+
+namespace korval {
+
+struct GroupGeometry {
+    double area = 0.0;    // pi/4 phi^2 nb
+    double pitch = 0.0;   // least axis-to-axis distance of groups along a face
+    double offset = 0.0;  // concrete face to bar axis: cover + link_dia + phi/2
+};
+
+inline GroupGeometry group_geometry(double phi, const ZoneSpec& zone) {
+    const double nb = static_cast<double>(bars_per_group(zone));
+    const PlacementRules& rules = zone.rules;
+    return GroupGeometry{rebar_area(phi) * nb, min_pitch(phi * std::sqrt(nb), rules),
+                         rules.cover + rules.link_dia + phi / 2.0};
+}
+
+// ceil(required / area) groups.
+inline std::uint64_t groups_needed(double required, const GroupGeometry& group) {
+    return count_of(std::ceil(required / group.area));
+}
+
+}  // namespace korval

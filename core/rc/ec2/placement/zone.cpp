@@ -1,0 +1,30 @@
+#include "zone.hpp"
+
+#include <cmath>
+
+#include "panic.hpp"
+
+namespace korval {
+
+DiameterCatalogue standard_catalogue() { return {{20.0, 25.0}}; }
+
+DiameterCatalogue full_catalogue() { return {{6.0, 8.0, 10.0, 12.0, 14.0, 16.0, 20.0, 25.0, 32.0}}; }
+
+double clear_spacing_pitch(double phi, const PlacementRules& rules) {
+    return phi + std::fmax(std::fmax(rules.k1 * phi, rules.d_g + rules.k2), 20.0);
+}
+
+double min_pitch(double phi, const PlacementRules& rules) {
+    return std::fmax(rules.e_min, clear_spacing_pitch(phi, rules));
+}
+
+const char* member_kind_name(const MemberKind& member) {
+    switch (member.kind) {
+        case MemberKind::Kind::Beam: return "beam";
+        case MemberKind::Kind::Slab: return "slab";
+        case MemberKind::Kind::Column: return "column";
+    }
+    panic("member kind out of range");
+}
+
+}  // namespace korval

@@ -1,0 +1,147 @@
+#include "placement_classes.hpp"
+
+#include "rc/ec2/placement/detailing.hpp"
+
+namespace korval::py {
+
+using MemberRecord = korval::MemberKind;
+
+namespace {
+
+// --- Placement choices
+
+DiameterCatalogue make_catalogue(std::vector<double> diameters) { return DiameterCatalogue{std::move(diameters)}; }
+DiameterCatalogue standard() { return standard_catalogue(); }
+DiameterCatalogue full() { return full_catalogue(); }
+
+PlacementRules make_rules(double cover, double e_min, double e_max, double d_g, double k1, double k2,
+                          double link_dia, double devap_deg) {
+    return PlacementRules{cover, e_min, e_max, d_g, k1, k2, link_dia, devap_deg};
+}
+double rules_min_pitch(const PlacementRules& self, double phi) { return min_pitch(phi, self); }
+
+LitsSpec make_lits(std::uint64_t max_layers, double layer_pitch) { return LitsSpec{max_layers, layer_pitch}; }
+
+MemberRecord beam(double bt, double d) { return MemberRecord{MemberRecord::Kind::Beam, bt, d}; }
+MemberRecord slab(double b, double h) { return MemberRecord{MemberRecord::Kind::Slab, b, h}; }
+MemberRecord column(double n_ed) { return MemberRecord{MemberRecord::Kind::Column, n_ed, 0.0}; }
+std::string member_kind(const MemberRecord& self) { return member_kind_name(self); }
+
+// Every argument is copied: the zone owns what it was built from.
+ZoneSpec make_zone(const EnumRecord<Disposition>& disposition, const DiameterCatalogue& catalogue,
+                   const SteelMaterial& material, const MemberRecord& member,
+                   std::optional<EnumRecord<WallMode>> mode, std::optional<PlacementRules> rules,
+                   std::optional<LitsSpec> lits, std::uint64_t bundle) {
+    return ZoneSpec{disposition.value,
+                    catalogue.diameters,
+                    material,
+                    member,
+                    mode ? mode->value : WallMode::Stricte,
+                    rules.value_or(PlacementRules{}),
+                    lits.value_or(LitsSpec{}),
+                    bundle};
+}
+
+// --- Results
+
+PyResult<PyObject*> governing(const PlacementResult& self) {
+    return governing_singleton(static_cast<std::uint8_t>(self.governing));
+}
+
+}  // namespace
+
+std::array<double, 2> section_detailing_area_limits(const ConcreteSection& self, const MemberRecord& member,
+                                                    const SteelMaterial& steel) {
+    const DetailingLimits limits = detailing_area_limits(self, member, steel);
+    return {limits.as_min, limits.as_max};
+}
+
+// The section stays borrowed shared while the lock is released, so no changing
+// call can run on it meanwhile; the zone is immutable.
+Result<PlacementResult> section_place_zone(const ConcreteSection& self, const ZoneSpec& zone, double area_required) {
+    return without_interpreter([&] { return place_zone_bars(self, zone, area_required); });
+}
+
+Result<PlacementResult> section_place_into(ConcreteSection& self, const ZoneSpec& zone, double area_required) {
+    return place_zone_into_section(self, zone, area_required);
+}
+
+const ClassDef diameter_catalogue_class(
+    "DiameterCatalogue", "The ascending preferred-diameter catalogue (mm); all bars in a zone share one diameter.",
+    class_layout<DiameterCatalogue>(),
+    {
+        constructor<DiameterCatalogue, "DiameterCatalogue(diameters)", make_catalogue>(),
+        method<"standard()", standard>("The standard catalogue: 20 and 25 mm."),
+        method<"full()", full>("The full catalogue: 6, 8, 10, 12, 14, 16, 20, 25 and 32 mm."),
+        getter<&DiameterCatalogue::diameters>("diameters", "The diameters (mm), in the order given."),
+    });
+
+const ClassDef placement_rules_class(
+    "PlacementRules", "Cover / spacing rules for a placement (recommended EN 1992 values).",
+    class_layout<PlacementRules>(),
+    {
+        constructor<PlacementRules,
+                    "PlacementRules(cover=35.0, e_min=50.0, e_max=200.0, d_g=20.0, k1=1.0, k2=5.0, link_dia=0.0, "
+                    "devap_deg=22.5)",
+                    make_rules>(),
+        method<"min_pitch($self, phi)", rules_min_pitch>(
+            "The binding minimum centre-to-centre pitch for diameter `phi` (EN 1992 cl. 8.2(2))"),
+        getter<&PlacementRules::cover>("cover"),
+        getter<&PlacementRules::e_min>("e_min"),
+        getter<&PlacementRules::e_max>("e_max"),
+        getter<&PlacementRules::d_g>("d_g"),
+        getter<&PlacementRules::k1>("k1"),
+        getter<&PlacementRules::k2>("k2"),
+        getter<&PlacementRules::link_dia>("link_dia"),
+        getter<&PlacementRules::devap_deg>("devap_deg"),
+    });
+
+const ClassDef lits_spec_class("LitsSpec", "the maximum number of layers and the axis-to-axis layer pitch",
+                               class_layout<LitsSpec>(),
+                               {
+                                   constructor<LitsSpec, "LitsSpec(max_layers=1, layer_pitch=30.0)", make_lits>(),
+                                   getter<&LitsSpec::max_layers>("max_layers"),
+                                   getter<&LitsSpec::layer_pitch>("layer_pitch"),
+                               });
+
+const ClassDef member_kind_class(
+    "MemberKind", "The kind of member whose EN 1992 detailing limits apply.", class_layout<MemberRecord>(),
+    {
+        method<"beam(bt, d)", beam>(
+            "Beam (EN 1992 cl. 9.2.1.1): `bt` the mean tension-zone width, `d` the effective depth."),
+        method<"slab(b, h)", slab>("Slab (cl. 9.3.1.1): `b` the slab width, `h` the overall depth (`d ~ 0.9 h`)."),
+        method<"column(n_ed)", column>("Column (cl. 9.5.2): `n_ed` the design axial force (>= 4 bars)."),
+        getter<member_kind>("kind", "\"beam\", \"slab\" or \"column\"."),
+    });
+
+const ClassDef zone_spec_class(
+    "ZoneSpec", "A zone's full placement specification", class_layout<ZoneSpec>(),
+    {
+        constructor<ZoneSpec,
+                    "ZoneSpec(disposition, catalogue, material, member, mode=None, rules=None, lits=None, bundle=1)",
+                    make_zone>(),
+        getter<&ZoneSpec::bundle>("bundle", "Bars per bundle (EN 1992 8.9.1)."),
+    });
+
+const ClassDef bar_layout_class(
+    "BarLayout", "One emitted layer of bars", class_layout<BarLayout>(),
+    {
+        getter<&BarLayout::positions>("positions", "The bar centre coordinates `(x, y)` of this layer."),
+        getter<&BarLayout::diameter>("diameter"),
+        getter<&BarLayout::n_bars>("n_bars"),
+        getter<&BarLayout::bundle>("bundle"),
+        getter<&BarLayout::pitch>("pitch"),
+        getter<&BarLayout::layer_index>("layer_index"),
+    });
+
+const ClassDef placement_result_class(
+    "PlacementResult", "The bars placed in a zone and what limited them.", class_layout<PlacementResult>(),
+    {
+        getter<&PlacementResult::layers>("layers", "The emitted bar layers."),
+        getter<&PlacementResult::area_placed>("area_placed", "Total steel area actually placed (mm^2)."),
+        getter<&PlacementResult::area_required>("area_required"),
+        getter<&PlacementResult::diameter>("diameter", "The chosen bar diameter (mm)."),
+        getter<governing>("governing", "What limited the placement."),
+    });
+
+}  // namespace korval::py
