@@ -115,7 +115,65 @@ Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, dou
     return section_crack_width(self, {n, m_y, m_x}, kt, w_max);
 }
 
+// --- Justification: the option words are read once every argument is converted;
+// the engine runs without the interpreter lock while the receiver, the deck and
+// the prestress state stay borrowed by the call's parameters.
+
 namespace {
+
+PyResult<JustifyOptions> justify_options(const std::string& deformation, const std::string& fixer, bool pivot_c,
+                                         std::uint64_t n_points, bool crack) {
+    PyResult<DeformationMode> mode = parse_deformation_mode(deformation);
+    if (!mode.ok()) return std::move(mode.error());
+    PyResult<FixedComponent> fixed = parse_fixed_component(fixer);
+    if (!fixed.ok()) return std::move(fixed.error());
+    JustifyOptions options;
+    options.n_points = n_points;
+    options.fixer = *fixed;
+    options.deformation = *mode;
+    options.pivot_c = pivot_c;
+    options.crack = crack;
+    return options;
+}
+
+JustifyPrestress justify_prestress(const PrestressState& state, const Reconciliation* reconciliation) {
+    return {state, reconciliation != nullptr ? *reconciliation : kDefaultReconciliation};
+}
+
+}  // namespace
+
+Outcome concrete_section_justify(const ConcreteSection& self, const Sollicitation& sollicitation,
+                                 std::string deformation, std::string fixer, bool pivot_c, std::uint64_t n_points,
+                                 bool crack, const PrestressState* prestress, const Reconciliation* reconciliation) {
+    PyResult<JustifyOptions> options = justify_options(deformation, fixer, pivot_c, n_points, crack);
+    if (!options.ok()) return std::move(options.error());
+    std::optional<JustifyPrestress> state;
+    if (prestress != nullptr) state = justify_prestress(*prestress, reconciliation);
+    return to_python(without_interpreter([&] {
+        return justify_sollicitation(self, sollicitation, *options, state ? &*state : nullptr);
+    }));
+}
+
+Outcome concrete_section_justify_total_prestress(const ConcreteSection& self, const Sollicitation& sollicitation,
+                                                 const PrestressState& prestress,
+                                                 std::array<double, 3> total_prestress,
+                                                 const Reconciliation* reconciliation, std::string deformation,
+                                                 std::string fixer, bool pivot_c, std::uint64_t n_points, bool crack) {
+    PyResult<JustifyOptions> options = justify_options(deformation, fixer, pivot_c, n_points, crack);
+    if (!options.ok()) return std::move(options.error());
+    const JustifyPrestress state = justify_prestress(prestress, reconciliation);
+    Result<TotalPrestressJustification> result = without_interpreter(
+        [&] { return justify_total_prestress_deck(self, sollicitation, state, total_prestress, *options); });
+    if (!result.ok()) return to_korval_error(std::move(result.error()));
+    return to_python(std::pair(std::move(result->justification), std::move(result->decomposition)));
+}
+
+namespace {
+
+// --- EffortVerdict and JustificationResult
+
+std::string verdict_situation(const EffortVerdict& self) { return design_situation_name(self.situation); }
+std::string verdict_limit_state(const EffortVerdict& self) { return limit_state_name(self.limit_state); }
 
 // --- Module functions of crack control
 
@@ -219,6 +277,39 @@ const ClassDef simplified_crack_verdict_class("SimplifiedCrackVerdict", "Simplif
                                                   getter<&SimplifiedCrackVerdict::sigma_s_limit>("sigma_s_limit"),
                                                   getter<&SimplifiedCrackVerdict::ok>("ok"),
                                               });
+
+const ClassDef effort_verdict_class(
+    "EffortVerdict",
+    "The verdict of one combination of a justification: its ratio to the section's capacity (ultimate)\n"
+    "or to the service limits, the moment margin and whether it is justified.",
+    class_layout<EffortVerdict>(),
+    {
+        getter<&EffortVerdict::label>("label"),
+        getter<verdict_situation>("situation"),
+        getter<verdict_limit_state>("limit_state"),
+        getter<&EffortVerdict::target>("target",
+                                       "The combination in the section frame, `(n, m_y, m_x)` (N, N mm)."),
+        getter<&EffortVerdict::ratio>("ratio", "Utilisation: at most 1 within capacity, `inf` when none was found."),
+        getter<&EffortVerdict::delta_m>("delta_m", "Moment margin (N mm): negative within capacity."),
+        getter<&EffortVerdict::equilibrium>(
+            "equilibrium", "Ultimate: a plane-section equilibrium was found. Service: the stresses pass or the\n"
+                           "ratio is finite."),
+        getter<&EffortVerdict::exceeded>("exceeded",
+                                         "The strain limits the ultimate equilibrium plane passes, in order."),
+        getter<&EffortVerdict::justified>("justified"),
+    });
+
+const ClassDef justification_result_class(
+    "JustificationResult", "The justification of a section under every combination of a deck.",
+    class_layout<JustificationResult>(),
+    {
+        getter<&JustificationResult::section>("section", "The deck's section label, or `None`."),
+        getter<&JustificationResult::max_ratio>("max_ratio",
+                                                "The largest ratio: 0 without verdicts, `inf` once one is infinite."),
+        getter<&JustificationResult::justified>("justified", "Every verdict is justified."),
+        getter<&JustificationResult::verdicts>("verdicts",
+                                               "A new list of the `EffortVerdict`s, in combination order."),
+    });
 
 const FunctionDef crack_width_function =
     function<"crack_width(sigma_s, cover, bar_dia, rho_p_eff, f_ct_eff, alpha_e, e_s=200000.0, kt=0.4, w_max=0.3)",

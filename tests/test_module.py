@@ -48,7 +48,7 @@ BUILT = {
     "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
     "transform_effort", "xi_1", "xi_bond",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
-    "SlsStressVerdict",
+    "SlsStressVerdict", "EffortVerdict", "JustificationResult",
     "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
     "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
     "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",

@@ -22,6 +22,11 @@ struct StrainPlane {
     double chi_y = 0.0;  // 1/mm
 };
 
+// The plane's strain at (x, y), tension positive.
+inline double strain_at(const StrainPlane& plane, double x, double y) {
+    return plane.eps0 + plane.chi_x * x + plane.chi_y * y;
+}
+
 // k_* = integrals of E_t {1, x, y, x^2, x y, y^2} dA; n = integral sigma dA,
 // s_x = integral sigma x dA (m_y), s_y = integral sigma y dA (m_x).
 struct SectionTangent {

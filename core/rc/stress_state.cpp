@@ -12,8 +12,6 @@ namespace korval {
 
 namespace {
 
-double strain_at(const StrainPlane& plane, double x, double y) { return plane.eps0 + plane.chi_x * x + plane.chi_y * y; }
-
 // Running extremes of the sampled concrete stresses; NaN samples are passed over.
 struct Extremes {
     double lo = std::numeric_limits<double>::infinity();

@@ -1,0 +1,484 @@
+"""Justification of a ConcreteSection under an action deck (`justify`) and under a total
+prestress action (`justify_total_prestress`).
+
+The reference beam: 300 x 600, C30/37, 4 phi 20 at d = 550, f_yd = 434.78; the parabola-rectangle
+block gives alpha = 0.80952, beta = 0.41597, so at n = 0: x = A_s f_yd / (alpha b f_cd) = 112.49 mm
+and M_Rd = A_s f_yd (d - beta x) = 274.94 kNm."""
+
+import math
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+import korval._korval as k
+
+C30 = k.ConcreteMaterial.eurocode(30)
+B500 = k.SteelMaterial.eurocode(500)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+B, H = 300.0, 600.0
+M_RD = 274.94e6
+RATIO_TOL = 1e-4
+
+
+def beam(steel=B500, steels=None):
+    """300 x 600 with 4 phi 20 at 50 mm above the bottom; `steels` gives each bar its own steel."""
+    section = k.ConcreteSection([(0, 0), (B, 0), (B, H), (0, H)], C30)
+    for i in range(4):
+        section.add_bar_dia(50.0 + i * 200.0 / 3, 50.0, 20.0, steels[i] if steels else steel)
+    return section
+
+
+def prestressed_beam():
+    section = beam()
+    section.add_tendon(100.0, 120.0, 300.0, STRAND)
+    section.add_tendon(200.0, 120.0, 300.0, STRAND)
+    return section
+
+
+def state(tension=1000.0, rho=1.0):
+    return k.PrestressState.uniform(2, tension, rho)
+
+
+def deck(*actions, frame="section", section=None):
+    """Pre-weighted efforts given as (nature, limit_state, n, m_x, m_y), situation "service"."""
+    d = k.Sollicitation("deck", section=section, frame=frame)
+    for nature, limit_state, n, m_x, m_y in actions:
+        d.add_action(nature, n, m_x, m_y, limit_state=limit_state, pre_weighted=True)
+    return d
+
+
+def one(section, *action, **options):
+    result = section.justify(deck(action), **options)
+    assert len(result.verdicts) == 1
+    return result.verdicts[0]
+
+
+def fields(verdict):
+    return (verdict.label, verdict.situation, verdict.limit_state, verdict.target, verdict.ratio, verdict.delta_m,
+            verdict.equilibrium, verdict.exceeded, verdict.justified)
+
+
+# --- The reference beam by hand
+
+
+def test_ultimate_verdicts_of_the_reference_beam():
+    result = beam().justify(deck(("G", "elu", 0.0, -2e8, 0.0)))
+    v = result.verdicts[0]
+    # The 24 angles put a vertex on the m_x axis: the ray meets the diagram at M_Rd.
+    assert v.ratio == pytest.approx(2e8 / M_RD, rel=RATIO_TOL) == pytest.approx(0.72744, abs=1e-5)
+    assert v.delta_m == pytest.approx(-74.94e6, rel=RATIO_TOL)
+    assert (v.label, v.situation, v.limit_state, v.target) == ("G", "service", "elu_durable", (0.0, 0.0, -2e8))
+    assert (v.equilibrium, v.exceeded, v.justified) == (True, [], True)
+    assert (result.section, result.max_ratio, result.justified) == (None, v.ratio, True)
+
+    over = beam().justify(deck(("G", "elu", 0.0, -3e8, 0.0)))
+    assert over.verdicts[0].ratio == pytest.approx(1.09117, abs=1e-5)
+    assert over.verdicts[0].delta_m == pytest.approx(3e8 - M_RD, rel=1e-3)
+    assert (over.verdicts[0].justified, over.justified) == (False, False)
+
+
+def test_service_verdict_of_the_reference_beam():
+    """sigma_c = 13.84 of 18, sigma_s = 237.77 of 400, w_k = 0.23288 of w_max 0.3 (no exposure class)."""
+    v = one(beam(), "G", "els_char", 0.0, -1.5e8, 0.0, crack=True)
+    assert v.ratio == pytest.approx(0.23288 / 0.3, rel=RATIO_TOL) == pytest.approx(0.77627, abs=1e-5)
+    assert (v.limit_state, v.justified, v.equilibrium, v.exceeded) == ("els_caracteristique", True, True, [])
+    assert v.delta_m == pytest.approx(1.5e8 * (1 - 1 / v.ratio), rel=1e-12)
+
+    xc1 = one(beam(B500.with_exposition_xf("XC1")), "G", "els_char", 0.0, -1.5e8, 0.0, crack=True)
+    # w_k / 0.4 = 0.58220 now falls below the concrete's 13.84 / 18.
+    assert xc1.ratio == pytest.approx(0.76881, abs=1e-5) and 0.23288 / 0.4 == pytest.approx(0.58220, abs=1e-5)
+
+
+# --- Edge cases of the verdicts
+
+
+def test_empty_and_skipped_decks():
+    result = beam().justify(deck(section="P1"))
+    assert (result.verdicts, result.max_ratio, result.justified, result.section) == ([], 0.0, True, "P1")
+    # An accidental situation under the durable ultimate state forms no combination.
+    skipped = k.Sollicitation("deck", section="P1")
+    skipped.add_action("G", 0.0, -1e8, situation="accidentelle", limit_state="elu")
+    result = beam().justify(skipped)
+    assert (result.verdicts, result.max_ratio, result.justified) == ([], 0.0, True)
+
+
+def test_axial_force_outside_the_capacity():
+    result = beam().justify(deck(("G", "elu", -1e8, 0.0, 0.0), ("G", "els_char", 0.0, -1e8, 0.0)))
+    v = result.verdicts[0]
+    assert (v.ratio, v.delta_m, v.justified) == (math.inf, math.inf, False)
+    assert (result.max_ratio, result.justified) == (math.inf, False)
+
+
+def test_zero_moment_margin_is_the_capacity_along_m_x():
+    section = beam()
+    v = one(section, "G", "elu", 0.0, 0.0, 0.0)
+    diagram = section.biaxial(0.0, n_points=24)
+    assert v.ratio == 0.0
+    assert v.delta_m == diagram.delta_m(0.0, 0.0) < 0.0
+    # A service combination with every stress 0 has ratio 0 and margin -|M|.
+    service = one(section, "G", "els_char", 0.0, 0.0, 0.0)
+    assert (service.ratio, service.delta_m, service.justified) == (0.0, -0.0, True)
+
+
+@pytest.mark.parametrize("factor, justified", [(1.0000009, True), (1.0000011, False)])
+def test_ratio_bound(factor, justified):
+    """The unbounded mode leaves the ratio alone to decide."""
+    section = beam()
+    capacity = 1e8 / section.biaxial(0.0, n_points=24).utilization(-1e8, 0.0)
+    v = one(section, "G", "elu", 0.0, -factor * capacity, 0.0, deformation="non_bornees")
+    assert v.ratio == pytest.approx(factor, rel=1e-12)
+    assert v.justified is justified
+
+
+def test_exceeded_bar_strain_by_index():
+    """The third bar's steel allows 0.001, less than its strain under 140 kNm (about 0.0011)."""
+    section = beam(steels=[B500, B500, B500.with_eps_ud(0.001), B500])
+    assert one(section, "G", "elu", 0.0, -1.2e8, 0.0).exceeded == []
+    v = one(section, "G", "elu", 0.0, -1.4e8, 0.0)
+    assert (v.equilibrium, v.exceeded, v.justified) == (True, ["bar 2 (eps_ud)"], False)
+
+
+PIVOT_C = "pivot-C (centroid strain past eps_c2)"
+
+
+def tee():
+    """A 1000-wide flange on a 300 x 600 web, 750 high, two phi 20 at the bottom: the gross centroid
+    (y = 470.45) lies 0.37 h below the top, above the pivot-C point at 3/7 h."""
+    section = k.ConcreteSection([(350, 0), (650, 0), (650, 600), (1000, 600), (1000, 750), (0, 750), (0, 600),
+                                 (350, 600)], C30)
+    section.add_bar_array_dia([(400.0, 50.0), (600.0, 50.0)], 20.0, B500)
+    return section
+
+
+def flange_squash_load(section):
+    """The resultant of a plane at -0.0028 on top and -0.00205 at the centroid: the centroid passes
+    -eps_c2 while the pivot-C point stays at -0.00194, so the load lies within the diagram."""
+    y_g = section.gross_properties()[2]
+    chi = (-0.0028 + 0.00205) / (750.0 - y_g)
+    return section.section_forces(-0.00205 - chi * y_g, 0.0, chi)
+
+
+@pytest.mark.parametrize("options, exceeded, justified", [
+    ({}, [PIVOT_C], False),
+    ({"deformation": "non_bornees"}, [PIVOT_C], True),  # the texts still show
+    ({"pivot_c": False}, [], True),
+])
+def test_pivot_c_and_the_unbounded_mode(options, exceeded, justified):
+    section = tee()
+    v = one(section, "G", "elu", *flange_squash_load(section), **options)
+    assert 0.98 < v.ratio <= 1.0 and v.equilibrium
+    assert (v.exceeded, v.justified) == (exceeded, justified)
+
+
+def test_verdicts_do_not_depend_on_where_the_drawing_puts_its_origin():
+    """Moments are measured about the gross centroid, so the same beam drawn 1 m away from (0, 0)
+    under the same loads about its centroid gets the same ratios, also with an axial force."""
+    far = k.ConcreteSection([(1000, 1000), (1300, 1000), (1300, 1600), (1000, 1600)], C30)
+    far.add_bar_array_dia([(1050.0 + i * 200.0 / 3, 1050.0) for i in range(4)], 20.0, B500)
+    loads = [("G", "elu", n, m, 0.0) for n, m in ((0.0, -1.5e8), (-5e5, -1.5e8), (-2e6, -5e7), (3e5, -1e8))]
+    for fixer in ("n", "mx"):
+        near = beam().justify(deck(*loads, frame="brut"), fixer=fixer)
+        moved = far.justify(deck(*loads, frame="brut"), fixer=fixer)
+        for a, b in zip(near.verdicts, moved.verdicts):
+            assert b.ratio == pytest.approx(a.ratio, rel=1e-6)
+            assert b.delta_m == pytest.approx(a.delta_m, rel=1e-6, abs=1.0)
+            assert a.justified == b.justified
+        # 500 kN of compression with 150 kNm is well within the beam's capacity wherever it is drawn.
+        assert moved.verdicts[1].ratio < 0.6 and moved.verdicts[1].justified
+
+
+def test_failed_equilibrium_is_a_verdict():
+    """Past the capacity the plane is not found: reported, never raised; the unbounded mode
+    still fails it by its ratio."""
+    for mode in ("bornees", "non_bornees"):
+        v = one(beam(), "G", "elu", 0.0, -3e8, 0.0, deformation=mode)
+        assert (v.equilibrium, v.exceeded, v.justified) == (False, [], False)
+
+
+@pytest.mark.parametrize("fixer, m_x, m_y, expected", [
+    ("mx", -1e9, 0.0, math.inf),  # the line m_x = -1e9 misses the diagram
+    ("my", 0.0, 1e9, math.inf),
+    ("n", 0.0, 0.0, 0.0),
+])
+def test_held_component(fixer, m_x, m_y, expected):
+    v = one(beam(), "G", "elu", 0.0, m_x, m_y, fixer=fixer)
+    assert v.ratio == expected
+
+
+def test_held_component_agrees_with_the_diagram():
+    section = beam()
+    diagram = section.biaxial(0.0, n_points=24)
+    for fixer, held in (("mx", "mx"), ("m_y", "my")):
+        v = one(section, "G", "elu", 0.0, -1e8, 2e7, fixer=fixer)
+        assert v.ratio == diagram.utilization_fixed(-1e8, 2e7, held)
+        assert v.delta_m == diagram.delta_m_fixed(-1e8, 2e7, held)
+
+
+def test_prestress_leaves_service_verdicts_unchanged():
+    section = prestressed_beam()
+    d = deck(("G", "els_char", 0.0, -1e8, 0.0), ("G", "elu", 0.0, -1.5e8, 0.0))
+    plain = section.justify(d)
+    prestressed = section.justify(d, prestress=state())
+    assert fields(prestressed.verdicts[0]) == fields(plain.verdicts[0])
+    assert prestressed.verdicts[1].ratio != plain.verdicts[1].ratio
+    weighted = section.justify(d, prestress=state(), reconciliation=k.Reconciliation.weighted_law(0.3))
+    assert [fields(v) for v in weighted.verdicts] == [fields(v) for v in prestressed.verdicts]
+
+
+def crack_ratio(section, limit_state, w_lim):
+    kind = {"els_char": "characteristic", "els_freq": "frequent", "els_qp": "quasi_permanent"}[limit_state]
+    sls = section.sls_stress(0.0, -1.5e8, 0.0, kind)
+    w_k = section.crack_width_section(0.0, -1.5e8, 0.0).w_k
+    return max(sls.sigma_c / sls.sigma_c_limit, sls.sigma_s / sls.sigma_s_limit, w_k / w_lim)
+
+
+@pytest.mark.parametrize("steel, limit_state, w_lim", [
+    (B500, "els_char", 0.3),
+    (B500.with_exposition_xf("XC1"), "els_freq", 0.4),
+    (B500.with_exposition_xf("X0"), "els_char", 0.4),
+    (B500.with_exposition_xf("XD1"), "els_char", 0.3),
+    (B500.with_fissure_max(quasi_permanent=0.2), "els_qp", 0.2),
+    (B500.with_fissure_max(quasi_permanent=0.2), "els_char", 0.3),
+    (B500.with_fissure_max(quasi_permanent=0.2).with_exposition_xf("XC1"), "els_freq", 0.4),
+    (B500.with_fissure_max(frequent=0.25).with_exposition_xf("XC1"), "els_char", 0.25),
+])
+def test_crack_width_limit_by_leg_and_by_exposure(steel, limit_state, w_lim):
+    section = beam(steel)
+    v = one(section, "G", limit_state, 0.0, -1.5e8, 0.0, crack=True)
+    assert v.ratio == pytest.approx(crack_ratio(section, limit_state, w_lim), rel=1e-12)
+
+
+@pytest.mark.parametrize("section, limit_state", [
+    (prestressed_beam(), "els_char"),  # a section with tendons
+    (beam(B500.with_fissure_max(frequent=0.01)), "els_char_non_fissure"),
+])
+def test_crack_width_left_out(section, limit_state):
+    with_crack = one(section, "G", limit_state, 0.0, -1e8, 0.0, crack=True)
+    without = one(section, "G", limit_state, 0.0, -1e8, 0.0)
+    assert fields(with_crack) == fields(without)
+
+
+def test_a_crack_beyond_its_limit_fails_the_verdict():
+    v = one(beam(B500.with_fissure_max(frequent=0.1)), "G", "els_char", 0.0, -1.5e8, 0.0, crack=True)
+    assert v.ratio == pytest.approx(0.23288 / 0.1, rel=RATIO_TOL)
+    assert (v.justified, v.equilibrium) == (False, True)
+
+
+def l_section():
+    section = k.ConcreteSection([(0, 0), (600, 0), (600, 200), (200, 200), (200, 800), (0, 800)], C30)
+    section.add_bar_array_dia([(50.0, 50.0), (550.0, 50.0), (50.0, 750.0), (150.0, 750.0)], 20.0, B500)
+    return section
+
+
+def test_targets_in_the_deck_frame():
+    square = beam()
+    assert one(square, "G", "elu", 1.0, 2.0, 3.0).target == (1.0, 3.0, 2.0)
+    section = l_section()
+    x0, y0, theta = section.brut_frame()
+    assert theta != 0.0
+    n, m_x, m_y = 1e5, 2e7, 3e7
+    target = section.justify(deck(("G", "elu", n, m_x, m_y), frame="brut")).verdicts[0].target
+    c, s = math.cos(theta), math.sin(theta)
+    assert target == pytest.approx((n, c * m_y - s * m_x + n * x0, c * m_x + s * m_y + n * y0), rel=1e-14)
+
+
+def test_n_points_zero_asks_for_eight_angles():
+    d = deck(("G", "elu", 0.0, -1.5e8, 5e7))
+    zero, eight = beam().justify(d, n_points=0), beam().justify(d, n_points=8)
+    assert fields(zero.verdicts[0]) == fields(eight.verdicts[0])
+    assert zero.verdicts[0].ratio != beam().justify(d).verdicts[0].ratio
+
+
+def test_verdict_objects():
+    result = beam().justify(deck(("G", "elu", 0.0, -1e8, 0.0), section="P1"))
+    assert result.verdicts is not result.verdicts and result.verdicts[0] is not result.verdicts[0]
+    assert fields(result.verdicts[0]) == fields(result.verdicts[0])
+    assert [name for name in dir(k.EffortVerdict) if not name.startswith("_")] == sorted(
+        ["label", "situation", "limit_state", "target", "ratio", "delta_m", "equilibrium", "exceeded", "justified"])
+    with pytest.raises(TypeError):
+        k.EffortVerdict()
+    with pytest.raises(AttributeError):
+        result.justified = False
+
+
+# --- Arguments and errors
+
+
+@pytest.mark.parametrize("options, message", [
+    ({"deformation": "loose", "fixer": "z"}, "unknown deformation mode 'loose' (expected 'bornees' or 'non_bornees')"),
+    ({"fixer": "Z"}, "unknown fixed component 'z' (expected 'n', 'mx', or 'my')"),
+])
+def test_option_words(options, message):
+    with pytest.raises(k.KorvalError, match=re.escape(message)):
+        beam().justify(deck(("G", "elu", 0.0, -1e8, 0.0)), **options)
+
+
+@pytest.mark.parametrize("argument, value", [
+    ("sollicitation", None), ("prestress", 3), ("reconciliation", "x"), ("n_points", -1), ("pivot_c", 1.0),
+])
+def test_argument_conversion_notes_the_parameter(argument, value):
+    kwargs = {"sollicitation": deck(("G", "elu", 0.0, -1e8, 0.0)), argument: value}
+    with pytest.raises(TypeError if argument != "n_points" else (TypeError, OverflowError, ValueError)) as error:
+        beam().justify(**kwargs)
+    assert any(argument in note for note in getattr(error.value, "__notes__", []))
+
+
+def test_words_are_read_after_every_conversion():
+    with pytest.raises(TypeError) as error:
+        beam().justify(deck(), deformation="loose", crack="yes")
+    assert any("crack" in note for note in error.value.__notes__)
+    with pytest.raises(k.KorvalError, match="unknown deformation mode 'loose'"):
+        prestressed_beam().justify_total_prestress(deck(), state(), (0.0, 0.0, 0.0), deformation="LOOSE", fixer="z")
+
+
+def test_engine_errors_end_the_call():
+    missing_g = k.Sollicitation("d")
+    missing_g.add_action("Q", 0.0, -1e8, limit_state="elu")
+    with pytest.raises(k.KorvalError, match="at least one permanent"):
+        beam().justify(missing_g)
+
+
+# --- Justification under a total prestress
+
+
+def total_deck():
+    d = k.Sollicitation("deck", frame="section")
+    d.add_action("G", 0.0, -1e8, limit_state="els_char")
+    d.add_action("G", 0.0, -1.2e8, limit_state="elu")
+    return d
+
+
+def test_total_equal_to_the_isostatic_action_is_a_plain_justification():
+    section, st = prestressed_beam(), state()
+    iso = section.prestress_isostatic_action(st)
+    result, decomposition = section.justify_total_prestress(total_deck(), st, iso)
+    assert decomposition.hyperstatic == (0.0, 0.0, 0.0) and decomposition.isostatic == iso
+    plain = section.justify(total_deck(), prestress=st)
+    assert [fields(v) for v in result.verdicts] == [fields(v) for v in plain.verdicts]
+    assert not any("P_hyper" in v.label for v in result.verdicts)
+
+
+def test_hyperstatic_effort_joins_every_group():
+    section, st = prestressed_beam(), state()
+    iso = section.prestress_isostatic_action(st)
+    total = (iso[0], iso[1] + 3e7, iso[2])
+    result, decomposition = section.justify_total_prestress(total_deck(), st, total)
+    assert decomposition.hyperstatic == pytest.approx((0.0, 3e7, 0.0), abs=1e-6)
+    # One P_hyper per group: each G variant pairs with it once (no doubled combinations).
+    assert [v.label for v in result.verdicts] == [
+        "G[fav]+P_hyper", "G[def]+P_hyper", "G[fav]+P_hyper", "G[def]+P_hyper"]
+    assert [v.limit_state for v in result.verdicts] == ["els_caracteristique"] * 2 + ["elu_durable"] * 2
+
+    # The same deck with the effort written by hand: P_hyper has rho 0, so the tendons carry the
+    # state with xi_1 = 0 in the ultimate verdicts, and the service verdicts see no prestress.
+    by_hand = total_deck()
+    h = decomposition.hyperstatic
+    for limit_state in ("els_char", "elu"):
+        by_hand.add_action("P", *h, limit_state=limit_state, rho=0.0, pre_weighted=True, label="P_hyper")
+    same = section.justify(by_hand, prestress=st)
+    assert [fields(v) for v in result.verdicts] == [fields(v) for v in same.verdicts]
+    without_state = section.justify(by_hand)
+    assert [fields(v) for v in result.verdicts[:2]] == [fields(v) for v in without_state.verdicts[:2]]
+
+
+def test_decomposition_does_not_depend_on_deck_or_options():
+    section, st = prestressed_beam(), state(900.0)
+    iso = section.prestress_isostatic_action(st)
+    total = (iso[0] + 1e4, iso[1] + 1e7, iso[2])
+    expected = section.decompose_total_prestress(st, total)
+    for d, options in ((total_deck(), {}), (deck(), {"n_points": 8, "fixer": "mx"}),
+                       (total_deck(), {"reconciliation": k.Reconciliation.weighted_law(0.5), "crack": True})):
+        _, decomposition = section.justify_total_prestress(d, st, total, **options)
+        assert (decomposition.total, decomposition.isostatic, decomposition.hyperstatic) == (
+            expected.total, expected.isostatic, expected.hyperstatic)
+
+
+@pytest.mark.parametrize("argument, value, error", [
+    ("prestress", None, TypeError),
+    ("total_prestress", [0.0, 0.0, 0.0], TypeError),
+    ("total_prestress", (0.0, 0.0), ValueError),
+])
+def test_total_prestress_arguments(argument, value, error):
+    kwargs = {"sollicitation": total_deck(), "prestress": state(), "total_prestress": (0.0, 0.0, 0.0)}
+    kwargs[argument] = value
+    with pytest.raises(error) as raised:
+        prestressed_beam().justify_total_prestress(**kwargs)
+    assert any(argument in note for note in getattr(raised.value, "__notes__", []))
+
+
+def test_total_prestress_result_shape_and_caller_deck_unchanged():
+    section, d = prestressed_beam(), total_deck()
+    before = [c.label for c in d.combine()]
+    pair = section.justify_total_prestress(d, state(), (1e5, 0.0, 0.0))
+    assert isinstance(pair, tuple) and len(pair) == 2
+    assert isinstance(pair[0], k.JustificationResult) and isinstance(pair[1], k.PrestressDecomposition)
+    assert [c.label for c in d.combine()] == before
+
+
+# --- The interpreter lock is released, the borrows are held
+
+
+def test_borrows_held_while_the_lock_is_released():
+    section = beam()
+    d = k.Sollicitation("deck", frame="section")
+    for i in range(60):
+        d.add_action("G", -1e4 * i, -1e8, limit_state="elu", pre_weighted=True)
+    done = threading.Event()
+    outcome = {}
+
+    def run():
+        outcome["result"] = section.justify(d, n_points=96)
+        done.set()
+
+    worker = threading.Thread(target=run)
+    worker.start()
+    seen = {"section": None, "deck": None, "gross": None}
+    added = 0  # changes that landed before the call took its borrows
+    while not done.is_set():
+        try:
+            section.add_bar(10.0, 10.0, 1.0, B500)
+            added += 1
+        except RuntimeError as error:
+            seen["section"] = str(error)
+        try:
+            d.add_action("G", 0.0, 0.0, limit_state="elu", pre_weighted=True)
+            added += 1
+        except RuntimeError as error:
+            seen["deck"] = str(error)
+        if seen["section"] and seen["deck"]:
+            seen["gross"] = section.gross_properties()
+            break
+        time.sleep(0.001)
+    worker.join()
+    assert seen["section"] == seen["deck"] == "Already borrowed"
+    assert seen["gross"][0] == B * H
+    assert added == 0 and section.n_bars == 4 and len(outcome["result"].verdicts) == 60
+
+
+# --- Determinism across worker counts
+
+VERDICTS = """
+import sys
+import korval._korval as k
+section = k.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], k.ConcreteMaterial.eurocode(30))
+section.add_bar_array_dia([(50, 50), (250, 50), (50, 550), (250, 550)], 20.0, k.SteelMaterial.eurocode(500))
+deck = k.Sollicitation("deck")
+for i in range(6):
+    deck.add_action("G", -4e5 * i, -1e8 + 3e7 * i, 2e7 * i, limit_state="elu", pre_weighted=True)
+for v in section.justify(deck, n_points=36).verdicts:
+    sys.stdout.write(" ".join(x.hex() for x in (*v.target, v.ratio, v.delta_m)) + str(v.exceeded) + "\\n")
+"""
+
+
+def test_verdicts_are_the_same_with_one_and_eight_workers():
+    runs = []
+    for workers in ("1", "8"):
+        env = dict(os.environ, OMP_NUM_THREADS=workers)
+        done = subprocess.run([sys.executable, "-c", VERDICTS], env=env, capture_output=True, text=True, check=True)
+        runs.append(done.stdout)
+    assert runs[0] == runs[1] and runs[0].count("\n") == 6
