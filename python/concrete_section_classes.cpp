@@ -272,12 +272,30 @@ const ClassDef concrete_section_class(
             "excluded."),
         method<"biaxial($self, n, n_points=48, prestress=None, reconciliation=None)", section_biaxial>(
             "Biaxial bending diagram at fixed axial force `n`."),
+        method<"justify($self, sollicitation, deformation=\"bornees\", fixer=\"n\", pivot_c=True, n_points=24, "
+               "crack=False, prestress=None, reconciliation=None)",
+               concrete_section_justify>(
+            "Justify the section under every combination of `sollicitation`. An ultimate combination is\n"
+            "measured against the biaxial diagram at its axial force (`n_points` angles; `fixer` \"n\" along\n"
+            "the moment ray, \"mx\" or \"my\" with that component held), and, with `deformation=\"bornees\"`,\n"
+            "also needs a plane-section equilibrium within the strain limits (`pivot_c` adds the centroid\n"
+            "against eps_c2). A service combination is checked by `sls_stress` and, with `crack=True` on a\n"
+            "cracked combination of a section without tendons, by the crack width. The tendons carry\n"
+            "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. The ultimate\n"
+            "ratio takes the diagram and the combination's moments about the gross centroid."),
         method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
             "section strain, the primary effort the cables exert."),
         method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
             "The `PRECONTRAINTE TOTALE` decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
             "into its isostatic part and the hyperstatic remainder."),
+        method<"justify_total_prestress($self, sollicitation, prestress, total_prestress, reconciliation=None, "
+               "deformation=\"bornees\", fixer=\"n\", pivot_c=True, n_points=24, crack=False)",
+               concrete_section_justify_total_prestress>(
+            "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
+            "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
+            "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. Returns\n"
+            "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
         method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
             "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
             "Equilibrium with the section's own laws; with `prestress` (a `PrestressState`) the tendons\n"
@@ -343,24 +361,6 @@ const ClassDef concrete_section_class(
             "Each state is the given one after the losses up to that age. `sustained = (n, m_x, m_y)`\n"
             "is the sustained quasi-permanent action driving the creep term sigma_c,QP; it defaults to\n"
             "the prestress alone."),
-        method<"justify($self, sollicitation, deformation=\"bornees\", fixer=\"n\", pivot_c=True, n_points=24, "
-               "crack=False, prestress=None, reconciliation=None)",
-               concrete_section_justify>(
-            "Justify the section under every combination of `sollicitation`. An ultimate combination is\n"
-            "measured against the biaxial diagram at its axial force (`n_points` angles; `fixer` \"n\" along\n"
-            "the moment ray, \"mx\" or \"my\" with that component held), and, with `deformation=\"bornees\"`,\n"
-            "also needs a plane-section equilibrium within the strain limits (`pivot_c` adds the centroid\n"
-            "against eps_c2). A service combination is checked by `sls_stress` and, with `crack=True` on a\n"
-            "cracked combination of a section without tendons, by the crack width. The tendons carry\n"
-            "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. The ultimate\n"
-            "ratio takes the diagram and the combination's moments about the gross centroid."),
-        method<"justify_total_prestress($self, sollicitation, prestress, total_prestress, reconciliation=None, "
-               "deformation=\"bornees\", fixer=\"n\", pivot_c=True, n_points=24, crack=False)",
-               concrete_section_justify_total_prestress>(
-            "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
-            "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
-            "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. Returns\n"
-            "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
         method<"sls_stress($self, n, m_x, m_y, combination=\"characteristic\", alpha_cc=1.0, cracked=True)",
                concrete_section_sls_stress>(
             "EN 1992 cl. 7.2 service stresses under `(n, m_x, m_y)` (`m_x = integral sigma y`,\n"
