@@ -36,30 +36,8 @@ LIBRARY = [
     "points_cercle",
 ]
 
-# Names whose classes or functions have not landed yet; this shrinks to empty.
-BUILT = {
-    "__version__", "KorvalError", "library", "WallMode", "Governing", "Disposition",
-    "Material", "Geometry", "GeometricResults", "PlasticResults", "MaterialRegion", "CompoundGeometry",
-    "Section", "SolvedSection", "WarpingResults", "StressResult", "PointStress", "import_dxf",
-    "import_dxf_composite", "CompositeSection", "CompositeSolvedSection", "CompositeResults",
-    "CompositeWarpingResults", "YieldMoments", "RegionStress", "CompositeStressResult",
-    "CompositePointStress", "Mesh", "import_gmsh", "ThinWallSection", "ThinWallResults", "WallStress", "WarpingField",
-    "ConcreteMaterial", "PiecewiseCubic", "SteelMaterial", "StrandMaterial", "StructuralSteel",
-    "ConcreteSection", "UltimateResult", "PrestressState", "Reconciliation", "PrestressDecomposition",
-    "transform_effort", "xi_1", "xi_bond",
-    "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
-    "SlsStressVerdict", "EffortVerdict", "JustificationResult",
-    "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
-    "StressState", "TimeDependent", "PrestressLosses", "relaxation_loss",
-    "Sollicitation", "CombinedAction", "SizingTarget", "ExposureClass", "CrackWidth", "SimplifiedCrackVerdict",
-    "crack_width", "simplified_crack", "crack_control_min_as", "crack_control_k",
-    "ReinfZone", "SizingOptions", "ZoneSizingResult", "SizingResult",
-    "MomentCurvature", "MomentInteraction", "BiaxialDiagram",
-    "ShearVerdict", "PrincipalStressVerdict", "BrittleFailureVerdict", "Pivot3Verdict", "FatigueVerdict",
-    "CoverZoneVerdict", "v_rd_c", "v_rd_s", "v_rd_max",
-}
-BUILT |= {"MemberKind", "DiameterCatalogue", "LitsSpec", "PlacementRules", "ZoneSpec", "BarLayout", "PlacementResult"}
-PENDING = set(FULL) - BUILT
+# Names whose classes or functions have not landed yet: none any more.
+PENDING: set[str] = set()
 LIBRARY_PENDING: set[str] = set()
 
 
