@@ -151,6 +151,14 @@ def test_rectangle_torsion_constant_against_the_series(msh, name):
     assert mesh.warping(poissons_ratio=0.3).a_sx == steel.a_sx
 
 
+@pytest.mark.parametrize("poissons_ratio, entry", [(1e200, "a_sx"), (1e300, "cw"), (math.nan, "cw")])
+def test_mesh_warping_refuses_a_property_set_it_cannot_finish(msh, poissons_ratio, entry):
+    # The shear denominator overflows (or is not a number): no infinite shear area.
+    mesh = k.import_gmsh(msh["rectangle_t6"].path)
+    with pytest.raises(k.KorvalError, match=f"^singular warping system: non-finite {entry}$"):
+        mesh.warping(poissons_ratio)
+
+
 def test_curved_six_node_circle_torsion_constant(msh, ext):
     mesh = k.import_gmsh(msh["circle_t6"].path)
     # Gmsh puts the boundary mid-side nodes on the circle, off the chord midpoints.

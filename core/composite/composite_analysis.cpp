@@ -58,8 +58,9 @@ Result<ShearWeightedSolve> shear_weighted_solve(const CompositeSection& section,
     std::vector<double> element_shear_moduli = per_element(mesh.mesh, section.regions, shear_modulus);
     Result<WarpingSolution> solution = solver.solve(moments, element_shear_moduli, element_poissons_ratios);
     if (!solution.ok()) return std::move(solution).error();
-    const double gj = solved_torsion_constant(solution.value(), moments.ixx, moments.iyy);
-    return ShearWeightedSolve{gj, std::move(solution->omega), std::move(element_shear_moduli)};
+    const Result<double> gj = solved_torsion_constant(solution.value(), moments.ixx, moments.iyy);
+    if (!gj.ok()) return gj.error();
+    return ShearWeightedSolve{gj.value(), std::move(solution->omega), std::move(element_shear_moduli)};
 }
 
 }  // namespace
@@ -100,20 +101,20 @@ Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection&
     WarpingSolver solver(mesh);
     Result<WarpingSolution> solution = solver.solve(moments, moduli, ratios);
     if (!solution.ok()) return std::move(solution).error();
+    // Regions of different Poisson's ratios need the shear-weighted solve; it runs
+    // first, so a system it cannot factor is reported as such.
+    std::optional<TorsionWeighting> torsion;
+    if (!shares_one_poissons_ratio(section.regions)) {
+        Result<ShearWeightedSolve> shear = shear_weighted_solve(section, local, centroid, ratios, solver);
+        if (!shear.ok()) return std::move(shear).error();
+        torsion = TorsionWeighting{std::move(shear->omega), std::move(shear->element_shear_moduli), shear->gj};
+    }
     std::vector<Point> centred = centred_nodes(mesh.nodes, centroid.x, centroid.y);
     Result<WarpingResults> weighted =
         warping_properties(solution.value(), mesh.elements, centred, moments, moduli, ratios, composite.nu_eff);
     if (!weighted.ok()) return std::move(weighted).error();
     const double ej = weighted->j;
-
-    double gj = composite.ga * ej / composite.ea;
-    std::optional<TorsionWeighting> torsion;
-    if (!shares_one_poissons_ratio(section.regions)) {
-        Result<ShearWeightedSolve> shear = shear_weighted_solve(section, local, centroid, ratios, solver);
-        if (!shear.ok()) return std::move(shear).error();
-        gj = shear->gj;
-        torsion = TorsionWeighting{std::move(shear->omega), std::move(shear->element_shear_moduli), gj};
-    }
+    const double gj = torsion ? torsion->rigidity : composite.ga * ej / composite.ea;
 
     std::vector<std::string> names;
     names.reserve(section.regions.size());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "shear_integrals.hpp"
@@ -20,10 +22,46 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
     return sum;
 }
 
+// The property set is returned only if it is usable: every entry finite (j, checked
+// when it is taken, also positive; each beta_*_minus is its beta_*_plus negated).
+// The one exception is a_sxy, infinite when the shear functions do not couple at
+// all (kxy = 0, as a mirror-symmetric mesh may give).
+Result<WarpingResults> usable(const WarpingResults& r) {
+    const std::pair<const char*, double> entries[] = {
+        {"cw", r.cw},
+        {"x_se", r.x_se},
+        {"y_se", r.y_se},
+        {"x_st", r.x_st},
+        {"y_st", r.y_st},
+        {"a_sx", r.a_sx},
+        {"a_sy", r.a_sy},
+        {"beta_x_plus", r.beta_x_plus},
+        {"beta_y_plus", r.beta_y_plus},
+        {"x11_se", r.x11_se},
+        {"y22_se", r.y22_se},
+        {"x11_st", r.x11_st},
+        {"y22_st", r.y22_st},
+        {"a_s11", r.a_s11},
+        {"a_s22", r.a_s22},
+        {"beta_11_plus", r.beta_11_plus},
+        {"beta_22_plus", r.beta_22_plus},
+    };
+    for (const auto& [name, value] : entries) {
+        if (!std::isfinite(value)) {
+            return engine_error(EngineErrorKind::SingularWarpingSystem, std::string("non-finite ") + name);
+        }
+    }
+    if (std::isnan(r.a_sxy)) return engine_error(EngineErrorKind::SingularWarpingSystem, "non-finite a_sxy");
+    return r;
+}
+
 }  // namespace
 
-double solved_torsion_constant(const WarpingSolution& solution, double ixx, double iyy) {
-    return ixx + iyy - dot(solution.omega, solution.torsion_load);
+Result<double> solved_torsion_constant(const WarpingSolution& solution, double ixx, double iyy) {
+    const double j = ixx + iyy - dot(solution.omega, solution.torsion_load);
+    if (!std::isfinite(j)) return engine_error(EngineErrorKind::SingularWarpingSystem, "non-finite j");
+    if (!(j > 0.0)) return engine_error(EngineErrorKind::SingularWarpingSystem, "non-positive j");
+    return j;
 }
 
 Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::span<const Tri6> elements,
@@ -36,6 +74,8 @@ Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::
     if (std::max(std::fabs(e), 1.0) * 1e-12 > std::fabs(ds)) {  // a NaN passes
         return engine_error(EngineErrorKind::SingularWarpingSystem, "degenerate section: shear denominator ~ 0");
     }
+    const Result<double> j = solved_torsion_constant(solution, ixx, iyy);
+    if (!j.ok()) return j.error();
 
     const PrincipalAxes axes = principal_axes(ixx, iyy, ixy);
     const double i11 = axes.i11;
@@ -49,7 +89,7 @@ Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::
     const double f_psi = dot(solution.torsion_load, solution.psi);
 
     WarpingResults r;
-    r.j = solved_torsion_constant(solution, ixx, iyy);
+    r.j = j.value();
     r.x_se = (nu / 2.0 * in.sx - f_phi) / ds;
     r.y_se = (nu / 2.0 * in.sy + f_psi) / ds;
     r.cw = r.x_se * in.iyw + ((in.iw - in.qw * in.qw / in.area) - r.y_se * in.ixw);
@@ -84,7 +124,7 @@ Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::
     r.beta_11_plus = -r.beta_11_minus;
     r.beta_22_minus = in.b22 / i22 - 2.0 * r.x11_se;
     r.beta_22_plus = -r.beta_22_minus;
-    return r;
+    return usable(r);
 }
 
 Result<WarpingResults> warping_properties_homogeneous(const WarpingSolution& solution,

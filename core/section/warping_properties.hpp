@@ -16,8 +16,8 @@ namespace korval {
 
 // Coordinates relative to the centroid; lengths in mm. The 11 and 22 axes are the
 // principal axes at the angle atan2(ixx - i11, ixy). Each beta_*_plus is the exact
-// negative of its beta_*_minus. Unguarded divisions (a zero kxy, ixx, i11, ...)
-// leave infinite or not-a-number entries in place.
+// negative of its beta_*_minus. Every entry is finite and j is positive, except
+// a_sxy, which is infinite when the shear functions do not couple (kxy = 0).
 struct WarpingResults {
     double j = 0.0;              // St-Venant torsion constant, mm^4
     double cw = 0.0;             // warping constant, mm^6
@@ -46,13 +46,17 @@ struct WarpingResults {
 
 // The torsion constant of a solve: ixx + iyy - omega . torsion_load (node order),
 // with the second moments the solve was given (weighted ones give a rigidity).
-double solved_torsion_constant(const WarpingSolution& solution, double ixx, double iyy);
+// Fails with "singular warping system: non-finite j" or "... non-positive j" when
+// the solve has lost it.
+Result<double> solved_torsion_constant(const WarpingSolution& solution, double ixx, double iyy);
 
 // `centred` and `moments` must be those the solve used. Per-element weights and
 // Poisson's ratios enter the integrals; `nu` enters the shear denominator
 // 2 (1 + nu) (ixx iyy - ixy^2) and the Poisson terms of the elasticity shear centre.
 // Fails with "singular warping system: degenerate section: shear denominator ~ 0"
-// when that denominator is negligible (nu = -1, or no second moments).
+// when that denominator is negligible (nu = -1, or no second moments), and with
+// "singular warping system: non-finite <entry>" when the solve left an unusable
+// property set, and with the torsion constant's own error.
 Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::span<const Tri6> elements,
                                           std::span<const Point> centred, const PolygonMoments& moments,
                                           std::span<const double> modulus_weights,

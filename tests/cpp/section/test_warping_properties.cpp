@@ -185,3 +185,41 @@ KTEST(property_integrals_are_the_same_for_one_worker_and_many) {
     const WarpingResults many = with_threads(8, properties);
     CHECK(std::memcmp(&one, &many, sizeof(WarpingResults)) == 0);
 }
+
+KTEST(torsion_constant_must_be_finite_and_positive) {
+    // ixx + iyy - omega . torsion_load on two nodes.
+    struct Case {
+        double ixx, iyy, load;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3.0, 2.0, 1.5, "<ok>"},
+        {1.0, 0.5, 4.0, "singular warping system: non-positive j"},
+        {1.0, 1.0, 2.0, "singular warping system: non-positive j"},
+        {1e308, 1e308, 0.0, "singular warping system: non-finite j"},
+        {1.0, 1.0, std::nan(""), "singular warping system: non-finite j"},
+    };
+    for (const Case& c : cases) {
+        const WarpingSolution solution{{0.0, 1.0}, {}, {}, {0.0, c.load}};
+        const Result<double> j = solved_torsion_constant(solution, c.ixx, c.iyy);
+        CHECK_EQ(failure_of(j), std::string(c.expected));
+        if (j.ok()) CHECK_EQ(j.value(), c.ixx + c.iyy - c.load);
+    }
+}
+
+KTEST(a_lost_torsion_constant_fails_the_property_set) {
+    // A warping function scaled up far past its solution drives j negative.
+    const SolvedSection s = solved(rectangle(100, 50), 25.0, material_with_nu(0.3));
+    WarpingSolution lost = s.solution;
+    for (double& w : lost.omega) w *= 1e3;
+    const Result<WarpingResults> result =
+        warping_properties_homogeneous(lost, s.mesh.elements, s.centred_nodes, s.moments, 0.3);
+    CHECK_EQ(failure_of(result), std::string("singular warping system: non-positive j"));
+}
+
+KTEST(overflowing_shear_properties_fail_naming_the_entry) {
+    // A huge finite Poisson's ratio overflows the shear denominator's square.
+    const Result<SolvedSection> result =
+        analyze_section(Section{rectangle(100, 50), material_with_nu(1e200)}, analysis_mesh_options(50.0));
+    CHECK_EQ(failure_of(result), std::string("singular warping system: non-finite a_sx"));
+}
