@@ -457,8 +457,12 @@ def test_argument_errors_name_the_parameter():
 
 # --- Determinism across worker counts
 
+# NumPy is imported before the script makes any float: under the leak check, NumPy's
+# import-time objects are matched by their allocation stacks, and floats the script
+# had freed would lend them its own stacks through the interpreter's free list.
 SWEEPS = """
 import math, sys
+import numpy
 import korval._korval as k
 C30 = k.ConcreteMaterial.eurocode(30.0)
 B500 = k.SteelMaterial.eurocode(500.0, hardening=True)
