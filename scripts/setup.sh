@@ -11,13 +11,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 venv="${KORVAL_VENV:-$root/.venv}"
 python="${KORVAL_PYTHON:-python3.11}"
 
-# OpenBLAS serves CHOLMOD's dense kernels. Analyses run from several threads at once, so
-# the BLAS must be safe to call concurrently: the serial OpenBLAS is not (its buffer pool
-# is unlocked; two analyses corrupt each other's factors). The pthread build locks its
-# pool; the sparse-solver adapter sets it to one thread per call, so it runs on the
-# caller's thread beside our own worker pool, as fast as the serial build and about
-# twice as fast as the reference BLAS on large meshes.
-system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev libopenblas0-pthread)
+# The reference BLAS and LAPACK serve CHOLMOD's dense kernels. Analyses run from several
+# threads at once, so the BLAS must be safe to call concurrently: the serial OpenBLAS is
+# not (its buffer pool is unlocked; two analyses corrupt each other's factors). The
+# pthread build is safe but serialises concurrent factorisations on its locks: 64
+# analyses on 8 workers ran 1.3x faster than on one, against 6.6x with the reference
+# BLAS, which is about 2x slower only on a single factorisation of 2e5 elements.
+system_packages=(build-essential libsuitesparse-dev libeigen3-dev libpolyclipping-dev libblas3 liblapack3)
 # The tests write their mesh files with gmsh from PyPI, whose library links the X11
 # and OpenGL client libraries even when it runs without a display.
 system_packages+=(libglu1-mesa libgl1 libx11-6 libxext6 libxrender1 libxcursor1 libxfixes3 libxft2 libxinerama1
@@ -33,7 +33,7 @@ fi
 
 # Another BLAS installed later would take over the alternatives in automatic mode.
 arch_dir="/usr/lib/$(gcc -print-multiarch)"
-for pair in openblas-pthread/libblas.so.3 openblas-pthread/liblapack.so.3; do
+for pair in blas/libblas.so.3 lapack/liblapack.so.3; do
     update-alternatives --set "${pair#*/}-$(gcc -print-multiarch)" "$arch_dir/$pair" >/dev/null
 done
 

@@ -162,17 +162,3 @@ def test_first_array_from_two_threads_does_not_hang(attempt):
     # The first array conversion imports NumPy, which releases the interpreter lock
     # while the other thread asks for the same bridge.
     subprocess.run([sys.executable, "-c", FIRST_USE_FROM_TWO_THREADS], check=True, timeout=60)
-
-
-def test_an_openblas_runs_each_factorisation_on_its_callers_thread():
-    """The threaded OpenBLAS build is safe to call from several threads; the solver sets it
-    to one thread per call so that it starts no pool of its own beside the worker pool."""
-    import ctypes
-
-    try:
-        blas = ctypes.CDLL("libblas.so.3", mode=ctypes.RTLD_GLOBAL)
-        threads = blas.openblas_get_num_threads
-    except (OSError, AttributeError):
-        pytest.skip("the BLAS in use is not OpenBLAS")
-    k.Section(k.library.rectangular_section(10.0, 10.0)).analyze(1.0)
-    assert threads() == 1

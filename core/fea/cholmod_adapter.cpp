@@ -1,6 +1,5 @@
 #include "cholmod_adapter.hpp"
 
-#include <dlfcn.h>
 #include <suitesparse/cholmod.h>
 
 #include <algorithm>
@@ -17,28 +16,6 @@ namespace korval::fea {
 static_assert(sizeof(SuiteSparse_long) == sizeof(std::int64_t) && std::is_signed_v<SuiteSparse_long>,
               "the sparse solver's index type must match LowerCscMatrix");
 
-namespace {
-
-// The dense kernels run on the OpenBLAS build that is safe to call from several
-// threads at once (analyses run side by side on a caller's thread pool). It would
-// also start a pool of its own beside our worker pool: one thread per call keeps
-// each factorisation on its caller's thread. Another BLAS is left as it is.
-void keep_blas_on_calling_thread() {
-    static const bool done = [] {
-        void* blas = dlopen("libblas.so.3", RTLD_LAZY | RTLD_NOLOAD);
-        if (blas == nullptr) return false;
-        using SetThreads = void (*)(int);
-        if (auto set_threads = reinterpret_cast<SetThreads>(dlsym(blas, "openblas_set_num_threads"))) {
-            set_threads(1);
-        }
-        dlclose(blas);
-        return true;
-    }();
-    (void)done;
-}
-
-}  // namespace
-
 // The workspace outlives the factor: CHOLMOD frees the factor through it.
 struct CholeskyFactor::State {
     cholmod_common common{};
@@ -46,7 +23,6 @@ struct CholeskyFactor::State {
     bool started = false;
 
     State() {
-        keep_blas_on_calling_thread();
         started = cholmod_l_start(&common) != 0;
         if (!started) panic("sparse solver could not start");
         common.print = 0;  // failures are reported by status, never printed
