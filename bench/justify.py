@@ -10,13 +10,11 @@ one `biaxial` diagram at the same n and angle count as an ELU verdict. Each work
 in its own process (the pool's size is read from OMP_NUM_THREADS at start-up).
 """
 
-import math
 import os
-import subprocess
 import sys
-import time
 
 import korval as k
+from by_workers import best_time, report_by_workers  # shared with the sibling benchmarks
 
 
 def beam():
@@ -55,15 +53,6 @@ def deck(count, scale, kinds=("elu", "els_char")):
     return d
 
 
-def best_time(action, repeats=3):
-    """The best of `repeats` runs, in milliseconds."""
-    best = math.inf
-    for _ in range(repeats):
-        start = time.perf_counter()
-        action()
-        best = min(best, time.perf_counter() - start)
-    return 1e3 * best
-
 
 def measure():
     """Prints one line per run: name, milliseconds."""
@@ -86,18 +75,7 @@ def main():
         measure()
         return
     workers = sorted({1, os.cpu_count()})
-    figures = {}
-    for count in workers:
-        env = dict(os.environ, OMP_NUM_THREADS=str(count))
-        done = subprocess.run([sys.executable, __file__, "--measure"], env=env, capture_output=True, text=True,
-                              check=True)
-        for line in done.stdout.splitlines():
-            name, ms = line.split("\t")
-            figures.setdefault(name, []).append(float(ms))
-    print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} hardware threads; milliseconds by worker count")
-    print(f"{'run':>30} " + " ".join(f"{count:>9}" for count in workers))
-    for name, times in figures.items():
-        print(f"{name:>30} " + " ".join(f"{ms:9.3f}" for ms in times))
+    report_by_workers(__file__, workers, decimals=3)
 
 
 if __name__ == "__main__":

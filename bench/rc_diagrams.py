@@ -11,11 +11,10 @@ timed once for scale.
 
 import math
 import os
-import subprocess
 import sys
-import time
 
 import korval as k
+from by_workers import best_time, report_by_workers  # shared with the sibling benchmarks
 
 
 def polygon_section():
@@ -24,16 +23,6 @@ def polygon_section():
     bars = [(250.0 * math.cos(2 * math.pi * i / 20), 250.0 * math.sin(2 * math.pi * i / 20)) for i in range(20)]
     section.add_bar_array_dia(bars, 25.0, k.SteelMaterial.eurocode(500.0), True)
     return section
-
-
-def best_time(action, repeats=5):
-    """The best of `repeats` runs, in milliseconds."""
-    best = math.inf
-    for _ in range(repeats):
-        start = time.perf_counter()
-        action()
-        best = min(best, time.perf_counter() - start)
-    return 1e3 * best
 
 
 RUNS = {
@@ -48,7 +37,7 @@ def measure():
     """Prints one line per run: name, milliseconds."""
     section = polygon_section()
     for name, run in RUNS.items():
-        print(f"{name}\t{best_time(lambda: run(section)):.3f}")
+        print(f"{name}\t{best_time(lambda: run(section), 5):.3f}")
 
 
 def main():
@@ -56,18 +45,8 @@ def main():
         measure()
         return
     workers = sorted({1, 2, 4, os.cpu_count()})
-    figures = {}
-    for count in workers:
-        env = dict(os.environ, OMP_NUM_THREADS=str(count))
-        done = subprocess.run([sys.executable, __file__, "--measure"], env=env, capture_output=True, text=True,
-                              check=True)
-        for line in done.stdout.splitlines():
-            name, ms = line.split("\t")
-            figures.setdefault(name, []).append(float(ms))
-    print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} hardware threads; milliseconds by worker count")
-    print(f"{'run':>28} " + " ".join(f"{count:>9}" for count in workers))
-    for name, times in figures.items():
-        print(f"{name:>28} " + " ".join(f"{ms:9.2f}" for ms in times))
+    report_by_workers(__file__, workers, decimals=2)
+
 
 if __name__ == "__main__":
     main()
