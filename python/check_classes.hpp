@@ -4,11 +4,11 @@
 
 #include "concrete_section_classes.hpp"
 #include "frame/bind.hpp"
-#include "rc/brittle_failure.hpp"
-#include "rc/cover_zone.hpp"
-#include "rc/fatigue.hpp"
-#include "rc/pivot3.hpp"
-#include "rc/shear.hpp"
+#include "rc/ec2/brittle_failure.hpp"
+#include "rc/ec2/cover_zone.hpp"
+#include "rc/ec2/fatigue.hpp"
+#include "rc/ec2/pivot3.hpp"
+#include "rc/ec2/shear.hpp"
 
 namespace korval::py {
 

@@ -4,7 +4,7 @@
 
 #include "frame/option_words.hpp"
 #include "rc/ec2/crack_formulas.hpp"
-#include "rc/exposure.hpp"
+#include "rc/ec2/exposure.hpp"
 
 namespace korval::py {
 

@@ -6,11 +6,11 @@
 
 #include "enumerations.hpp"
 #include "frame/bind.hpp"
-#include "rc/combination.hpp"
 #include "prestress_classes.hpp"
-#include "rc/crack_width.hpp"
-#include "rc/justify.hpp"
-#include "rc/sls_stress.hpp"
+#include "rc/ec2/combination.hpp"
+#include "rc/ec2/crack_width.hpp"
+#include "rc/ec2/justify.hpp"
+#include "rc/ec2/sls_stress.hpp"
 
 namespace korval::py {
 

@@ -6,8 +6,8 @@
 
 #include "errors.hpp"
 #include "options.hpp"
-#include "rc/combination.hpp"
 #include "rc/concrete_material.hpp"
+#include "rc/ec2/combination.hpp"
 #include "rc/steel_material.hpp"
 #include "rc/strand_material.hpp"
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ktest.hpp"
-#include "rc/cover_zone.hpp"
+#include "rc/ec2/cover_zone.hpp"
 
 using korval::cover_zone_edge_samples;
 

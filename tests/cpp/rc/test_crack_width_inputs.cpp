@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ktest.hpp"
-#include "rc/crack_width.hpp"
+#include "rc/ec2/crack_width.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/stress_state.hpp"

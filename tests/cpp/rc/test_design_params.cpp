@@ -3,9 +3,9 @@
 #include <array>
 
 #include "ktest.hpp"
-#include "rc/crack_width.hpp"
-#include "rc/ec2_params.hpp"
-#include "rc/exposure.hpp"
+#include "rc/ec2/crack_width.hpp"
+#include "rc/ec2/ec2_params.hpp"
+#include "rc/ec2/exposure.hpp"
 
 using korval::Ec2Params;
 

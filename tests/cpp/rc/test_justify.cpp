@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "ktest.hpp"
-#include "rc/justify.hpp"
+#include "rc/ec2/justify.hpp"
 #include "rc_fixtures.hpp"
 
 using namespace korval;

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "ktest.hpp"
+#include "rc/ec2/pivot3.hpp"
+#include "rc/ec2/shear.hpp"
 #include "rc/ec2/shear_formulas.hpp"
-#include "rc/pivot3.hpp"
-#include "rc/shear.hpp"
 #include "rc_fixtures.hpp"
 
 using namespace rc_fixtures;

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "rc/combination.hpp"
+#include "rc/ec2/combination.hpp"
 #include "rc/resultants.hpp"
 
 namespace korval {

@@ -16,7 +16,7 @@
 
 #include "error.hpp"
 #include "linear_program.hpp"
-#include "rc/combination.hpp"
+#include "rc/ec2/combination.hpp"
 #include "rc/prestress.hpp"
 
 namespace korval {

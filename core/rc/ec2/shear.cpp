@@ -4,11 +4,11 @@
 #include <limits>
 #include <numbers>
 
-#include "ec2/shear_formulas.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/plastic.hpp"
 #include "geometry/region.hpp"
-#include "section_properties.hpp"
+#include "rc/section_properties.hpp"
+#include "shear_formulas.hpp"
 
 namespace korval {
 

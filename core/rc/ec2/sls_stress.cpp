@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "concrete_modifiers.hpp"
-#include "section_properties.hpp"
-#include "stress_state.hpp"
+#include "rc/concrete_modifiers.hpp"
+#include "rc/section_properties.hpp"
+#include "rc/stress_state.hpp"
 
 namespace korval {
 

@@ -15,7 +15,7 @@
 #include "combination.hpp"
 #include "ec2_params.hpp"
 #include "error.hpp"
-#include "prestress.hpp"
+#include "rc/prestress.hpp"
 
 namespace korval {
 

@@ -10,7 +10,7 @@
 #include "ec2_params.hpp"
 #include "error.hpp"
 #include "options.hpp"
-#include "prestress.hpp"
+#include "rc/prestress.hpp"
 
 namespace korval {
 

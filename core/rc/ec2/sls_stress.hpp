@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "concrete_section.hpp"
 #include "ec2_params.hpp"
 #include "error.hpp"
+#include "rc/concrete_section.hpp"
 
 namespace korval {
 

@@ -5,12 +5,12 @@
 #include <numbers>
 #include <vector>
 
-#include "ec2/crack_formulas.hpp"
+#include "crack_formulas.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/plastic.hpp"
 #include "geometry/region.hpp"
-#include "section_properties.hpp"
-#include "stress_state.hpp"
+#include "rc/section_properties.hpp"
+#include "rc/stress_state.hpp"
 
 namespace korval {
 

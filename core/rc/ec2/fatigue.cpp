@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "stress_state.hpp"
+#include "rc/stress_state.hpp"
 
 namespace korval {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "section_properties.hpp"
-#include "ultimate.hpp"
+#include "rc/section_properties.hpp"
+#include "rc/ultimate.hpp"
 
 namespace korval {
 

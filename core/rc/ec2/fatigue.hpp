@@ -11,7 +11,7 @@
 
 #include "error.hpp"
 #include "options.hpp"
-#include "prestress.hpp"
+#include "rc/prestress.hpp"
 
 namespace korval {
 

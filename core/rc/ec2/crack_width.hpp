@@ -9,9 +9,9 @@
 #include <array>
 #include <optional>
 
-#include "concrete_section.hpp"
 #include "ec2_params.hpp"
 #include "error.hpp"
+#include "rc/concrete_section.hpp"
 
 namespace korval {
 

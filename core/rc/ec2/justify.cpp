@@ -6,11 +6,11 @@
 #include <span>
 #include <utility>
 
-#include "biaxial.hpp"
 #include "crack_width.hpp"
-#include "equilibrium.hpp"
 #include "exposure.hpp"
-#include "section_properties.hpp"
+#include "rc/biaxial.hpp"
+#include "rc/equilibrium.hpp"
+#include "rc/section_properties.hpp"
 #include "sls_stress.hpp"
 
 namespace korval {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "error.hpp"
-#include "prestress.hpp"
+#include "rc/prestress.hpp"
 
 namespace korval {
 

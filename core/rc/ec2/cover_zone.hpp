@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "error.hpp"
-#include "prestress.hpp"
+#include "rc/prestress.hpp"
 
 namespace korval {
 
