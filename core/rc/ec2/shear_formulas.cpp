@@ -21,9 +21,10 @@ double non_negative(double stress) { return stress < 0.0 ? 0.0 : stress; }
 Status require_defined_angle_terms(std::initializer_list<std::pair<const char*, double>> terms) {
     for (const auto& [name, value] : terms) {
         if (std::isfinite(value)) continue;
-        return engine_error(EngineErrorKind::UnsupportedOperation,
-                            std::string(name) + " must be finite, for an angle strictly between 0 and 180 degrees, got " +
-                                plain_decimal(value));
+        std::string detail(name);
+        detail += " must be finite, for an angle strictly between 0 and 180 degrees, got ";
+        detail += plain_decimal(value);
+        return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
     }
     return success();
 }
