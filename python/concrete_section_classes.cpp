@@ -379,9 +379,10 @@ const ClassDef concrete_section_class(
                section_shear>(
             "EN 1992-1-1 cl. 6.2 shear check under `v_ed` (N) along the section's y axis: V_Rd,c (cracked,\n"
             "with its minimum, and uncracked by Eq. 6.4), the strut angle, V_Rd,s, V_Rd,max, the link\n"
-            "ratios and the chord force. `n_ed` is tension positive; `side` \"bottom\" (sagging) or \"top\"\n"
-            "(hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left as None are derived from the\n"
-            "section; the links' f_ywd is `f_ywk / gamma_s`."),
+            "ratios and the chord force. `n_ed` is tension positive (a net tension lowers V_Rd,c);\n"
+            "`alpha_deg` is the links' angle to the axis, strictly between 0 and 180 degrees; `side`\n"
+            "\"bottom\" (sagging) or \"top\" (hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left\n"
+            "as None are derived from the section; the links' f_ywd is `f_ywk / gamma_s`."),
         method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
                "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
                "reconciliation=None)",
