@@ -1,6 +1,5 @@
 #include "sectorial.hpp"
 
-#include <cmath>
 #include <limits>
 
 namespace korval {
@@ -39,19 +38,14 @@ double sectorial_coordinate_at(const SectorialContext& context, std::size_t w, d
     check_index(w, graph.walls.size());
     const Wall& wall = graph.walls[w];
     const double length = context.length[w];
-    double f;
-    if (has_constant_thickness(wall)) {
-        f = s / wall.t_i;
-    } else {
-        f = (length / (wall.t_j - wall.t_i)) * std::log((s * (wall.t_j - wall.t_i) / length + wall.t_i) / wall.t_i);
-    }
+    const double f = wall_ds_over_t_to(wall, length, s);
     return context.nodal_omega[wall.i] + (context.swept[w] / length) * s - context.k * (*context.phi)[w] * f;
 }
 
 SectorialProperties sectorial_properties(const WallGraph& graph, const UniformTorsion& torsion,
                                          const ShearAreasAndCentre& areas) {
     const WallGraphProperties properties = wall_graph_properties(graph);
-    const double px = properties.cx + areas.x_s, py = properties.cy + areas.y_s;
+    const Point pole{areas.x_s, areas.y_s};
     const std::size_t m = graph.walls.size();
     SectorialContext context;
     context.graph = &graph;
@@ -61,8 +55,7 @@ SectorialProperties sectorial_properties(const WallGraph& graph, const UniformTo
     context.swept.resize(m);
     std::vector<double> increments(m);
     for (std::size_t w = 0; w < m; ++w) {
-        const Point a = graph.nodes[graph.walls[w].i], b = graph.nodes[graph.walls[w].j];
-        context.swept[w] = (a.x - px) * (b.y - py) - (b.x - px) * (a.y - py);
+        context.swept[w] = wall_swept_area(graph, properties, w, pole);
         const double ds_over_t = wall_ds_over_t(graph, w);
         context.length[w] = wall_length(graph, w);
         increments[w] = context.swept[w] - ds_over_t * torsion.k * torsion.phi[w];
