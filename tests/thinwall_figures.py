@@ -116,8 +116,12 @@ def scales(figures, nodes, walls):
         "shear_stress": peak("shear_stress"),
     }
     for name in figures:
-        if name.startswith("warping.") or name.endswith("torsion_shear") or name == "secondary_shear":
+        if name.startswith("warping."):
             result[name] = peak(name)
+    if "secondary_shear" in figures:
+        # The total is zero to rounding on an open section: both at the larger peak.
+        result["secondary_shear"] = result["total_torsion_shear"] = max(peak("secondary_shear"),
+                                                                        peak("total_torsion_shear"))
     return result
 
 
