@@ -62,15 +62,23 @@ SectorialProperties sectorial_properties(const WallGraph& graph, const UniformTo
     }
     context.nodal_omega = walk_nodal_omega(graph, increments);
 
-    // Each wall integral by the five-point rule on [0, L].
+    // Each wall integral by the five-point rule on [0, L]. Omega at the rule's stations
+    // is evaluated once for the three integrals (a logarithm a station on tapered walls).
+    constexpr std::size_t stations = kGaussStations.size();
+    std::vector<double> omega_at(m * stations);
+    for (std::size_t w = 0; w < m; ++w) {
+        for (std::size_t k = 0; k < stations; ++k) {
+            omega_at[w * stations + k] = sectorial_coordinate_at(context, w, kGaussStations[k] * context.length[w]);
+        }
+    }
     auto integrate = [&](std::size_t w, auto&& integrand) {
         const Wall& wall = graph.walls[w];
         const double length = context.length[w];
         double sum = 0.0;
-        for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
+        for (std::size_t k = 0; k < stations; ++k) {
             const double s = kGaussStations[k] * length;
             const double t = wall.t_i + (wall.t_j - wall.t_i) * s / length;
-            sum += kGaussWeights[k] * length * integrand(sectorial_coordinate_at(context, w, s)) * t;
+            sum += kGaussWeights[k] * length * integrand(omega_at[w * stations + k]) * t;
         }
         return sum;
     };
