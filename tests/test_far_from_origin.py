@@ -188,7 +188,7 @@ def test_thin_wall_channel_far_from_the_origin():
     assert far.a_red[0] == pytest.approx(937.7289377289377, rel=1e-12)
 
 
-@settings(max_examples=20, deadline=None, suppress_health_check=[HealthCheck.filter_too_much])
+@settings(max_examples=40, deadline=None, suppress_health_check=[HealthCheck.filter_too_much])
 @given(wall_graphs())
 def test_thin_wall_graphs_far_from_the_origin(graph):
     check_thin_wall(*graph)

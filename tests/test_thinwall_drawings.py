@@ -18,7 +18,7 @@ from thinwall_shapes import wall_graphs
 
 T = k.ThinWallSection
 BOX = [(0.0, 0.0), (200.0, 0.0), (200.0, 100.0), (0.0, 100.0)]
-SETTINGS = settings(max_examples=40, deadline=None, suppress_health_check=[HealthCheck.filter_too_much])
+SETTINGS = settings(max_examples=100, deadline=None, suppress_health_check=[HealthCheck.filter_too_much])
 
 
 def constant_walls(walls):
@@ -42,15 +42,18 @@ def two_ulp_box():
     return T(BOX, [(0, 1, 10.0, t2), (1, 2, t2, 10.0), (2, 3, 10.0, t2), (3, 0, t2, 10.0)])
 
 
-def box_at_17_degrees():
-    """The 200 x 100 box of 10 mm walls, outlined by its faces turned by 17 degrees."""
-    faces = [(-5, -5), (205, -5), (205, 105), (-5, 105), (5, 5), (195, 5), (195, 95), (5, 95)]
-    contour = [rotated(p, math.radians(17.0)) for p in faces]
-    return T.from_contour(contour, [(0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)])
+# The 200 x 100 box of 10 mm walls outlined by its faces, outer then inner corners,
+# turned by 17 degrees.
+BOX_FACES = [rotated(p, math.radians(17.0))
+             for p in [(-5, -5), (205, -5), (205, 105), (-5, 105), (5, 5), (195, 5), (195, 95), (5, 95)]]
 
 
-@pytest.mark.parametrize("name, made", [("walls 2 ulps apart", two_ulp_box()), ("drawn at 17 degrees",
-                                                                                 box_at_17_degrees())])
+@pytest.mark.parametrize("name, made", [
+    ("walls 2 ulps apart", two_ulp_box()),
+    ("drawn at 17 degrees", T.from_contour(BOX_FACES, [(0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)])),
+    ("noeuds at 17 degrees", T.from_morphologie(BOX_FACES, [[0, 4], [1, 5], [2, 6], [3, 7]],
+                                                [(0, 1), (1, 2), (2, 3), (3, 0)])),
+])
 def test_box_of_near_constant_walls_is_the_box_of_constant_walls(name, made):
     """Once 2.8155568e7 and 1.16298e11 for the two-ulp box, 2.7642e7 and 1.0485e10 at
     17 degrees."""
@@ -100,7 +103,7 @@ def test_ulp_perturbed_walls_give_the_figures_of_constant_walls(graph, data):
     assert_figures_agree(base, other, scales(base, nodes, constant), 1e-9)
 
 
-@settings(max_examples=25, deadline=None, suppress_health_check=[HealthCheck.filter_too_much])
+@settings(max_examples=50, deadline=None, suppress_health_check=[HealthCheck.filter_too_much])
 @given(wall_graphs(max_nodes=7), st.data())
 def test_slight_tapers_agree_with_the_high_precision_model(graph, data):
     nodes, walls = graph
