@@ -5,6 +5,7 @@ of the model, and sections drawn turned by any angle."""
 
 import math
 
+import mpmath as mp
 import numpy as np
 import pytest
 from hypothesis import HealthCheck, given, settings
@@ -78,8 +79,6 @@ def test_wall_integrals_follow_the_tapered_forms(taper):
     """A wall in a cell tapered by `taper`: k0 is L (t_j^4 - t_i^4) / (12 (t_j - t_i))
     and the cell's part is 4 A^2 / sum(ds / t), ds / t = L ln(t_j / t_i) / (t_j - t_i),
     both evaluated in high precision."""
-    import mpmath as mp
-
     t_j = 10.0 * (1.0 + taper)
     r = T(BOX, [(0, 1, 10.0, t_j), (1, 2, 10.0, 10.0), (2, 3, 10.0, 10.0), (3, 0, 10.0, 10.0)]).analyze()
     with mp.workdps(40):
