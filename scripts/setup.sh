@@ -41,7 +41,7 @@ if [[ ! -x "$venv/bin/python" ]]; then
     "$python" -m venv "$venv"
 fi
 "$venv/bin/python" -m pip install -q --disable-pip-version-check \
-    "scikit-build-core>=0.10" "cmake>=3.26" ninja numpy pytest hypothesis ezdxf gmsh scipy
+    "scikit-build-core>=0.10" "cmake>=3.26" ninja numpy pytest hypothesis mpmath ezdxf gmsh scipy
 
 # Editable install: the extension builds into build/<tag>, sources stay in place.
 "$venv/bin/python" -m pip install -q --disable-pip-version-check --no-build-isolation \

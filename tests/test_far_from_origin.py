@@ -13,6 +13,9 @@ from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
 import korval as k
+import korval._korval_test as ext
+from thinwall_figures import assert_figures_agree, engine_figures, scales
+from thinwall_shapes import wall_graphs
 
 SHIFTS = [(1e3, 1e-9), (1e5, 1e-9), (1e7, 1e-9), (1e9, 1e-6)]
 GRID = 64.0
@@ -156,6 +159,39 @@ def test_dxf_drawing_in_site_coordinates(tmp_path):
     assert w1.j == pytest.approx(w0.j, rel=1e-4)
     assert w1.cw == pytest.approx(w0.cw, rel=1e-4)
     assert w1.a_sx == pytest.approx(w0.a_sx, rel=1e-3)
+
+
+# --- thin-walled sections: every figure shifts with the drawing, and the mid-line's
+# second moments are summed about a point of the section, not the origin.
+
+def check_thin_wall(nodes, walls):
+    base_section = k.ThinWallSection(nodes, walls)
+    base = engine_figures(base_section, nodes, walls)
+    scale = scales(base, nodes, walls)
+    area, cx, cy, *moments = ext.thin_wall_properties(base_section)
+    for d, tol in SHIFTS:
+        moved_nodes = [(x + d, y + d) for x, y in nodes]
+        moved = k.ThinWallSection(moved_nodes, walls)
+        assert_figures_agree(base, engine_figures(moved, moved_nodes, walls), scale, tol)
+        area1, cx1, cy1, *moments1 = ext.thin_wall_properties(moved)
+        assert agree(area, area1, tol, area) and agree(cx + d, cx1, tol, 100.0) and agree(cy + d, cy1, tol, 100.0)
+        for a, b in zip(moments, moments1):
+            assert agree(a, b, tol, max(moments[:2]))
+
+
+def test_thin_wall_channel_far_from_the_origin():
+    """a_red[0] once 3e-8 off at 1e6 mm, 1.3e-4 at 1e8 and 1359.85 at 1e9 (937.729)."""
+    channel = [(100.0, 0.0), (0.0, 0.0), (0.0, 200.0), (100.0, 200.0)]
+    walls = [(0, 1, 8.0, 8.0), (1, 2, 6.0, 6.0), (2, 3, 8.0, 8.0)]
+    check_thin_wall(channel, walls)
+    far = k.ThinWallSection([(x + 1e9, y + 1e9) for x, y in channel], walls).analyze()
+    assert far.a_red[0] == pytest.approx(937.7289377289377, rel=1e-12)
+
+
+@settings(max_examples=40, deadline=None, suppress_health_check=[HealthCheck.filter_too_much])
+@given(wall_graphs())
+def test_thin_wall_graphs_far_from_the_origin(graph):
+    check_thin_wall(*graph)
 
 
 # --- mesh requests that cannot be met -------------------------------------------------

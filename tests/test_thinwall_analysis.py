@@ -11,6 +11,7 @@ from hypothesis import strategies as st
 
 import korval as k
 import korval._korval_test as ext
+from thinwall_shapes import wall_graphs
 
 T = 10.0
 
@@ -245,34 +246,7 @@ def test_results_attributes_in_order_with_their_docs():
     assert docs["k"] is None and docs["phi"] is None
 
 
-# --- Properties on random wall graphs: a random tree from node 0 plus chords, with
-# tapered, reversed and crossing walls.
-
-@st.composite
-def wall_graphs(draw, max_nodes=9, max_chords=3):
-    n = draw(st.integers(3, max_nodes))
-    coordinate = st.integers(-100, 100).map(float)
-    nodes = draw(st.lists(st.tuples(coordinate, coordinate), min_size=n, max_size=n, unique=True))
-    thickness = st.floats(2.0, 12.0)
-    walls = []
-    for j in range(1, n):
-        i = draw(st.integers(0, j - 1))
-        t_i = draw(thickness)
-        t_j = draw(st.one_of(st.just(t_i), st.floats(2 / 3, 1.5).map(lambda ratio: t_i * ratio)))
-        walls.append((j, i, t_j, t_i) if draw(st.booleans()) else (i, j, t_i, t_j))
-    for _ in range(draw(st.integers(0, max_chords))):
-        i, j = draw(st.integers(0, n - 1)), draw(st.integers(0, n - 1))
-        if i != j:
-            t = draw(thickness)
-            walls.append((i, j, t, t))
-    order = draw(st.permutations(range(len(walls))))
-    walls = [walls[w] for w in order]
-    # Well-conditioned bending: nodes not close to one line.
-    xy = np.array(nodes) - np.mean(nodes, axis=0)
-    moments = np.linalg.eigvalsh(xy.T @ xy)
-    assume(moments[0] > 1e-2 * moments[1])
-    return nodes, walls
-
+# --- Properties on random wall graphs (`wall_graphs`).
 
 SCALARS = ("k0", "k1", "k", "i_omega", "ic")
 

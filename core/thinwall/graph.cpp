@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/local_frame.hpp"
+#include "geometry/measures.hpp"
+
 namespace korval {
 
 namespace {
@@ -89,19 +92,27 @@ double wall_length(const WallGraph& graph, std::size_t w) {
     return distance(graph.nodes[wall.i], graph.nodes[wall.j]);
 }
 
+double wall_ds_over_t_to(const Wall& wall, double length, double s) {
+    if (has_constant_thickness(wall)) return s / wall.t_i;
+    // (L / d) ln(1 + d s / (L t_i)) with d = t_j - t_i, as (s / t_i) log1p(x) / x with
+    // x = (d / t_i)(s / L): no cancellation as d -> 0, and s = L gives x = d / t_i.
+    const double x = ((wall.t_j - wall.t_i) / wall.t_i) * (s / length);
+    if (x == 0.0) return s / wall.t_i;
+    return (s / wall.t_i) * (std::log1p(x) / x);
+}
+
 double wall_ds_over_t(const WallGraph& graph, std::size_t w) {
     const double length = wall_length(graph, w);
-    const Wall& wall = graph.walls[w];
-    if (has_constant_thickness(wall)) return length / wall.t_i;
-    return length * std::log(wall.t_j / wall.t_i) / (wall.t_j - wall.t_i);
+    return wall_ds_over_t_to(graph.walls[w], length, length);
 }
 
 double wall_open_torsion_term(const WallGraph& graph, std::size_t w) {
     const double length = wall_length(graph, w);
     const Wall& wall = graph.walls[w];
     if (has_constant_thickness(wall)) return length * wall.t_i * wall.t_i * wall.t_i / 3.0;
-    const double ti2 = wall.t_i * wall.t_i, tj2 = wall.t_j * wall.t_j;
-    return length * (tj2 * tj2 - ti2 * ti2) / (12.0 * (wall.t_j - wall.t_i));
+    // L (t_j^4 - t_i^4) / (12 (t_j - t_i)) with the difference divided out: every term
+    // positive, so no cancellation as t_j -> t_i.
+    return length * (wall.t_i + wall.t_j) * (wall.t_i * wall.t_i + wall.t_j * wall.t_j) / 12.0;
 }
 
 double wall_area(const WallGraph& graph, std::size_t w) {
@@ -110,17 +121,24 @@ double wall_area(const WallGraph& graph, std::size_t w) {
     return length * (wall.t_i + wall.t_j) / 2.0;
 }
 
-Point wall_area_centroid(const WallGraph& graph) {
+Point wall_graph_reference(const WallGraph& graph) { return box_reference(bounds_of(graph.nodes)); }
+
+Point wall_area_centroid(const WallGraph& graph, Point reference) {
     double sx = 0.0, sy = 0.0, total = 0.0;
     for (std::size_t w = 0; w < graph.walls.size(); ++w) {
         const Wall& wall = graph.walls[w];
         const double area = wall_area(graph, w);
-        const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
+        const Point a = to_local(graph.nodes[wall.i], reference), b = to_local(graph.nodes[wall.j], reference);
         sx += area * ((a.x + b.x) / 2.0);
         sy += area * ((a.y + b.y) / 2.0);
         total += area;
     }
     return {sx / total, sy / total};
+}
+
+Point wall_area_centroid(const WallGraph& graph) {
+    const Point reference = wall_graph_reference(graph);
+    return to_global(wall_area_centroid(graph, reference), reference);
 }
 
 std::vector<double> node_wall_incidence(const WallGraph& graph) {
@@ -134,9 +152,10 @@ std::vector<double> node_wall_incidence(const WallGraph& graph) {
 }
 
 WallGraphProperties wall_graph_properties(const WallGraph& graph) {
+    const Point reference = wall_graph_reference(graph);
     double area = 0.0, qx = 0.0, qy = 0.0, ixx = 0.0, iyy = 0.0, ixy = 0.0;
     for (const Wall& wall : graph.walls) {
-        const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
+        const Point a = to_local(graph.nodes[wall.i], reference), b = to_local(graph.nodes[wall.j], reference);
         const double dx = b.x - a.x, dy = b.y - a.y, dt = wall.t_j - wall.t_i, ti = wall.t_i;
         const double length = std::sqrt(dx * dx + dy * dy);
         const double x = a.x, y = a.y;
@@ -152,12 +171,23 @@ WallGraphProperties wall_graph_properties(const WallGraph& graph) {
     }
     WallGraphProperties properties;
     properties.area = area;
-    properties.cx = qx / area;
-    properties.cy = qy / area;
-    properties.ixx = ixx - area * properties.cy * properties.cy;
-    properties.iyy = iyy - area * properties.cx * properties.cx;
-    properties.ixy = ixy - area * properties.cx * properties.cy;
+    properties.reference = reference;
+    properties.local_centroid = {qx / area, qy / area};
+    const Point centroid = to_global(properties.local_centroid, reference);
+    properties.cx = centroid.x;
+    properties.cy = centroid.y;
+    const Point c = properties.local_centroid;
+    properties.ixx = ixx - area * c.y * c.y;
+    properties.iyy = iyy - area * c.x * c.x;
+    properties.ixy = ixy - area * c.x * c.y;
     return properties;
+}
+
+double wall_swept_area(const WallGraph& graph, const WallGraphProperties& properties, std::size_t w, Point pole) {
+    check_index(w, graph.walls.size());
+    const Point a = to_local(properties.from_centroid(graph.nodes[graph.walls[w].i]), pole);
+    const Point b = to_local(properties.from_centroid(graph.nodes[graph.walls[w].j]), pole);
+    return a.x * b.y - b.x * a.y;
 }
 
 NodeAdjacency node_adjacency(const WallGraph& graph) {

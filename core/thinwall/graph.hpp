@@ -45,6 +45,17 @@ struct WallGraphProperties {
     double ixx = 0.0;
     double iyy = 0.0;
     double ixy = 0.0;
+    // The point the sums were taken about (`wall_graph_reference`) and the centroid
+    // relative to it.
+    Point reference;
+    Point local_centroid;
+
+    // A node relative to the centroid, taken through the reference point: only the
+    // section's own size rounds it, however far from the origin the graph lies (cx,
+    // cy there are rounded to the spacing of doubles at the offset).
+    Point from_centroid(Point node) const {
+        return {(node.x - reference.x) - local_centroid.x, (node.y - reference.y) - local_centroid.y};
+    }
 };
 
 // Fails with "invalid wall graph: " and the first failing test, walls in list order.
@@ -57,23 +68,43 @@ bool wall_graph_is_connected(const WallGraph& graph);
 Result<WallGraph> attach_wall_materials(WallGraph graph, std::vector<std::optional<Material>> materials);
 
 // |t_j - t_i| <= max(t_i, t_j) 2^-52: such a wall is integrated with t_i throughout.
+// The tapered forms below stay accurate as t_j -> t_i, so the integrals are
+// continuous across this threshold.
 bool has_constant_thickness(const Wall& wall);
 
 double wall_length(const WallGraph& graph, std::size_t w);
+// Integral of ds / t from the wall's start to arc length s in [0, length]
+// (dimensionless); at s = length it is `wall_ds_over_t`.
+double wall_ds_over_t_to(const Wall& wall, double length, double s);
 // Integral of ds / t along the wall (dimensionless).
 double wall_ds_over_t(const WallGraph& graph, std::size_t w);
 // Integral of t^3 / 3 ds: the wall's share of the open-part torsion constant, mm^4.
 double wall_open_torsion_term(const WallGraph& graph, std::size_t w);
 // L (t_i + t_j) / 2, mm^2.
 double wall_area(const WallGraph& graph, std::size_t w);
-// Wall mid-points weighted by wall areas: the centre of the uniform torsion solve.
+
+// The point about which the graph's sums are taken: the reference of the nodes' box
+// by the rule of geometry/local_frame.hpp. A graph drawn far from the origin then
+// loses no digits to its offset, and one about the origin is summed about the
+// origin itself.
+Point wall_graph_reference(const WallGraph& graph);
+
+// Wall mid-points weighted by wall areas: the centre of the uniform torsion solve,
+// in node coordinates, or relative to `reference`.
 Point wall_area_centroid(const WallGraph& graph);
+Point wall_area_centroid(const WallGraph& graph, Point reference);
 
 // Dense node-by-wall incidence, row by row: +1 at a wall's start node, -1 at its
 // end node. Serves the dense reference forms of the solves.
 std::vector<double> node_wall_incidence(const WallGraph& graph);
 
+// Summed about `wall_graph_reference`.
 WallGraphProperties wall_graph_properties(const WallGraph& graph);
+
+// Twice the signed area swept by wall w about `pole`, a point given relative to the
+// centroid of `properties`: (P_i - pole) x (P_j - pole), mm^2, positive when the
+// wall runs counter-clockwise about the pole.
+double wall_swept_area(const WallGraph& graph, const WallGraphProperties& properties, std::size_t w, Point pole);
 
 // The walls touching each node, each node's list in wall order (compressed rows).
 struct NodeAdjacency {

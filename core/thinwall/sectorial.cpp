@@ -1,6 +1,5 @@
 #include "sectorial.hpp"
 
-#include <cmath>
 #include <limits>
 
 namespace korval {
@@ -39,19 +38,14 @@ double sectorial_coordinate_at(const SectorialContext& context, std::size_t w, d
     check_index(w, graph.walls.size());
     const Wall& wall = graph.walls[w];
     const double length = context.length[w];
-    double f;
-    if (has_constant_thickness(wall)) {
-        f = s / wall.t_i;
-    } else {
-        f = (length / (wall.t_j - wall.t_i)) * std::log((s * (wall.t_j - wall.t_i) / length + wall.t_i) / wall.t_i);
-    }
+    const double f = wall_ds_over_t_to(wall, length, s);
     return context.nodal_omega[wall.i] + (context.swept[w] / length) * s - context.k * (*context.phi)[w] * f;
 }
 
 SectorialProperties sectorial_properties(const WallGraph& graph, const UniformTorsion& torsion,
                                          const ShearAreasAndCentre& areas) {
     const WallGraphProperties properties = wall_graph_properties(graph);
-    const double px = properties.cx + areas.x_s, py = properties.cy + areas.y_s;
+    const Point pole{areas.x_s, areas.y_s};
     const std::size_t m = graph.walls.size();
     SectorialContext context;
     context.graph = &graph;
@@ -61,23 +55,30 @@ SectorialProperties sectorial_properties(const WallGraph& graph, const UniformTo
     context.swept.resize(m);
     std::vector<double> increments(m);
     for (std::size_t w = 0; w < m; ++w) {
-        const Point a = graph.nodes[graph.walls[w].i], b = graph.nodes[graph.walls[w].j];
-        context.swept[w] = (a.x - px) * (b.y - py) - (b.x - px) * (a.y - py);
+        context.swept[w] = wall_swept_area(graph, properties, w, pole);
         const double ds_over_t = wall_ds_over_t(graph, w);
         context.length[w] = wall_length(graph, w);
         increments[w] = context.swept[w] - ds_over_t * torsion.k * torsion.phi[w];
     }
     context.nodal_omega = walk_nodal_omega(graph, increments);
 
-    // Each wall integral by the five-point rule on [0, L].
+    // Each wall integral by the five-point rule on [0, L]. Omega at the rule's stations
+    // is evaluated once for the three integrals (a logarithm a station on tapered walls).
+    constexpr std::size_t stations = kGaussStations.size();
+    std::vector<double> omega_at(m * stations);
+    for (std::size_t w = 0; w < m; ++w) {
+        for (std::size_t k = 0; k < stations; ++k) {
+            omega_at[w * stations + k] = sectorial_coordinate_at(context, w, kGaussStations[k] * context.length[w]);
+        }
+    }
     auto integrate = [&](std::size_t w, auto&& integrand) {
         const Wall& wall = graph.walls[w];
         const double length = context.length[w];
         double sum = 0.0;
-        for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
+        for (std::size_t k = 0; k < stations; ++k) {
             const double s = kGaussStations[k] * length;
             const double t = wall.t_i + (wall.t_j - wall.t_i) * s / length;
-            sum += kGaussWeights[k] * length * integrand(sectorial_coordinate_at(context, w, s)) * t;
+            sum += kGaussWeights[k] * length * integrand(omega_at[w * stations + k]) * t;
         }
         return sum;
     };

@@ -38,9 +38,10 @@ std::vector<ShearWallRow> shear_wall_table(const WallGraph& graph, const WallGra
     for (std::size_t w = 0; w < table.size(); ++w) {
         const Wall& wall = graph.walls[w];
         const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
+        const Point start = properties.from_centroid(a);
         ShearWallRow& row = table[w];
-        row.x0 = a.x - properties.cx;
-        row.y0 = a.y - properties.cy;
+        row.x0 = start.x;
+        row.y0 = start.y;
         row.dx = b.x - a.x;
         row.dy = b.y - a.y;
         row.t_i = wall.t_i;
@@ -99,9 +100,7 @@ Result<ThinWallShearFlows> solve_bending_flows(const WallGraph& graph, const Cel
     flows.corr_x = std::move(*corr_x);
     flows.lever_arm.resize(m);
     for (std::size_t w = 0; w < m; ++w) {
-        const ShearWallRow& row = flows.wall_table[w];
-        const double xj = row.x0 + row.dx, yj = row.y0 + row.dy;
-        flows.lever_arm[w] = (row.x0 * yj - xj * row.y0) / row.length;
+        flows.lever_arm[w] = wall_swept_area(graph, properties, w, {}) / flows.wall_table[w].length;
     }
     flows.ixx = properties.ixx;
     flows.iyy = properties.iyy;

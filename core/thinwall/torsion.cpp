@@ -2,17 +2,23 @@
 
 #include <cmath>
 
+#include "geometry/local_frame.hpp"
 #include "linalg.hpp"
 
 namespace korval {
 
 namespace {
 
-// The graph moved to `centre` and scaled by c, thicknesses with it.
-WallGraph scaled_copy(const WallGraph& graph, Point centre, double c) {
+// The graph moved to `centre`, a point given relative to `reference`, and scaled by
+// c, thicknesses with it. Nodes are taken to the reference first, which they reach
+// exactly, so the offset of a graph far from the origin costs no digits.
+WallGraph scaled_copy(const WallGraph& graph, Point reference, Point centre, double c) {
     WallGraph copy;
     copy.nodes.reserve(graph.nodes.size());
-    for (Point p : graph.nodes) copy.nodes.push_back({(p.x - centre.x) * c, (p.y - centre.y) * c});
+    for (Point p : graph.nodes) {
+        const Point q = to_local(to_local(p, reference), centre);
+        copy.nodes.push_back({q.x * c, q.y * c});
+    }
     copy.walls = graph.walls;
     for (Wall& wall : copy.walls) {
         wall.t_i *= c;
@@ -24,12 +30,16 @@ WallGraph scaled_copy(const WallGraph& graph, Point centre, double c) {
 }  // namespace
 
 ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph) {
-    const Point d = wall_area_centroid(graph);
+    const Point reference = wall_graph_reference(graph);
+    const Point d = wall_area_centroid(graph, reference);
     double radius = 0.0;
-    for (Point p : graph.nodes) radius = std::fmax(radius, std::hypot(p.x - d.x, p.y - d.y));
+    for (Point p : graph.nodes) {
+        const Point q = to_local(to_local(p, reference), d);
+        radius = std::fmax(radius, std::hypot(q.x, q.y));
+    }
     ScaledTorsionProblem problem;
     problem.c = radius > 0.0 ? 1.0 / radius : 1.0;
-    problem.scaled = scaled_copy(graph, d, problem.c);
+    problem.scaled = scaled_copy(graph, reference, d, problem.c);
     const WallGraph& scaled = problem.scaled;
     const std::size_t m = scaled.walls.size();
     for (std::size_t w = 0; w < m; ++w) problem.j_open += wall_open_torsion_term(scaled, w);

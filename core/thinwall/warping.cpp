@@ -181,17 +181,15 @@ std::vector<WallStress> sample_warping_shear(const MemberWarping& member, std::u
     const MemberState state =
         member_state_at(member, station_at(member.length, station, station_count(n_member)));
     const WallGraphProperties properties = wall_graph_properties(graph);
-    const Point pole{properties.cx + results.shear_centre[0], properties.cy + results.shear_centre[1]};
+    const Point pole{results.shear_centre[0], results.shear_centre[1]};
     const double g = shear_modulus(material);
     const double e = material.elastic_modulus;
     const std::size_t n = allocated_station_count(n_wall);
     std::vector<WallStress> walls(graph.walls.size());
     for (std::size_t w = 0; w < walls.size(); ++w) {
         const Wall& wall = graph.walls[w];
-        const Point& p_i = graph.nodes[wall.i];
-        const Point& p_j = graph.nodes[wall.j];
         const double length = wall_length(graph, w);
-        const double r = ((p_i.x - pole.x) * (p_j.y - pole.y) - (p_j.x - pole.x) * (p_i.y - pole.y)) / length;
+        const double r = wall_swept_area(graph, properties, w, pole) / length;
         const double k_phi = results.k * results.phi.at(w);
         const double ratio = wall_modular_ratio(graph, w, e);
         WallStress& record = walls[w];

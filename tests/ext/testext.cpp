@@ -429,6 +429,14 @@ PyResult<ThinWallSolves> thin_wall_cell_solves(PyObject* object) {
                           FloatArray{std::move(solution->flows.corr_x)}};
 }
 
+// --- The mid-line properties of a public ThinWallSection: (area, cx, cy, ixx, iyy, ixy).
+PyResult<std::array<double, 6>> thin_wall_properties(PyObject* object) {
+    auto graph = public_record<WallGraph>(object, "ThinWallSection");
+    if (!graph.ok()) return std::move(graph.error());
+    const WallGraphProperties p = wall_graph_properties(**graph);
+    return std::array<double, 6>{p.area, p.cx, p.cy, p.ixx, p.iyy, p.ixy};
+}
+
 // --- The sizer's linear program: the engine's tableau or the dense reference, with
 // the pivots made; programs given densely, row by row.
 using ProgramOutcome =
@@ -594,6 +602,7 @@ const FunctionDef test_functions[] = {
     function<"composite_mesh_passes(geometry, sizes)", composite_mesh_passes>(),
     function<"thin_wall_dense_solves(section)", thin_wall_dense_solves>(),
     function<"thin_wall_cell_solves(section)", thin_wall_cell_solves>(),
+    function<"thin_wall_properties(section)", thin_wall_properties>(),
     function<"linear_program(costs, rows, rhs, dense=False)", linear_program>(),
     function<"zone_sizing_profile(section, solls, dense_programs=0)", zone_sizing_profile>(),
 };

@@ -104,6 +104,27 @@ KTEST(wall_integrals_closed_forms) {
     CHECK(!has_constant_thickness(Wall{0, 1, 2.0, 2.0 * (1 + 1e-10)}));
 }
 
+KTEST(wall_integrals_near_constant_thickness) {
+    // A 10 mm wall of 20 mm at t_i = 2, t_j = 2 (1 + x): against the series in x,
+    // ds / t = (L / t_i)(1 - x/2 + x^2/3 - ...) and the open term
+    // (L t_i^3 / 12)(4 + 6x + 4x^2 + x^3), from 1 ulp (constant) to x = 1e-5.
+    for (double x : {0x1p-52, 0x1p-51, 3 * 0x1p-52, 1e-15, 1e-12, 1e-9, -1e-9, 1e-5, -1e-5}) {
+        const double t_j = 2.0 * (1.0 + x);
+        const double taper = (t_j - 2.0) / 2.0;  // x as rounded into t_j
+        WallGraph wall = built({{0, 0}, {20, 0}}, {{0, 1, 2.0, t_j}});
+        const double ds_over_t = 10.0 * (1.0 - taper / 2.0 + taper * taper / 3.0);
+        CHECK_NEAR(wall_ds_over_t(wall, 0), ds_over_t, 1e-15 * ds_over_t);
+        const double open = (20.0 * 8.0 / 12.0) * (4.0 + 6.0 * taper + 4.0 * taper * taper);
+        CHECK_NEAR(wall_open_torsion_term(wall, 0), open, 1e-15 * open);
+        // Half-way along: y = x / 2.
+        const double y = taper / 2.0;
+        const double half = 5.0 * (1.0 - y / 2.0 + y * y / 3.0);
+        CHECK_NEAR(wall_ds_over_t_to(wall.walls[0], 20.0, 10.0), half, 1e-15 * half);
+        CHECK_EQ(wall_ds_over_t_to(wall.walls[0], 20.0, 20.0), wall_ds_over_t(wall, 0));
+        CHECK_EQ(wall_ds_over_t_to(wall.walls[0], 20.0, 0.0), 0.0);
+    }
+}
+
 KTEST(wall_graph_properties_of_an_angle) {
     // Legs of 100 along x and y from the corner, t = 10: area 2000, centroid (25, 25),
     // ixx = iyy = 10 * 100^3 / 3 - 2000 * 25^2, ixy = -2000 * 25^2.
