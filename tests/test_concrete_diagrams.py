@@ -73,15 +73,25 @@ def test_nm_diagram_is_the_same_for_opposite_orientations_and_for_a_square_turne
     assert_rel(along_y.m, along_x.m, 1e-9)
 
 
-def test_nm_end_points_are_the_uniform_planes_with_zero_moment():
+def test_nm_end_points_are_the_uniform_planes():
     diagram = column().moment_interaction(0.0)
     n, m = diagram.n, diagram.m
     steel = 8 * BAR_25
     # eps_c2 E_s = 400 MPa stays below f_yd; the concrete at the bars is not deducted.
     assert n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 0.002 * E_S), rel=1e-12)
     assert n[-1] == pytest.approx(steel * F_YD, rel=1e-12)  # u = eps_yd without hardening
-    assert m[0] == 0.0 and m[-1] == 0.0
+    # The compression end has the uniform plane's own moment: none on this symmetric column.
+    assert m[0] == pytest.approx(0.0, abs=1e-6) and m[-1] == 0.0
     assert_merged(n)
+
+
+def test_nm_compression_end_carries_its_moment_about_the_origin():
+    section = column(top=False)  # bars at the bottom only, centred: the origin is the gross centroid
+    diagram = section.moment_interaction(0.0)
+    steel = 4 * BAR_25
+    assert diagram.n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 400.0), rel=1e-12)
+    assert diagram.m[0] == pytest.approx(steel * 400.0 * 250.0, rel=1e-12)
+    assert diagram.m[-1] == 0.0  # the tension end keeps no moment
 
 
 def test_every_sweep_point_is_the_ultimate_moment_at_its_axial_force():
@@ -92,10 +102,13 @@ def test_every_sweep_point_is_the_ultimate_moment_at_its_axial_force():
             assert m == pytest.approx(section.ultimate_bending(theta, n).m_rd, rel=1e-8)
 
 
-@pytest.mark.parametrize("n_points, count", [(0, 8), (3, 8), (8, 8), (30, 30)])
-def test_nm_sweep_count_is_at_least_eight(n_points, count):
+@pytest.mark.parametrize("n_points, count, compressed", [(0, 8, 8), (3, 8, 8), (8, 8, 8), (30, 30, 8), (40, 40, 10),
+                                                        (120, 120, 30)])
+def test_nm_sweep_count_is_at_least_eight(n_points, count, compressed):
+    # The fully compressed planes: a quarter of the count, at least 8, and one more where
+    # the top bars reach their yield strain; then the two ends.
     diagram = column().moment_interaction(0.0, n_points=n_points)
-    assert len(diagram.n) == len(diagram.m) == count + 2
+    assert len(diagram.n) == len(diagram.m) == count + compressed + 1 + 2
 
 
 def test_equal_axial_forces_are_merged_keeping_the_first():
@@ -115,12 +128,12 @@ def test_equal_axial_forces_are_merged_keeping_the_first():
 def test_a_plain_section_has_no_tension_end():
     plain = k.ConcreteSection(BOX, C30)
     nm = plain.moment_interaction(0.0, n_points=8)
-    assert len(nm.n) == 9  # eight sweep planes and the compression end
-    assert nm.n[0] == pytest.approx(-F_CD * 240000.0, rel=1e-12) and nm.m[0] == 0.0
+    assert len(nm.n) == 17  # eight sweep planes, eight fully compressed ones and the compression end
+    assert nm.n[0] == pytest.approx(-F_CD * 240000.0, rel=1e-12) and nm.m[0] == pytest.approx(0.0, abs=1e-6)
     assert nm.n[-1] < 0.0 and nm.m[-1] > 0.0
     # Levels y_j = -300 + j 750 / 7: j = 6 and 7 lie above the top and give no point.
     bounded = plain.bounded_strain_interaction(0.0, n_points=8)
-    assert len(bounded.n) == 7
+    assert len(bounded.n) == 6 + 8 + 1
     assert max(bounded.n) < 0.0
 
 
@@ -139,19 +152,19 @@ def test_outlines_without_area_give_diagrams_without_nan(outer):
     assert len(bounded.n) == 0 and bounded.capacity(0.0) == 0.0 and bounded.utilization(0.0, 1.0) == INF
 
 
-def test_capacity_at_and_beyond_the_ends_and_a_zero_moment_everywhere():
+def test_capacity_at_and_beyond_the_ends_and_a_zero_moment_only_inside_the_axial_range():
     diagram = column().moment_interaction(0.0)
     n, m = diagram.n, diagram.m
     assert diagram.capacity(n[0]) == m[0] and diagram.capacity(n[-1]) == m[-1]
     assert diagram.capacity(n[5]) == m[5]
     assert diagram.capacity(math.nextafter(n[0], -INF)) == 0.0
     assert diagram.capacity(math.nextafter(n[-1], INF)) == 0.0
-    for outside in (n[0] - 1.0, n[-1] + 1.0):
-        assert diagram.utilization(outside, 0.0) == 0.0
-        assert diagram.delta_m(outside, 0.0) == 0.0
-        assert diagram.point_in_diagram(outside, 0.0)
-        assert diagram.utilization(outside, 1.0) == INF and diagram.delta_m(outside, -1.0) == INF
-        assert not diagram.point_in_diagram(outside, 1.0)
+    for outside in (math.nextafter(n[0], -INF), n[0] - 1.0, math.nextafter(n[-1], INF), n[-1] + 1.0):
+        for moment in (0.0, -0.0, 1.0, -1.0):
+            assert diagram.utilization(outside, moment) == INF and diagram.delta_m(outside, moment) == INF
+            assert not diagram.point_in_diagram(outside, moment)
+    for end in (n[0], n[-1]):  # the ends belong to the range
+        assert diagram.utilization(end, 0.0) == 0.0 and diagram.point_in_diagram(end, 0.0)
     middle = 0.5 * (n[10] + n[11])
     capacity = diagram.capacity(middle)
     assert capacity == pytest.approx(0.5 * (m[10] + m[11]), rel=1e-12)
