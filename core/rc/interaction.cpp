@@ -198,7 +198,8 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
         const double x = d * std::exp(-3.912023005428146 * (1.0 - fraction));
         return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
     });
-    std::vector<DiagramPoint> compressed = fully_compressed_sweep(section, prestrains, levels, strains, s, c, count, point_of);
+    std::vector<DiagramPoint> compressed =
+        fully_compressed_sweep(section, prestrains, levels, strains, s, c, count, point_of);
     points.insert(points.end(), compressed.begin(), compressed.end());
 
     // The tension end keeps a moment of 0; the compression end has its own moment.

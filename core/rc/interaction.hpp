@@ -20,9 +20,11 @@ struct MomentInteraction {
 };
 
 // Both diagrams go on past the neutral axis at the bottom of the outline with the
-// wholly compressed planes of the pivot-C rule (as ultimate bending turns them),
-// max(n_points, 8) / 4 of them and at least 8, up to the uniform plane -eps_c, the
-// compression end, which carries its own moment about the diagram's reference point.
+// wholly compressed planes of the pivot-C rule (as ultimate bending turns them) up
+// to the uniform plane -eps_c, the compression end, which carries its own moment
+// about the diagram's reference point: max(n_points, 8) / 4 planes and at least 8,
+// with the planes where a bar or tendon reaches a break strain of its law and
+// those where the moment's magnitude has a minimum between two of them.
 
 // The plastic surface: the concrete at its crushing strain at the top of the
 // outline (the largest y' = cos theta y - sin theta x) and the neutral axis at
