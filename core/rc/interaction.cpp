@@ -74,42 +74,56 @@ void add_break_curvatures(const ConcreteSection& section, std::span<const Tendon
 
 // The wholly compressed planes between the last plane of either sweep (the
 // neutral axis at the bottom of the outline) and the compression end (the uniform
-// plane -eps_c): they turn about the pivot-C level of the outline. In the
-// section's axes the plane eps0' + chi y' is (eps0', -s chi, c chi). Sampled at
+// plane -eps_c): they turn about the pivot-C level of the outline. Sampled at
 // max(count / 4, 8) curvatures chi_B (1 - i / (steps + 1))^2, closer together
 // towards the uniform plane, where the moment changes fastest against N, and at
 // the kinks of the bars and tendons.
-//
-// Where the moment turns by more than a right angle between two neighbouring
-// planes, its magnitude has a minimum between them (a kink down to 0 when the
-// moment changes sign), which no chord follows: that plane is added, found by
-// bisection on the moment's projection on the change between the neighbours (the
-// zero of the moment itself when it changes sign along a line).
-template <class PointOf>
-std::vector<DiagramPoint> fully_compressed_sweep(const ConcreteSection& section,
-                                                 std::span<const TendonPrestrain> prestrains, const Levels& levels,
-                                                 const StrainPair& strains, double s, double c, std::size_t count,
-                                                 const PointOf& point_of) {
-    const double depth = levels.top - levels.bottom;
-    if (!(depth > 0.0) || !std::isfinite(depth)) return {};
-    const PivotCPlanes planes = pivot_c_planes(levels.top, depth, strains.eps_c, strains.eps_cu);
-    const std::size_t steps = std::max<std::size_t>(count / 4, 8);
-
-    // Both ends too (the last sweep plane and the compression end), for the kinks.
+struct FullyCompressedPlanes {
+    PivotCPlanes pivot;
+    double s = 0.0, c = 0.0;
+    // Ascending from chi_B to 0, both ends included (for the minima below); none
+    // for an outline without depth.
     std::vector<double> curvatures;
+
+    // The plane eps0' + chi y' in the section's axes.
+    StrainPlane plane(double chi) const { return StrainPlane{pivot.eps0(chi), -s * chi, c * chi}; }
+};
+
+FullyCompressedPlanes fully_compressed_planes(const ConcreteSection& section,
+                                              std::span<const TendonPrestrain> prestrains, const Levels& levels,
+                                              const StrainPair& strains, double s, double c, std::size_t count) {
+    FullyCompressedPlanes planes;
+    const double depth = levels.top - levels.bottom;
+    if (!(depth > 0.0) || !std::isfinite(depth)) return planes;
+    planes.pivot = pivot_c_planes(levels.top, depth, strains.eps_c, strains.eps_cu);
+    planes.s = s;
+    planes.c = c;
+    const std::size_t steps = std::max<std::size_t>(count / 4, 8);
+    std::vector<double>& curvatures = planes.curvatures;
     curvatures.reserve(steps + 2);
     for (std::size_t i = 0; i <= steps + 1; ++i) {
         const double rest = 1.0 - static_cast<double>(i) / static_cast<double>(steps + 1);
-        curvatures.push_back(planes.chi_bottom * rest * rest);
+        curvatures.push_back(planes.pivot.chi_bottom * rest * rest);
     }
-    add_break_curvatures(section, prestrains, planes, s, c, curvatures);
+    add_break_curvatures(section, prestrains, planes.pivot, s, c, curvatures);
     std::sort(curvatures.begin(), curvatures.end());
     curvatures.erase(std::unique(curvatures.begin(), curvatures.end()), curvatures.end());
+    return planes;
+}
 
-    auto point_at = [&](double chi) { return point_of(StrainPlane{planes.eps0(chi), -s * chi, c * chi}); };
-    const std::vector<DiagramPoint> sampled =
-        ordered_sweep<DiagramPoint>(curvatures.size(), [&](std::size_t i) { return point_at(curvatures[i]); });
-
+// Adds to `points` the points of the fully compressed planes, `sampled` in the
+// order of their curvatures, without the two ends (each diagram has them from its
+// sweep and its compression end).
+//
+// Where the moment turns by more than a right angle between two neighbouring
+// planes, its magnitude has a minimum between them (a kink down to 0 when the
+// moment changes sign), which no chord follows: that plane is added too, found by
+// bisection on the moment's projection on the change between the neighbours (the
+// zero of the moment itself when it changes sign along a line).
+template <class PointOf>
+void add_fully_compressed_points(const FullyCompressedPlanes& planes, std::span<const DiagramPoint> sampled,
+                                 const PointOf& point_of, std::vector<DiagramPoint>& points) {
+    if (sampled.size() < 2) return;
     // A moment of rounding size (the uniform plane of a symmetric section) has no
     // direction: the magnitude's minimum is that end.
     double largest = 0.0;
@@ -125,14 +139,12 @@ std::vector<DiagramPoint> fully_compressed_sweep(const ConcreteSection& section,
         const DiagramPoint& a = sampled[i];
         const DiagramPoint& b = sampled[i + 1];
         const double along_x = b.m_x - a.m_x, along_y = b.m_y - a.m_y;
-        auto projection = [&](double chi) { return dot(point_at(chi), along_x, along_y); };
-        const double lo = curvatures[i], hi = curvatures[i + 1];
-        return point_at(bisect(lo, hi, dot(a, along_x, along_y), 1e-6 * (hi - lo), projection));
+        auto projection = [&](double chi) { return dot(point_of(planes.plane(chi)), along_x, along_y); };
+        const double lo = planes.curvatures[i], hi = planes.curvatures[i + 1];
+        return point_of(planes.plane(bisect(lo, hi, dot(a, along_x, along_y), 1e-6 * (hi - lo), projection)));
     });
-
-    std::vector<DiagramPoint> points(sampled.begin() + 1, sampled.end() - 1);
+    points.insert(points.end(), sampled.begin() + 1, sampled.end() - 1);
     points.insert(points.end(), minima.begin(), minima.end());
-    return points;
 }
 
 // Sorted by N (stable: equal N keep their order), then thinned: a point whose N
@@ -191,16 +203,19 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
         return DiagramPoint{t.n, std::hypot(t.s_x, t.s_y), t.s_y, t.s_x};
     };
 
-    // Neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))), from d/50 to d;
-    // -eps_cu at the top, zero strain at depth x_i below it.
-    std::vector<DiagramPoint> points = ordered_sweep<DiagramPoint>(count, [&](std::size_t i) {
-        const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
-        const double x = d * std::exp(-3.912023005428146 * (1.0 - fraction));
-        return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
-    });
-    std::vector<DiagramPoint> compressed =
-        fully_compressed_sweep(section, prestrains, levels, strains, s, c, count, point_of);
-    points.insert(points.end(), compressed.begin(), compressed.end());
+    // One sweep: the neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))),
+    // from d/50 to d, with -eps_cu at the top and zero strain at depth x_i below it;
+    // then the fully compressed planes.
+    const FullyCompressedPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
+    const std::vector<DiagramPoint> sampled =
+        ordered_sweep<DiagramPoint>(count + compressed.curvatures.size(), [&](std::size_t i) {
+            if (i >= count) return point_of(compressed.plane(compressed.curvatures[i - count]));
+            const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
+            const double x = d * std::exp(-3.912023005428146 * (1.0 - fraction));
+            return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
+        });
+    std::vector<DiagramPoint> points(sampled.begin(), sampled.begin() + static_cast<std::ptrdiff_t>(count));
+    add_fully_compressed_points(compressed, std::span(sampled).subspan(count), point_of, points);
 
     // The tension end keeps a moment of 0; the compression end has its own moment.
     if (std::optional<double> u = tension_end_strain(section, prestrains)) {
@@ -237,13 +252,15 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
         return DiagramPoint{t.n, std::hypot(m_x, m_y), m_x, m_y};
     };
 
-    // Levels y_j from the bottom to a quarter depth above the top. The curvature k
-    // of the plane k (y_j - y') is the largest that keeps the top fibre within
-    // eps_cu and every bar within +-eps_ud.
+    // One sweep: levels y_j from the bottom to a quarter depth above the top, then
+    // the fully compressed planes. The curvature k of the plane k (y_j - y') is the
+    // largest that keeps the top fibre within eps_cu and every bar within +-eps_ud.
     const double upper = levels.top + (levels.top - levels.bottom) / 4.0;
     const double span = upper - levels.bottom;
-    std::vector<std::optional<DiagramPoint>> sampled =
-        ordered_sweep<std::optional<DiagramPoint>>(count, [&](std::size_t j) -> std::optional<DiagramPoint> {
+    const FullyCompressedPlanes compressed = fully_compressed_planes(section, {}, levels, strains, s, c, count);
+    const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
+        count + compressed.curvatures.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
+            if (j >= count) return point_of(compressed.plane(compressed.curvatures[j - count]));
             const double y = levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1);
             double k = levels.top > y ? strains.eps_cu / (levels.top - y) : kInf;
             for (const BarLimit& bar : bars) {
@@ -256,13 +273,14 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
             return point_of(StrainPlane{y * k, s * k, -c * k});
         });
 
-    std::vector<DiagramPoint> compressed = fully_compressed_sweep(section, {}, levels, strains, s, c, count, point_of);
     std::vector<DiagramPoint> points;
-    points.reserve(sampled.size() + compressed.size() + 2);
-    for (const std::optional<DiagramPoint>& p : sampled) {
-        if (p) points.push_back(*p);
+    std::vector<DiagramPoint> fully_compressed;
+    points.reserve(sampled.size() + 2);
+    fully_compressed.reserve(compressed.curvatures.size());
+    for (std::size_t j = 0; j < sampled.size(); ++j) {
+        if (sampled[j]) (j < count ? points : fully_compressed).push_back(*sampled[j]);
     }
-    points.insert(points.end(), compressed.begin(), compressed.end());
+    add_fully_compressed_points(compressed, fully_compressed, point_of, points);
     points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
     if (std::isfinite(smallest_eps_ud)) points.push_back(point_of({smallest_eps_ud, 0.0, 0.0}));
     return sorted_diagram(std::move(points));
