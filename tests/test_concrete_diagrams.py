@@ -238,6 +238,21 @@ def test_capacity_is_the_ultimate_moment_up_to_the_compression_end(make, kind, t
             assert diagram.capacity(n) == pytest.approx(expected, rel=0.005, abs=0.2e6)
 
 
+@pytest.mark.parametrize("theta", [0.0, math.pi], ids=["0", "pi"])
+def test_prestressed_capacity_is_the_ultimate_moment_up_to_the_compression_end(theta):
+    section = column(top=False)
+    section.add_tendon(0.0, -200.0, 600.0, k.StrandMaterial.eurocode(1640.0, 1860.0))
+    state = k.PrestressState.uniform(1, 1000.0, 1.0)
+    diagram = section.moment_interaction(theta, 120, prestress=state)
+    # Compressed at the top, the uniform plane is the first point; compressed on the
+    # steel's side, the turning planes reach a little beyond it.
+    squash = section.moment_interaction(0.0, prestress=state).n[0]
+    assert diagram.n[0] <= squash
+    for n in np.linspace(0.5, 0.99, 20) * squash:
+        ultimate = section.ultimate_bending(theta, n, prestress=state)
+        assert diagram.capacity(n) == pytest.approx(math.hypot(ultimate.m_x, ultimate.m_y), rel=0.005, abs=0.2e6)
+
+
 @pytest.mark.parametrize("n_axial, m_x", [(-2970e3, -39.22e6), (-3286e3, 19.49e6)])
 def test_unsymmetric_beam_near_its_squash_load_carries_the_ultimate_moment(n_axial, m_x):
     # A chord from the neutral axis at the bottom to the compression end gave 61.7 (N-M) and
