@@ -20,12 +20,12 @@ F_CD, F_YD, E_S = 20.0, 500.0 / 1.15, 200000.0
 INF = math.inf
 
 
-def column(concrete=C30, steel=B500, top=True):
-    """400 x 600 centred at the origin, 4 confined 25 mm bars at y = -250 and (when `top`) 4 at y = 250."""
+def column(concrete=C30, steel=B500, top=True, dia=25.0):
+    """400 x 600 centred at the origin, 4 confined bars at y = -250 and (when `top`) 4 at y = 250."""
     section = k.ConcreteSection(BOX, concrete)
-    section.add_bar_array_dia([(x, -250.0) for x in XS], 25.0, steel, True)
+    section.add_bar_array_dia([(x, -250.0) for x in XS], dia, steel, True)
     if top:
-        section.add_bar_array_dia([(x, 250.0) for x in XS], 25.0, steel, True)
+        section.add_bar_array_dia([(x, 250.0) for x in XS], dia, steel, True)
     return section
 
 
@@ -42,6 +42,35 @@ def beam():
     """300 x 500, three bars of 100 pi mm^2 at y = 50."""
     section = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)], C30)
     section.add_bar_array([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 100.0 * math.pi, B500)
+    return section
+
+
+def unsymmetric_beam():
+    """300 x 500 centred at the origin, 3 confined 20 mm bars at y = -200 and 2 of 12 mm at y = 200."""
+    section = k.ConcreteSection([(-150.0, -250.0), (150.0, -250.0), (150.0, 250.0), (-150.0, 250.0)], C30)
+    for x in (-100.0, 0.0, 100.0):
+        section.add_bar(x, -200.0, math.pi * 100.0, B500, True)
+    for x in (-100.0, 100.0):
+        section.add_bar(x, 200.0, math.pi * 36.0, B500, True)
+    return section
+
+
+def l_section():
+    """An L of 600 x 600 with legs 200 thick, its corner at the origin; bars along both legs."""
+    section = k.ConcreteSection([(0.0, 0.0), (600.0, 0.0), (600.0, 200.0), (200.0, 200.0), (200.0, 600.0),
+                                 (0.0, 600.0)], C30)
+    section.add_bar_array_dia([(50.0, 50.0), (300.0, 50.0), (550.0, 50.0), (550.0, 150.0), (50.0, 300.0),
+                               (50.0, 550.0), (150.0, 550.0)], 25.0, B500, True)
+    section.add_bar(150.0, 150.0, math.pi * 256.0, B500, True)
+    return section
+
+
+def circular_column():
+    """A 64-gon of radius 300 centred at the origin, 8 confined 20 mm bars on a radius of 250."""
+    ring = [(300.0 * math.cos(math.pi * i / 32), 300.0 * math.sin(math.pi * i / 32)) for i in range(64)]
+    section = k.ConcreteSection(ring, C30)
+    section.add_bar_array_dia([(250.0 * math.cos(math.pi * i / 4 + 0.2), 250.0 * math.sin(math.pi * i / 4 + 0.2))
+                               for i in range(8)], 20.0, B500, True)
     return section
 
 
@@ -73,15 +102,25 @@ def test_nm_diagram_is_the_same_for_opposite_orientations_and_for_a_square_turne
     assert_rel(along_y.m, along_x.m, 1e-9)
 
 
-def test_nm_end_points_are_the_uniform_planes_with_zero_moment():
+def test_nm_end_points_are_the_uniform_planes():
     diagram = column().moment_interaction(0.0)
     n, m = diagram.n, diagram.m
     steel = 8 * BAR_25
     # eps_c2 E_s = 400 MPa stays below f_yd; the concrete at the bars is not deducted.
     assert n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 0.002 * E_S), rel=1e-12)
     assert n[-1] == pytest.approx(steel * F_YD, rel=1e-12)  # u = eps_yd without hardening
-    assert m[0] == 0.0 and m[-1] == 0.0
+    # The compression end has the uniform plane's own moment: none on this symmetric column.
+    assert m[0] == pytest.approx(0.0, abs=1e-6) and m[-1] == 0.0
     assert_merged(n)
+
+
+def test_nm_compression_end_carries_its_moment_about_the_origin():
+    section = column(top=False)  # bars at the bottom only, centred: the origin is the gross centroid
+    diagram = section.moment_interaction(0.0)
+    steel = 4 * BAR_25
+    assert diagram.n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 400.0), rel=1e-12)
+    assert diagram.m[0] == pytest.approx(steel * 400.0 * 250.0, rel=1e-12)
+    assert diagram.m[-1] == 0.0  # the tension end keeps no moment
 
 
 def test_every_sweep_point_is_the_ultimate_moment_at_its_axial_force():
@@ -92,10 +131,13 @@ def test_every_sweep_point_is_the_ultimate_moment_at_its_axial_force():
             assert m == pytest.approx(section.ultimate_bending(theta, n).m_rd, rel=1e-8)
 
 
-@pytest.mark.parametrize("n_points, count", [(0, 8), (3, 8), (8, 8), (30, 30)])
-def test_nm_sweep_count_is_at_least_eight(n_points, count):
+@pytest.mark.parametrize("n_points, count, compressed", [(0, 8, 8), (3, 8, 8), (8, 8, 8), (30, 30, 8), (40, 40, 10),
+                                                        (120, 120, 30)])
+def test_nm_sweep_count_is_at_least_eight(n_points, count, compressed):
+    # The fully compressed planes: a quarter of the count, at least 8, and one more where
+    # the top bars reach their yield strain; then the two ends.
     diagram = column().moment_interaction(0.0, n_points=n_points)
-    assert len(diagram.n) == len(diagram.m) == count + 2
+    assert len(diagram.n) == len(diagram.m) == count + compressed + 1 + 2
 
 
 def test_equal_axial_forces_are_merged_keeping_the_first():
@@ -115,12 +157,12 @@ def test_equal_axial_forces_are_merged_keeping_the_first():
 def test_a_plain_section_has_no_tension_end():
     plain = k.ConcreteSection(BOX, C30)
     nm = plain.moment_interaction(0.0, n_points=8)
-    assert len(nm.n) == 9  # eight sweep planes and the compression end
-    assert nm.n[0] == pytest.approx(-F_CD * 240000.0, rel=1e-12) and nm.m[0] == 0.0
+    assert len(nm.n) == 17  # eight sweep planes, eight fully compressed ones and the compression end
+    assert nm.n[0] == pytest.approx(-F_CD * 240000.0, rel=1e-12) and nm.m[0] == pytest.approx(0.0, abs=1e-6)
     assert nm.n[-1] < 0.0 and nm.m[-1] > 0.0
     # Levels y_j = -300 + j 750 / 7: j = 6 and 7 lie above the top and give no point.
     bounded = plain.bounded_strain_interaction(0.0, n_points=8)
-    assert len(bounded.n) == 7
+    assert len(bounded.n) == 6 + 8 + 1
     assert max(bounded.n) < 0.0
 
 
@@ -139,25 +181,119 @@ def test_outlines_without_area_give_diagrams_without_nan(outer):
     assert len(bounded.n) == 0 and bounded.capacity(0.0) == 0.0 and bounded.utilization(0.0, 1.0) == INF
 
 
-def test_capacity_at_and_beyond_the_ends_and_a_zero_moment_everywhere():
+def test_capacity_at_and_beyond_the_ends_and_a_zero_moment_only_inside_the_axial_range():
     diagram = column().moment_interaction(0.0)
     n, m = diagram.n, diagram.m
     assert diagram.capacity(n[0]) == m[0] and diagram.capacity(n[-1]) == m[-1]
     assert diagram.capacity(n[5]) == m[5]
     assert diagram.capacity(math.nextafter(n[0], -INF)) == 0.0
     assert diagram.capacity(math.nextafter(n[-1], INF)) == 0.0
-    for outside in (n[0] - 1.0, n[-1] + 1.0):
-        assert diagram.utilization(outside, 0.0) == 0.0
-        assert diagram.delta_m(outside, 0.0) == 0.0
-        assert diagram.point_in_diagram(outside, 0.0)
-        assert diagram.utilization(outside, 1.0) == INF and diagram.delta_m(outside, -1.0) == INF
-        assert not diagram.point_in_diagram(outside, 1.0)
+    for outside in (math.nextafter(n[0], -INF), n[0] - 1.0, math.nextafter(n[-1], INF), n[-1] + 1.0):
+        for moment in (0.0, -0.0, 1.0, -1.0):
+            assert diagram.utilization(outside, moment) == INF and diagram.delta_m(outside, moment) == INF
+            assert not diagram.point_in_diagram(outside, moment)
+    for end in (n[0], n[-1]):  # the ends belong to the range
+        assert diagram.utilization(end, 0.0) == 0.0 and diagram.point_in_diagram(end, 0.0)
     middle = 0.5 * (n[10] + n[11])
     capacity = diagram.capacity(middle)
     assert capacity == pytest.approx(0.5 * (m[10] + m[11]), rel=1e-12)
     assert diagram.utilization(middle, -0.5 * capacity) == pytest.approx(0.5, rel=1e-15)
     assert diagram.delta_m(middle, 2.0 * capacity) == pytest.approx(capacity, rel=1e-15)
     assert diagram.point_in_diagram(middle, capacity) and not diagram.point_in_diagram(middle, 1.001 * capacity)
+
+
+# --- The fully compressed range, common to both diagrams
+
+
+def diagram_of(section, kind, theta, n_points=None):
+    """The diagram and its reference point: the origin for N-M, the gross centroid for bounded strain."""
+    if kind == "nm":
+        make, reference = section.moment_interaction, (0.0, 0.0)
+    else:
+        make, reference = section.bounded_strain_interaction, tuple(section.gross_properties()[1:3])
+    return (make(theta) if n_points is None else make(theta, n_points)), reference
+
+
+def ultimate_moment(section, theta, n, reference):
+    """hypot(m_x, m_y) of ultimate bending about `reference` (cx, cy), and its pivot."""
+    u = section.ultimate_bending(theta, n)
+    return math.hypot(u.m_x - reference[1] * u.n, u.m_y - reference[0] * u.n), u.pivot
+
+
+@pytest.mark.parametrize("theta", [0.0, math.pi], ids=["0", "pi"])
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+@pytest.mark.parametrize("make", [unsymmetric_beam, square_column, l_section, circular_column],
+                         ids=["beam", "square", "L", "circle"])
+def test_capacity_is_the_ultimate_moment_up_to_the_compression_end(make, kind, theta):
+    section = make()
+    squash = section.section_forces(-C30.eps_c2, 0.0, 0.0)[0]  # the compression end
+    # At 120 points (the partially compressed sweep of N-M at its default 30 is coarser);
+    # the fully compressed range also at the default count.
+    fine, reference = diagram_of(section, kind, theta, 120)
+    default, _ = diagram_of(section, kind, theta)
+    for fraction in np.linspace(0.5, 0.99, 20):
+        n = fraction * squash
+        expected, pivot = ultimate_moment(section, theta, n, reference)
+        for diagram in (fine, default) if pivot == "C" else (fine,):
+            assert diagram.capacity(n) == pytest.approx(expected, rel=0.005, abs=0.2e6)
+
+
+@pytest.mark.parametrize("theta", [0.0, math.pi], ids=["0", "pi"])
+def test_prestressed_capacity_is_the_ultimate_moment_up_to_the_compression_end(theta):
+    section = column(top=False)
+    section.add_tendon(0.0, -200.0, 600.0, k.StrandMaterial.eurocode(1640.0, 1860.0))
+    state = k.PrestressState.uniform(1, 1000.0, 1.0)
+    diagram = section.moment_interaction(theta, 120, prestress=state)
+    # Compressed at the top, the uniform plane is the first point; compressed on the
+    # steel's side, the turning planes reach a little beyond it.
+    squash = section.moment_interaction(0.0, prestress=state).n[0]
+    assert diagram.n[0] <= squash
+    for n in np.linspace(0.5, 0.99, 20) * squash:
+        ultimate = section.ultimate_bending(theta, n, prestress=state)
+        assert diagram.capacity(n) == pytest.approx(math.hypot(ultimate.m_x, ultimate.m_y), rel=0.005, abs=0.2e6)
+
+
+@pytest.mark.parametrize("n_axial, m_x", [(-2970e3, -39.22e6), (-3286e3, 19.49e6)])
+def test_unsymmetric_beam_near_its_squash_load_carries_the_ultimate_moment(n_axial, m_x):
+    # A chord from the neutral axis at the bottom to the compression end gave 61.7 (N-M) and
+    # 86.4 kNm (bounded strain) at -2970 kN, and 22.5 and 67.9 kNm at -3286 kN, where
+    # the plane with compression at the top carries a hogging moment only.
+    section = unsymmetric_beam()
+    ultimate = section.ultimate_bending(0.0, n_axial)
+    assert ultimate.pivot == "C" and ultimate.m_x == pytest.approx(m_x, abs=0.01e6)
+    for kind in ("nm", "bounded"):
+        diagram, _ = diagram_of(section, kind, 0.0)
+        assert diagram.capacity(n_axial) == pytest.approx(abs(ultimate.m_x), rel=0.005)
+        assert diagram.point_in_diagram(n_axial, 0.995 * ultimate.m_x)
+        assert not diagram.point_in_diagram(n_axial, 1.01 * ultimate.m_x)
+
+
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+def test_a_moment_changing_sign_in_the_fully_compressed_range_gives_a_vertex_of_no_moment(kind):
+    # Under compression at the top the beam's sagging moment turns hogging near -3182 kN;
+    # magnitudes of its sampled planes alone would join across that zero with a chord.
+    section = unsymmetric_beam()
+    diagram, reference = diagram_of(section, kind, 0.0)
+    compressed = [(n, m) for n, m in zip(diagram.n, diagram.m) if n < -3.0e6]
+    n_zero, m_zero = min(compressed, key=lambda point: point[1])
+    assert m_zero < 1e3 and -3.19e6 < n_zero < -3.17e6
+    assert ultimate_moment(section, 0.0, n_zero, reference)[0] < 1e3
+
+
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+def test_no_axial_force_beyond_the_diagram_is_carried(kind):
+    section = column(dia=20.0)
+    steel = 8 * math.pi * 100.0
+    diagram, _ = diagram_of(section, kind, 0.0)
+    assert diagram.n[0] == pytest.approx(-5805.3e3, rel=1e-5)  # the squash load
+    assert diagram.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)  # 1093 kN of tension
+    for n in (-100e6, math.nextafter(diagram.n[0], -INF), math.nextafter(diagram.n[-1], INF), 5e6, INF, math.nan):
+        for m in (0.0, 1e6, -1e9):
+            assert not diagram.point_in_diagram(n, m)
+            assert diagram.utilization(n, m) == INF and diagram.delta_m(n, m) == INF
+    middle = 0.5 * (diagram.n[0] + diagram.n[-1])
+    assert diagram.point_in_diagram(middle, 0.0) and diagram.utilization(middle, 0.0) == 0.0
+    assert diagram.delta_m(middle, 0.0) == -diagram.capacity(middle)
 
 
 def test_prestress_and_reconciliation_do_not_change_a_diagram_without_tendons():
@@ -470,9 +606,16 @@ ring = [(300.0 * math.cos(2 * math.pi * i / 64), 250.0 * math.sin(2 * math.pi * 
 section = k.ConcreteSection(ring, C30)
 section.add_bar_array_dia([(240.0 * math.cos(2 * math.pi * i / 20 + 0.1), 190.0 * math.sin(2 * math.pi * i / 20 + 0.1))
                            for i in range(20)], 20.0, B500, True)
-out = [section.moment_interaction(0.3, 60), section.bounded_strain_interaction(0.3, 60), section.biaxial(-1.0e6, 36)]
+# Under compression at the top, this beam's moment changes sign in the fully compressed range.
+beam = k.ConcreteSection([(-150.0, -250.0), (150.0, -250.0), (150.0, 250.0), (-150.0, 250.0)], C30)
+beam.add_bar_array_dia([(-100.0, -200.0), (0.0, -200.0), (100.0, -200.0)], 20.0, B500, True)
+beam.add_bar_array_dia([(-100.0, 200.0), (100.0, 200.0)], 12.0, B500, True)
+out = [section.moment_interaction(0.3, 60), section.bounded_strain_interaction(0.3, 60), section.biaxial(-1.0e6, 36),
+       beam.moment_interaction(0.0), beam.bounded_strain_interaction(0.0)]
 sys.stdout.write("|".join(a.hex() for a in (out[0].n.tobytes(), out[0].m.tobytes(), out[1].n.tobytes(),
-                                            out[1].m.tobytes(), out[2].m_x.tobytes(), out[2].m_y.tobytes())))
+                                            out[1].m.tobytes(), out[2].m_x.tobytes(), out[2].m_y.tobytes(),
+                                            out[3].n.tobytes(), out[3].m.tobytes(), out[4].n.tobytes(),
+                                            out[4].m.tobytes())))
 """
 
 

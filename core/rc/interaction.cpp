@@ -5,8 +5,10 @@
 #include <limits>
 #include <optional>
 
+#include "bisection.hpp"
 #include "concrete_laws.hpp"
 #include "ordered_sweep.hpp"
+#include "pivot_c.hpp"
 #include "resultants.hpp"
 #include "section_properties.hpp"
 
@@ -18,8 +20,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct DiagramPoint {
     double n = 0.0;
-    double m = 0.0;
+    double m = 0.0;    // moment magnitude about the diagram's reference point
+    double m_x = 0.0;  // its components, integral sigma y and integral sigma x
+    double m_y = 0.0;
 };
+
+double dot(const DiagramPoint& a, double m_x, double m_y) { return a.m_x * m_x + a.m_y * m_y; }
 
 // Sampled planes: at least 8 of them.
 std::size_t sample_count(std::uint64_t n_points) { return std::max<std::uint64_t>(n_points, 8); }
@@ -39,6 +45,106 @@ Levels outline_levels(const ConcreteSection& section, double c, double s) {
         levels.bottom = std::min(levels.bottom, level);
     }
     return levels;
+}
+
+// The curvatures of the pivot-C planes in the section's axes, chi <= 0, at which a
+// bar, or a tendon through `prestrains`, reaches a break strain of its law: a
+// point area changes its tangent there at once, so the curve of resultants has a
+// kink, which the diagram takes as a vertex. Unconfined bars carry nothing in
+// compression and have none.
+void add_break_curvatures(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains,
+                          const PivotCPlanes& planes, double s, double c, std::vector<double>& curvatures) {
+    // The strain at level y' is planes.strain + chi (y' - planes.level), plus `offset`.
+    auto add = [&](double x, double y, double offset, const std::vector<double>& breaks) {
+        const double arm = c * y - s * x - planes.level;
+        for (double strain : breaks) {
+            const double chi = (strain - offset - planes.strain) / arm;
+            if (chi > planes.chi_bottom && chi < 0.0) curvatures.push_back(chi);
+        }
+    };
+    for (const Bar& bar : section.bars) {
+        if (bar.confined) add(bar.x, bar.y, 0.0, bar.steel.break_strains);
+    }
+    const std::size_t covered = std::min(prestrains.size(), section.tendons.size());
+    for (std::size_t i = 0; i < covered; ++i) {
+        const Tendon& tendon = section.tendons[i];
+        add(tendon.x, tendon.y, prestrains[i].eps_p0, tendon.strand.break_strains);
+    }
+}
+
+// The wholly compressed planes between the last plane of either sweep (the
+// neutral axis at the bottom of the outline) and the compression end (the uniform
+// plane -eps_c): they turn about the pivot-C level of the outline. Sampled at
+// max(count / 4, 8) curvatures chi_B (1 - i / (steps + 1))^2, closer together
+// towards the uniform plane, where the moment changes fastest against N, and at
+// the kinks of the bars and tendons.
+struct FullyCompressedPlanes {
+    PivotCPlanes pivot;
+    double s = 0.0, c = 0.0;
+    // Ascending from chi_B to 0, both ends included (for the minima below); none
+    // for an outline without depth.
+    std::vector<double> curvatures;
+
+    // The plane eps0' + chi y' in the section's axes.
+    StrainPlane plane(double chi) const { return StrainPlane{pivot.eps0(chi), -s * chi, c * chi}; }
+};
+
+FullyCompressedPlanes fully_compressed_planes(const ConcreteSection& section,
+                                              std::span<const TendonPrestrain> prestrains, const Levels& levels,
+                                              const StrainPair& strains, double s, double c, std::size_t count) {
+    FullyCompressedPlanes planes;
+    const double depth = levels.top - levels.bottom;
+    if (!(depth > 0.0) || !std::isfinite(depth)) return planes;
+    planes.pivot = pivot_c_planes(levels.top, depth, strains.eps_c, strains.eps_cu);
+    planes.s = s;
+    planes.c = c;
+    const std::size_t steps = std::max<std::size_t>(count / 4, 8);
+    std::vector<double>& curvatures = planes.curvatures;
+    curvatures.reserve(steps + 2);
+    for (std::size_t i = 0; i <= steps + 1; ++i) {
+        const double rest = 1.0 - static_cast<double>(i) / static_cast<double>(steps + 1);
+        curvatures.push_back(planes.pivot.chi_bottom * rest * rest);
+    }
+    add_break_curvatures(section, prestrains, planes.pivot, s, c, curvatures);
+    std::sort(curvatures.begin(), curvatures.end());
+    curvatures.erase(std::unique(curvatures.begin(), curvatures.end()), curvatures.end());
+    return planes;
+}
+
+// Adds to `points` the points of the fully compressed planes, `sampled` in the
+// order of their curvatures, without the two ends (each diagram has them from its
+// sweep and its compression end).
+//
+// Where the moment turns by more than a right angle between two neighbouring
+// planes, its magnitude has a minimum between them (a kink down to 0 when the
+// moment changes sign), which no chord follows: that plane is added too, found by
+// bisection on the moment's projection on the change between the neighbours (the
+// zero of the moment itself when it changes sign along a line).
+template <class PointOf>
+void add_fully_compressed_points(const FullyCompressedPlanes& planes, std::span<const DiagramPoint> sampled,
+                                 const PointOf& point_of, std::vector<DiagramPoint>& points) {
+    if (sampled.size() < 2) return;
+    // A moment of rounding size (the uniform plane of a symmetric section) has no
+    // direction: the magnitude's minimum is that end.
+    double largest = 0.0;
+    for (const DiagramPoint& p : sampled) largest = std::max(largest, p.m);
+    std::vector<std::size_t> kinks;
+    for (std::size_t i = 0; i + 1 < sampled.size(); ++i) {
+        const DiagramPoint& a = sampled[i];
+        const DiagramPoint& b = sampled[i + 1];
+        if (std::min(a.m, b.m) > 1e-9 * largest && dot(a, b.m_x, b.m_y) < 0.0) kinks.push_back(i);
+    }
+    const std::vector<DiagramPoint> minima = ordered_sweep<DiagramPoint>(kinks.size(), [&](std::size_t k) {
+        const std::size_t i = kinks[k];
+        const DiagramPoint& a = sampled[i];
+        const DiagramPoint& b = sampled[i + 1];
+        const double along_x = b.m_x - a.m_x, along_y = b.m_y - a.m_y;
+        auto projection = [&](double chi) { return dot(point_of(planes.plane(chi)), along_x, along_y); };
+        const double lo = planes.curvatures[i], hi = planes.curvatures[i + 1];
+        return point_of(planes.plane(bisect(lo, hi, dot(a, along_x, along_y), 1e-6 * (hi - lo), projection)));
+    });
+    points.insert(points.end(), sampled.begin() + 1, sampled.end() - 1);
+    points.insert(points.end(), minima.begin(), minima.end());
 }
 
 // Sorted by N (stable: equal N keep their order), then thinned: a point whose N
@@ -91,19 +197,31 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
     const double d = levels.top - levels.bottom;
     const SectionLayout layout = section_layout(section);
 
-    // Neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))), from d/50 to d;
-    // -eps_cu at the top, zero strain at depth x_i below it.
-    std::vector<DiagramPoint> points = ordered_sweep<DiagramPoint>(count, [&](std::size_t i) {
-        const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
-        const double x = d * std::exp(-3.912023005428146 * (1.0 - fraction));
-        const StrainPlane plane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x};
+    // The point of a plane, its moment about the origin.
+    auto point_of = [&](const StrainPlane& plane) {
         const SectionTangent t = layout_forces(layout, plane, prestrains);
-        return DiagramPoint{t.n, std::hypot(t.s_x, t.s_y)};
-    });
+        return DiagramPoint{t.n, std::hypot(t.s_x, t.s_y), t.s_y, t.s_x};
+    };
 
-    auto uniform = [&](double eps) { return DiagramPoint{layout_forces(layout, {eps, 0.0, 0.0}, prestrains).n, 0.0}; };
-    if (std::optional<double> u = tension_end_strain(section, prestrains)) points.push_back(uniform(*u));
-    points.push_back(uniform(-strains.eps_c));
+    // One sweep: the neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))),
+    // from d/50 to d, with -eps_cu at the top and zero strain at depth x_i below it;
+    // then the fully compressed planes.
+    const FullyCompressedPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
+    const std::vector<DiagramPoint> sampled =
+        ordered_sweep<DiagramPoint>(count + compressed.curvatures.size(), [&](std::size_t i) {
+            if (i >= count) return point_of(compressed.plane(compressed.curvatures[i - count]));
+            const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
+            const double x = d * std::exp(-3.912023005428146 * (1.0 - fraction));
+            return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
+        });
+    std::vector<DiagramPoint> points(sampled.begin(), sampled.begin() + static_cast<std::ptrdiff_t>(count));
+    add_fully_compressed_points(compressed, std::span(sampled).subspan(count), point_of, points);
+
+    // The tension end keeps a moment of 0; the compression end has its own moment.
+    if (std::optional<double> u = tension_end_strain(section, prestrains)) {
+        points.push_back(DiagramPoint{layout_forces(layout, {*u, 0.0, 0.0}, prestrains).n});
+    }
+    points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
     return sorted_diagram(std::move(points));
 }
 
@@ -130,16 +248,19 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
     // The point of a plane without tendons, its moment about the gross centroid.
     auto point_of = [&](const StrainPlane& plane) {
         const SectionTangent t = layout_forces(layout, plane, {});
-        return DiagramPoint{t.n, std::hypot(t.s_y - gross.cy * t.n, t.s_x - gross.cx * t.n)};
+        const double m_x = t.s_y - gross.cy * t.n, m_y = t.s_x - gross.cx * t.n;
+        return DiagramPoint{t.n, std::hypot(m_x, m_y), m_x, m_y};
     };
 
-    // Levels y_j from the bottom to a quarter depth above the top. The curvature k
-    // of the plane k (y_j - y') is the largest that keeps the top fibre within
-    // eps_cu and every bar within +-eps_ud.
+    // One sweep: levels y_j from the bottom to a quarter depth above the top, then
+    // the fully compressed planes. The curvature k of the plane k (y_j - y') is the
+    // largest that keeps the top fibre within eps_cu and every bar within +-eps_ud.
     const double upper = levels.top + (levels.top - levels.bottom) / 4.0;
     const double span = upper - levels.bottom;
-    std::vector<std::optional<DiagramPoint>> sampled =
-        ordered_sweep<std::optional<DiagramPoint>>(count, [&](std::size_t j) -> std::optional<DiagramPoint> {
+    const FullyCompressedPlanes compressed = fully_compressed_planes(section, {}, levels, strains, s, c, count);
+    const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
+        count + compressed.curvatures.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
+            if (j >= count) return point_of(compressed.plane(compressed.curvatures[j - count]));
             const double y = levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1);
             double k = levels.top > y ? strains.eps_cu / (levels.top - y) : kInf;
             for (const BarLimit& bar : bars) {
@@ -153,10 +274,13 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
         });
 
     std::vector<DiagramPoint> points;
+    std::vector<DiagramPoint> fully_compressed;
     points.reserve(sampled.size() + 2);
-    for (const std::optional<DiagramPoint>& p : sampled) {
-        if (p) points.push_back(*p);
+    fully_compressed.reserve(compressed.curvatures.size());
+    for (std::size_t j = 0; j < sampled.size(); ++j) {
+        if (sampled[j]) (j < count ? points : fully_compressed).push_back(*sampled[j]);
     }
+    add_fully_compressed_points(compressed, fully_compressed, point_of, points);
     points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
     if (std::isfinite(smallest_eps_ud)) points.push_back(point_of({smallest_eps_ud, 0.0, 0.0}));
     return sorted_diagram(std::move(points));
@@ -176,19 +300,26 @@ double interaction_capacity_at(const MomentInteraction& diagram, double n) {
     return ms.back();  // only a NaN n gets here
 }
 
+bool interaction_covers(const MomentInteraction& diagram, double n) {
+    return !diagram.n.empty() && n >= diagram.n.front() && n <= diagram.n.back();
+}
+
 bool interaction_point_inside(const MomentInteraction& diagram, double n, double m) {
+    if (!interaction_covers(diagram, n)) return false;
     double largest = 0.0;
     for (double value : diagram.m) largest = std::max(largest, value);
     return std::fabs(m) <= interaction_capacity_at(diagram, n) + 1e-9 * largest;
 }
 
 double interaction_delta_m(const MomentInteraction& diagram, double n, double m) {
+    if (!interaction_covers(diagram, n)) return kInf;
     const double capacity = interaction_capacity_at(diagram, n);
     if (capacity <= 0.0) return m == 0.0 ? 0.0 : kInf;
     return std::fabs(m) - capacity;
 }
 
 double interaction_utilization(const MomentInteraction& diagram, double n, double m) {
+    if (!interaction_covers(diagram, n)) return kInf;
     if (m == 0.0) return 0.0;
     const double capacity = interaction_capacity_at(diagram, n);
     if (capacity <= 0.0) return kInf;

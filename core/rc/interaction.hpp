@@ -19,12 +19,18 @@ struct MomentInteraction {
     std::vector<double> m;  // moment magnitude at each n
 };
 
+// Both diagrams go on past the neutral axis at the bottom of the outline with the
+// wholly compressed planes of the pivot-C rule (as ultimate bending turns them) up
+// to the uniform plane -eps_c, the compression end, which carries its own moment
+// about the diagram's reference point: max(n_points, 8) / 4 planes and at least 8,
+// with the planes where a bar or tendon reaches a break strain of its law and
+// those where the moment's magnitude has a minimum between two of them.
+
 // The plastic surface: the concrete at its crushing strain at the top of the
 // outline (the largest y' = cos theta y - sin theta x) and the neutral axis at
 // max(n_points, 8) depths log-spaced from d/50 to d, steel without strain cut-off,
-// tendons through `prestrains`; moments about the origin. The two uniform planes
-// close it with a moment of 0: the tension end at the governing usable (or yield)
-// strain, and the compression end at -eps_c.
+// tendons through `prestrains`; moments about the origin. The tension end is the
+// uniform plane at the governing usable (or yield) strain with a moment of 0.
 MomentInteraction moment_interaction_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points,
                                              std::span<const TendonPrestrain> prestrains);
 
@@ -37,6 +43,11 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
 // The moment capacity at axial force n: 0 outside [n.front(), n.back()] and for
 // fewer than two points.
 double interaction_capacity_at(const MomentInteraction& diagram, double n);
+
+// Whether n lies in [n.front(), n.back()]; never for an empty diagram or a NaN n.
+// No state of the section carries an axial force outside that range, so the three
+// queries below report such a point outside whatever its moment, 0 included.
+bool interaction_covers(const MomentInteraction& diagram, double n);
 
 // |m| <= capacity(n), widened by 1e-9 of the largest moment of the diagram.
 bool interaction_point_inside(const MomentInteraction& diagram, double n, double m);

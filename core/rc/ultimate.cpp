@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "bisection.hpp"
 #include "concrete_laws.hpp"
+#include "pivot_c.hpp"
 
 namespace korval {
 
@@ -51,24 +53,6 @@ void rotate_into(RotatedLayout& rotated_layout, const ConcreteSection& section, 
     layout.reference = rotated(layout.reference, c, s);
     for (SteelPoint& bar : layout.bars) bar.at = rotated(bar.at, c, s);
     for (TendonPoint& tendon : layout.tendons) tendon.at = rotated(tendon.at, c, s);
-}
-
-// Bisection on [lo, hi] keeping the residual of `lo`'s end; returns the midpoint
-// once the ends are within `width`, or the mean after 200 steps.
-template <class Residual>
-double bisect(double lo, double hi, double f_lo, double width, Residual residual) {
-    for (int step = 0; step < 200; ++step) {
-        const double mid = 0.5 * (lo + hi);
-        const double f_mid = residual(mid);
-        if (std::fabs(hi - lo) <= width) return mid;
-        if (f_lo * f_mid <= 0.0) {
-            hi = mid;
-        } else {
-            lo = mid;
-            f_lo = f_mid;
-        }
-    }
-    return 0.5 * (lo + hi);
 }
 
 // The governing element of the pivot-A test: its level y' and plane-strain limit.
@@ -183,15 +167,15 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
         }
     }
     if (pivot_c) {
-        // Pivot C: planes through (y'_C, -eps_c).
-        const double y_c = d - (1.0 - eps_c / eps_cu) * h;
-        auto pivot_c_residual = [&](double c) { return axial(-eps_c - c * y_c, c); };
-        const double c_b = -eps_cu / h;
+        // Pivot C: from the pivot-B plane at x = h to the uniform plane -eps_c.
+        const PivotCPlanes planes = pivot_c_planes(d, h, eps_c, eps_cu);
+        auto pivot_c_residual = [&](double c) { return axial(planes.eps0(c), c); };
+        const double c_b = planes.chi_bottom;
         const double r_b = pivot_c_residual(c_b);
         const double r_zero = pivot_c_residual(0.0);
         if (r_b * r_zero > 0.0) return outside_capacity();
         chi = bisect(c_b, 0.0, r_b, 1e-18, pivot_c_residual);
-        eps0 = -eps_c - chi * y_c;
+        eps0 = planes.eps0(chi);
         d_n = std::fabs(chi) < 1e-30 ? kInf : std::max(d + eps0 / chi, h);
         pivot = Pivot::C;
     }

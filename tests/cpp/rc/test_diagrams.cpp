@@ -71,12 +71,23 @@ KTEST(rc_interaction_capacity_interpolates_inside_and_is_zero_outside) {
     CHECK_EQ(interaction_capacity_at(d, kNaN), 50.0);  // no segment holds a NaN: the last moment
     CHECK_EQ(interaction_capacity_at(MomentInteraction{{1.0}, {5.0}}, 1.0), 0.0);
 
-    // A moment of 0 is never outside, even where the capacity is 0.
-    CHECK(interaction_point_inside(d, 99.0, 0.0));
-    CHECK_EQ(interaction_utilization(d, 99.0, 0.0), 0.0);
-    CHECK_EQ(interaction_delta_m(d, 99.0, 0.0), 0.0);
-    CHECK_EQ(interaction_delta_m(d, 99.0, 1.0), kInf);
-    CHECK_EQ(interaction_utilization(d, 99.0, -1.0), kInf);
+    // Outside the axial range nothing is carried, a moment of 0 included; inside
+    // it a moment of 0 is never outside, even where the capacity is 0.
+    for (double n : {99.0, std::nextafter(10.0, kInf), std::nextafter(-10.0, -kInf), -kInf, kNaN}) {
+        CHECK(!interaction_covers(d, n));
+        CHECK(!interaction_point_inside(d, n, 0.0));
+        CHECK_EQ(interaction_utilization(d, n, 0.0), kInf);
+        CHECK_EQ(interaction_delta_m(d, n, 0.0), kInf);
+        CHECK_EQ(interaction_delta_m(d, n, 1.0), kInf);
+        CHECK_EQ(interaction_utilization(d, n, -1.0), kInf);
+    }
+    CHECK(interaction_point_inside(d, -10.0, 0.0));
+    CHECK_EQ(interaction_utilization(d, -10.0, 0.0), 0.0);
+    CHECK_EQ(interaction_delta_m(d, -10.0, 0.0), 0.0);
+    CHECK_EQ(interaction_delta_m(d, -10.0, 1.0), kInf);
+    CHECK(!interaction_point_inside(MomentInteraction{}, 0.0, 0.0));
+    const MomentInteraction single{{1.0}, {5.0}};  // one point: its force alone, with no moment
+    CHECK(interaction_point_inside(single, 1.0, 0.0) && !interaction_point_inside(single, 1.0, 1.0));
     CHECK_EQ(interaction_utilization(d, 5.0, -150.0), 2.0);
     CHECK_EQ(interaction_delta_m(d, 5.0, -150.0), 75.0);
     // Widened by 1e-9 of the largest moment.
