@@ -70,8 +70,8 @@ std::optional<Point> inner_start(const BiaxialDiagram& diagram, double m_x, doub
     if (fixed == FixedComponent::N) {
         const Ring ring = polygon_ring(diagram);
         if (strictly_inside(diagram, ring, {})) return Point{};
-        // A convex polygon holds its centroid strictly; a diagram is convex but for
-        // the sampling of its angles.
+        // A convex polygon holds its centroid strictly; a section's diagram is convex
+        // up to the tolerance of its solves.
         const Polygon polygon{ring, {}};
         const std::optional<Point> centroid = area_centroid(std::span(&polygon, 1));
         if (centroid && strictly_inside(diagram, ring, *centroid)) return centroid;
