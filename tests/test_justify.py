@@ -335,21 +335,21 @@ def assert_verdicts_agree_with_the_diagram(verdicts, diagram):
             assert (v.delta_m < 0.0) == (v.ratio < 1.0), (v.target, v.ratio, v.delta_m)
 
 
-# The issue's nine moments about the gross centroid (brut frame), N mm.
-ISSUE_MOMENTS = [(m * 1e6, 0.0) for m in (-150, -120, -90, -60, -30, -5, 0, 30, 60)]
+# Nine moments m_x about the gross centroid (brut frame), N mm, from sagging to hogging.
+MOMENTS_X = [(m * 1e6, 0.0) for m in (-150, -120, -90, -60, -30, -5, 0, 30, 60)]
 
 
 @pytest.mark.parametrize("n", [-2e6, -1e6, -3e5, 0.0, 5e4, 1e5, 1.5e5])
 def test_ultimate_ratios_agree_with_the_diagram(n):
-    """From -2000 kN to +150 kN: the issue's moments, and targets at 0.6 and 1.3 times eight
+    """From -2000 kN to +150 kN: the nine moments, and targets at 0.6 and 1.3 times eight
     vertices of the diagram about its vertex mean, under every held component and both modes."""
     section = bottom_steel_beam()
     diagram = section.biaxial(n, n_points=24)
     x_g, y_g = section.gross_properties()[1:3]
-    mean_x, mean_y = sum(diagram.m_x) / 24, sum(diagram.m_y) / 24
+    mean_x, mean_y = sum(diagram.m_x) / len(diagram.m_x), sum(diagram.m_y) / len(diagram.m_y)
     around = [(mean_x + f * (x - mean_x) - n * y_g, mean_y + f * (y - mean_y) - n * x_g)
               for x, y in list(zip(diagram.m_x, diagram.m_y))[::3] for f in (0.6, 1.3)]
-    d = elu_deck(n, ISSUE_MOMENTS + around)
+    d = elu_deck(n, MOMENTS_X + around)
     seen = set()
     for fixer in ("n", "mx", "my"):
         for mode in ("bornees", "non_bornees"):
@@ -362,12 +362,12 @@ def test_ultimate_ratios_agree_with_the_diagram(n):
 
 
 @pytest.mark.parametrize("n, m_x, inside", [
-    (1e5, -5e6, False),  # was justified with ratio 0.359
-    (1e5, -60e6, True),  # was not justified with ratio 4.306
-    (5e4, 0.0, False),  # was ratio 0: the ray started at the target itself
-    (5e4, -150e6, True),  # was ratio 39.75, inside a sagging capacity of 160.8 kNm
+    (1e5, -5e6, False),  # formerly justified with ratio 0.359
+    (1e5, -60e6, True),  # formerly not justified with ratio 4.306
+    (5e4, 0.0, False),  # formerly ratio 0: the ray started at the target itself
+    (5e4, -150e6, True),  # formerly ratio 39.75, inside a sagging capacity of 160.8 kNm
 ])
-def test_the_issue_examples(n, m_x, inside):
+def test_tension_on_bottom_steel(n, m_x, inside):
     section = bottom_steel_beam()
     v = section.justify(elu_deck(n, [(m_x, 0.0)]), deformation="non_bornees").verdicts[0]
     assert section.biaxial(n, 24).point_in_diagram(v.target[2], v.target[1]) is inside
@@ -383,7 +383,7 @@ def test_total_prestress_measures_the_same_way():
     st = k.PrestressState.uniform(1, 1000.0, 1.0)
     iso = section.prestress_isostatic_action(st)
     n = 3e5
-    result, _ = section.justify_total_prestress(elu_deck(n, ISSUE_MOMENTS), st, (iso[0], iso[1] - 2e7, iso[2]))
+    result, _ = section.justify_total_prestress(elu_deck(n, MOMENTS_X), st, (iso[0], iso[1] - 2e7, iso[2]))
     as_seen = k.PrestressState.uniform(1, 1000.0, 1.0)
     as_seen.set_xi_1(0.0)
     diagram = section.biaxial(n, n_points=24, prestress=as_seen)
