@@ -282,7 +282,9 @@ const ClassDef concrete_section_class(
             "against eps_c2). A service combination is checked by `sls_stress` and, with `crack=True` on a\n"
             "cracked combination of a section without tendons, by the crack width. The tendons carry\n"
             "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. The ultimate\n"
-            "ratio takes the diagram and the combination's moments about the gross centroid."),
+            "ratio is measured from the gross centroid's zero-moment point, or from inside the diagram when\n"
+            "that point lies outside it (axial tension with unsymmetric steel): a combination outside the\n"
+            "diagram has a ratio above 1, one inside a ratio below 1."),
         method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
             "section strain, the primary effort the cables exert."),

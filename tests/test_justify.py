@@ -306,6 +306,93 @@ def test_verdict_objects():
         result.justified = False
 
 
+# --- Ratios measured from inside the diagram
+
+
+def bottom_steel_beam():
+    """300 x 500 with three phi 20 at the bottom only: under axial tension the bars cannot carry
+    the force at the gross centroid, whose zero-moment point then lies outside the diagram."""
+    section = k.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], C30)
+    section.add_bar_array_dia([(50, 50), (150, 50), (250, 50)], 20.0, B500)
+    return section
+
+
+def elu_deck(n, moments, frame="brut"):
+    d = k.Sollicitation("t", frame=frame)
+    for m_x, m_y in moments:
+        d.add_action("G", n=n, m_x=m_x, m_y=m_y, limit_state="elu", pre_weighted=True)
+    return d
+
+
+def assert_verdicts_agree_with_the_diagram(verdicts, diagram):
+    """A target inside by the diagram's own test has a ratio below 1, one outside a ratio above 1
+    and is never justified."""
+    for v in verdicts:
+        inside = diagram.point_in_diagram(v.target[2], v.target[1])
+        assert (v.ratio < 1.0) if inside else (v.ratio > 1.0), (v.target, v.ratio, inside)
+        assert inside or not v.justified, v.target
+        if math.isfinite(v.ratio):
+            assert (v.delta_m < 0.0) == (v.ratio < 1.0), (v.target, v.ratio, v.delta_m)
+
+
+# Nine moments m_x about the gross centroid (brut frame), N mm, from sagging to hogging.
+MOMENTS_X = [(m * 1e6, 0.0) for m in (-150, -120, -90, -60, -30, -5, 0, 30, 60)]
+
+
+@pytest.mark.parametrize("n", [-2e6, -1e6, -3e5, 0.0, 5e4, 1e5, 1.5e5])
+def test_ultimate_ratios_agree_with_the_diagram(n):
+    """From -2000 kN to +150 kN: the nine moments, and targets at 0.6 and 1.3 times eight
+    vertices of the diagram about its vertex mean, under every held component and both modes."""
+    section = bottom_steel_beam()
+    diagram = section.biaxial(n, n_points=24)
+    x_g, y_g = section.gross_properties()[1:3]
+    mean_x, mean_y = sum(diagram.m_x) / len(diagram.m_x), sum(diagram.m_y) / len(diagram.m_y)
+    around = [(mean_x + f * (x - mean_x) - n * y_g, mean_y + f * (y - mean_y) - n * x_g)
+              for x, y in list(zip(diagram.m_x, diagram.m_y))[::3] for f in (0.6, 1.3)]
+    d = elu_deck(n, MOMENTS_X + around)
+    seen = set()
+    for fixer in ("n", "mx", "my"):
+        for mode in ("bornees", "non_bornees"):
+            verdicts = section.justify(d, deformation=mode, fixer=fixer).verdicts
+            assert_verdicts_agree_with_the_diagram(verdicts, diagram)
+            seen |= {v.justified for v in verdicts}
+    assert seen == {True, False}
+    # Under tension the measure starts elsewhere than at the gross centroid's zero-moment point.
+    assert diagram.point_in_diagram(n * y_g, n * x_g) is (n <= 0.0)
+
+
+@pytest.mark.parametrize("n, m_x, inside", [
+    (1e5, -5e6, False),  # formerly justified with ratio 0.359
+    (1e5, -60e6, True),  # formerly not justified with ratio 4.306
+    (5e4, 0.0, False),  # formerly ratio 0: the ray started at the target itself
+    (5e4, -150e6, True),  # formerly ratio 39.75, inside a sagging capacity of 160.8 kNm
+])
+def test_tension_on_bottom_steel(n, m_x, inside):
+    section = bottom_steel_beam()
+    v = section.justify(elu_deck(n, [(m_x, 0.0)]), deformation="non_bornees").verdicts[0]
+    assert section.biaxial(n, 24).point_in_diagram(v.target[2], v.target[1]) is inside
+    assert (v.ratio < 1.0, v.delta_m < 0.0, v.justified) == (inside, inside, inside)
+
+
+def test_total_prestress_measures_the_same_way():
+    """The bottom-steel beam with a strand near its bottom face under axial tension: the verdicts of
+    `justify_total_prestress` agree with the diagram built with the strand as its combinations see
+    it (xi_1 = 0: the hyperstatic effort has no overstress participation)."""
+    section = bottom_steel_beam()
+    section.add_tendon(150.0, 100.0, 300.0, STRAND)
+    st = k.PrestressState.uniform(1, 1000.0, 1.0)
+    iso = section.prestress_isostatic_action(st)
+    n = 3e5
+    result, _ = section.justify_total_prestress(elu_deck(n, MOMENTS_X), st, (iso[0], iso[1] - 2e7, iso[2]))
+    as_seen = k.PrestressState.uniform(1, 1000.0, 1.0)
+    as_seen.set_xi_1(0.0)
+    diagram = section.biaxial(n, n_points=24, prestress=as_seen)
+    x_g, y_g = section.gross_properties()[1:3]
+    assert not diagram.point_in_diagram(n * y_g, n * x_g)
+    assert_verdicts_agree_with_the_diagram(result.verdicts, diagram)
+    assert {v.justified for v in result.verdicts} == {True, False}
+
+
 # --- Arguments and errors
 
 

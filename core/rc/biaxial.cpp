@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 
+#include "geometry/planar.hpp"
 #include "ordered_sweep.hpp"
 #include "ultimate.hpp"
 
@@ -14,6 +15,10 @@ namespace korval {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A start closer to an edge than this fraction of the diagram's span is taken as on
+// it: the ray towards that edge would meet it at a distance lost in rounding.
+constexpr double kStartMargin = 1e-9;
 
 struct Vertex {
     double m_x;
@@ -32,6 +37,51 @@ struct HeldLine {
 HeldLine held_line(const BiaxialDiagram& diagram, double m_x, double m_y, FixedComponent fixed) {
     if (fixed == FixedComponent::Mx) return {diagram_fixed_axis_crossing(diagram, true, m_x, m_y), m_y};
     return {diagram_fixed_axis_crossing(diagram, false, m_y, m_x), m_x};
+}
+
+// Every vertex moved by (-dx, -dy): the diagram seen from the point (dx, dy).
+void move_origin(BiaxialDiagram& diagram, double dx, double dy) {
+    for (double& v : diagram.m_x) v -= dx;
+    for (double& v : diagram.m_y) v -= dy;
+}
+
+Ring polygon_ring(const BiaxialDiagram& diagram) {
+    Ring ring;
+    ring.reserve(diagram.m_x.size() + 1);
+    for (std::size_t i = 0; i < diagram.m_x.size(); ++i) ring.push_back({diagram.m_x[i], diagram.m_y[i]});
+    if (!ring.empty()) ring.push_back(ring.front());
+    return ring;
+}
+
+double span(const BiaxialDiagram& diagram) {
+    const auto [x_lo, x_hi] = std::minmax_element(diagram.m_x.begin(), diagram.m_x.end());
+    const auto [y_lo, y_hi] = std::minmax_element(diagram.m_y.begin(), diagram.m_y.end());
+    return std::max(*x_hi - *x_lo, *y_hi - *y_lo);
+}
+
+bool strictly_inside(const BiaxialDiagram& diagram, const Ring& ring, Point p) {
+    return diagram_point_inside(diagram, p.x, p.y) && distance_to_ring(p, ring) > kStartMargin * span(diagram);
+}
+
+// How far the queries' own start (the origin with N held, the zero of the free
+// component on the held line otherwise) must move to lie strictly inside: not at
+// all when it does; none when no point will do.
+std::optional<Point> inner_start(const BiaxialDiagram& diagram, double m_x, double m_y, FixedComponent fixed) {
+    if (fixed == FixedComponent::N) {
+        const Ring ring = polygon_ring(diagram);
+        if (strictly_inside(diagram, ring, {})) return Point{};
+        // A convex polygon holds its centroid strictly; a section's diagram is convex
+        // up to the tolerance of its solves.
+        const Polygon polygon{ring, {}};
+        const std::optional<Point> centroid = area_centroid(std::span(&polygon, 1));
+        if (centroid && strictly_inside(diagram, ring, *centroid)) return centroid;
+        return std::nullopt;
+    }
+    const AxisCrossing chord = held_line(diagram, m_x, m_y, fixed).crossing;
+    if (chord.verdict == AxisVerdict::NoCrossing || !(chord.lo < chord.hi)) return std::nullopt;
+    if (chord.lo < 0.0 && 0.0 < chord.hi) return Point{};
+    const double middle = 0.5 * chord.lo + 0.5 * chord.hi;
+    return fixed == FixedComponent::Mx ? Point{0.0, middle} : Point{middle, 0.0};
 }
 
 }  // namespace
@@ -100,7 +150,7 @@ AxisCrossing diagram_fixed_axis_crossing(const BiaxialDiagram& diagram, bool on_
     }
     if (!crossed) return {};
     const bool inside = lo - 1e-9 <= query && query <= hi + 1e-9;
-    return {inside ? AxisVerdict::Inside : AxisVerdict::Outside, query >= 0.0 ? hi : -lo};
+    return {inside ? AxisVerdict::Inside : AxisVerdict::Outside, query >= 0.0 ? hi : -lo, lo, hi};
 }
 
 bool diagram_point_inside(const BiaxialDiagram& diagram, double m_x, double m_y) {
@@ -147,6 +197,25 @@ double diagram_utilization_fixed(const BiaxialDiagram& diagram, double m_x, doub
     if (!line.usable()) return kInf;
     const double ratio = std::fabs(line.query) / line.crossing.edge;
     return line.crossing.verdict == AxisVerdict::Inside ? std::min(ratio, 1.0) : std::max(ratio, 1.0);
+}
+
+DiagramMeasure diagram_measure_from_inside(BiaxialDiagram diagram, double m_x, double m_y, FixedComponent fixed,
+                                           double from_m_x, double from_m_y) {
+    if (diagram.m_x.size() < 3) return {kInf, kInf};
+    const bool inside = diagram_point_inside(diagram, m_x, m_y);
+    move_origin(diagram, from_m_x, from_m_y);
+    double c_x = m_x - from_m_x, c_y = m_y - from_m_y;
+    const std::optional<Point> start = inner_start(diagram, c_x, c_y, fixed);
+    if (!start) return {kInf, kInf};
+    if (start->x != 0.0 || start->y != 0.0) {
+        move_origin(diagram, start->x, start->y);
+        c_x -= start->x;
+        c_y -= start->y;
+    }
+    // From inside, the ray leaves a convex polygon once: the ratio and the even-odd
+    // test disagree only by rounding at the edge, or where the sampling left a dent.
+    const double ratio = diagram_utilization_fixed(diagram, c_x, c_y, fixed);
+    return {inside ? std::min(ratio, 1.0) : std::max(ratio, 1.0), diagram_delta_m_fixed(diagram, c_x, c_y, fixed)};
 }
 
 }  // namespace korval

@@ -43,11 +43,14 @@ RayCapacity diagram_ray_capacity(const BiaxialDiagram& diagram, double a, double
 // The crossings of the line m_x = fixed (`on_m_x` true, read in m_y) or m_y = fixed
 // (false, read in m_x) with the polygon, against the query value of the other
 // component. `edge` is minus the smallest crossing for a negative (or NaN) query,
-// else the largest; it means nothing when there is no crossing.
+// else the largest; it means nothing when there is no crossing, nor do `lo` and
+// `hi`, the smallest and the largest crossing.
 enum class AxisVerdict : std::uint8_t { Outside = 0, Inside = 1, NoCrossing = 2 };
 struct AxisCrossing {
     AxisVerdict verdict = AxisVerdict::NoCrossing;
     double edge = 0.0;
+    double lo = 0.0;
+    double hi = 0.0;
 };
 AxisCrossing diagram_fixed_axis_crossing(const BiaxialDiagram& diagram, bool on_m_x, double fixed, double query);
 
@@ -65,5 +68,22 @@ double diagram_delta_m_fixed(const BiaxialDiagram& diagram, double m_x, double m
 // With one component held: |query| / edge, clamped to <= 1 inside and >= 1 outside
 // so that it agrees with the inside test; +inf without a crossing or a positive edge.
 double diagram_utilization_fixed(const BiaxialDiagram& diagram, double m_x, double m_y, FixedComponent fixed);
+
+// The ratio and margin of (m_x, m_y), with `fixed` held, measured from a point
+// strictly inside the diagram, so that a point outside never gets a ratio below 1
+// nor a point inside one above 1 (whether the point is inside is the even-odd
+// test above). The queries above measure from the origin (N) or from the zero of
+// the free component on the held line (Mx, My); here that start is first moved
+// to `from`, and when `from` is not strictly inside, further: to the polygon's
+// area centroid (N), or to the middle of the held line's chord (Mx, My).
+// Strictly inside: inside by the even-odd test and off every edge by more than
+// rounding. +inf both when there is no such point (fewer than three vertices,
+// zero area, a held line that misses the polygon or only touches it).
+struct DiagramMeasure {
+    double ratio = 0.0;
+    double delta_m = 0.0;
+};
+DiagramMeasure diagram_measure_from_inside(BiaxialDiagram diagram, double m_x, double m_y, FixedComponent fixed,
+                                           double from_m_x, double from_m_y);
 
 }  // namespace korval

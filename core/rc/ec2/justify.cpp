@@ -90,21 +90,15 @@ std::vector<std::string> exceeded_limits(const Context& ctx, const StrainPlane& 
 void judge_ultimate(const Context& ctx, const CombinedAction& combination, EffortVerdict& verdict) {
     const std::vector<TendonPrestrain> prestrains = combination_prestrains(ctx, combination.rho);
     const auto [n, m_y, m_x] = verdict.target;
-    BiaxialDiagram diagram = biaxial_diagram(ctx.section, n, ctx.options.n_points, prestrains);
-    if (diagram.m_x.size() < 3) {
-        verdict.ratio = kInf;
-        verdict.delta_m = kInf;
-    } else {
-        // Measured about the gross centroid: about the drawing's origin, the ray of a
-        // section drawn away from (0, 0) would start outside its own diagram once
-        // n != 0. The shift is the same for every vertex and for the target.
-        const double shift_x = n * ctx.y_g, shift_y = n * ctx.x_g;
-        for (double& v : diagram.m_x) v -= shift_x;
-        for (double& v : diagram.m_y) v -= shift_y;
-        const double c_x = m_x - shift_x, c_y = m_y - shift_y;
-        verdict.ratio = diagram_utilization_fixed(diagram, c_x, c_y, ctx.options.fixer);
-        verdict.delta_m = diagram_delta_m_fixed(diagram, c_x, c_y, ctx.options.fixer);
-    }
+    // Measured from the gross centroid's zero-moment point (n y_g, n x_g): from the
+    // drawing's origin, the ray of a section drawn away from (0, 0) would start
+    // outside its own diagram once n != 0. Under tension with unsymmetric steel that
+    // point too can lie outside; the measure then starts from inside the diagram.
+    const DiagramMeasure measure =
+        diagram_measure_from_inside(biaxial_diagram(ctx.section, n, ctx.options.n_points, prestrains), m_x, m_y,
+                                    ctx.options.fixer, n * ctx.y_g, n * ctx.x_g);
+    verdict.ratio = measure.ratio;
+    verdict.delta_m = measure.delta_m;
 
     // A plane that cannot be found is a verdict, not an error of the call.
     Result<EquilibriumResult> plane = solve_plane_equilibrium(ctx.section, verdict.target, StrainPlane{}, prestrains);

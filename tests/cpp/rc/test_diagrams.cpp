@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "ktest.hpp"
 #include "panic.hpp"
@@ -179,6 +180,75 @@ KTEST(rc_fixed_axis_ratio_agrees_with_the_inside_test_and_the_margin_is_not_clam
     // No crossing: +inf both.
     CHECK_EQ(diagram_utilization_fixed(d, 0.0, 0.0, FixedComponent::Mx), kInf);
     CHECK_EQ(diagram_delta_m_fixed(d, 0.0, 0.0, FixedComponent::Mx), kInf);
+}
+
+// The square of m_x from 1 to 5 does not hold the origin: the ray from it through
+// (0.5, 0) meets the edge m_x = 1 beyond the target, and the held line m_y = 0 has
+// no crossing on the target's side. Both measure from inside instead.
+KTEST(rc_measure_from_inside_starts_at_the_centroid_or_the_chord_middle) {
+    const BiaxialDiagram d = square(3.0);
+    CHECK_EQ(diagram_utilization(d, 0.5, 0.0), 0.5);  // from the origin: wrongly inside
+    for (FixedComponent held : {FixedComponent::N, FixedComponent::My}) {
+        // From the centroid (3, 0), or the middle of the chord [1, 5]: the edge is 2 away.
+        DiagramMeasure m = diagram_measure_from_inside(d, 0.5, 0.0, held, 0.0, 0.0);
+        CHECK_NEAR(m.ratio, 1.25, 1e-15);
+        CHECK_NEAR(m.delta_m, 0.5, 1e-15);
+        m = diagram_measure_from_inside(d, 4.0, 0.0, held, 0.0, 0.0);
+        CHECK_NEAR(m.ratio, 0.5, 1e-15);
+        CHECK_NEAR(m.delta_m, -1.0, 1e-15);
+    }
+    // The held line m_x = 2 crosses at m_y = -2 and 2 and holds 0: the start stays.
+    CHECK_EQ(diagram_measure_from_inside(d, 2.0, -1.5, FixedComponent::Mx, 0.0, 0.0).ratio, 0.75);
+    // A held line through a single vertex, or none, gives nothing to measure from.
+    const BiaxialDiagram diamond{{2.0, 0.0, -2.0, 0.0}, {0.0, 2.0, 0.0, -2.0}, 0.0};
+    CHECK_EQ(diagram_measure_from_inside(diamond, 2.0, 0.0, FixedComponent::Mx, 0.0, 0.0).ratio, kInf);
+    CHECK_EQ(diagram_measure_from_inside(diamond, 3.0, 0.0, FixedComponent::Mx, 0.0, 0.0).delta_m, kInf);
+}
+
+KTEST(rc_measure_from_inside_keeps_an_inner_start_bit_for_bit) {
+    // The origin inside: the plain queries.
+    const BiaxialDiagram d = square(1.0);
+    for (FixedComponent held : {FixedComponent::N, FixedComponent::Mx, FixedComponent::My}) {
+        for (const auto& [m_x, m_y] : {std::pair{2.0, 1.0}, std::pair{-0.7, 0.3}, std::pair{4.0, -3.0}}) {
+            const DiagramMeasure m = diagram_measure_from_inside(d, m_x, m_y, held, 0.0, 0.0);
+            CHECK_EQ(m.ratio, diagram_utilization_fixed(d, m_x, m_y, held));
+            CHECK_EQ(m.delta_m, diagram_delta_m_fixed(d, m_x, m_y, held));
+        }
+    }
+    // `from` moves the start: (1, 1) is inside, and (1.5, 1) half-way to the edge.
+    const DiagramMeasure moved = diagram_measure_from_inside(square(), 1.5, 1.0, FixedComponent::N, 1.0, 1.0);
+    CHECK_NEAR(moved.ratio, 0.5, 1e-15);
+    CHECK_NEAR(moved.delta_m, -0.5, 1e-15);
+}
+
+// A U whose notch (|m_x| < 1, m_y > -1) stands for a dent left by the sampling:
+// measured from (0, -2), the ray to (2, 2) leaves the polygon at the notch, but the
+// even-odd test has the last word: inside, the ratio is held at 1.
+KTEST(rc_measure_from_inside_follows_the_even_odd_test) {
+    const BiaxialDiagram u{
+        {-3.0, 3.0, 3.0, 1.0, 1.0, -1.0, -1.0, -3.0}, {-3.0, -3.0, 3.0, 3.0, -1.0, -1.0, 3.0, 3.0}, 0.0};
+    CHECK_EQ(diagram_measure_from_inside(u, 2.0, 2.0, FixedComponent::N, 0.0, -2.0).ratio, 1.0);
+    CHECK_NEAR(diagram_measure_from_inside(u, 0.0, 1.0, FixedComponent::N, 0.0, -2.0).ratio, 3.0, 1e-15);
+}
+
+KTEST(rc_measure_from_inside_moves_a_start_on_an_edge_and_refuses_degenerate_diagrams) {
+    // The origin lies on the edge m_x = 0 of the square from 0 to 4: measured from
+    // the centroid (2, 0), not against that edge.
+    const DiagramMeasure on_edge = diagram_measure_from_inside(square(2.0), 1.0, 0.0, FixedComponent::N, 0.0, 0.0);
+    CHECK_NEAR(on_edge.ratio, 0.5, 1e-15);
+    CHECK_NEAR(on_edge.delta_m, -1.0, 1e-15);
+    // Zero area, or fewer than three vertices: +inf both.
+    const BiaxialDiagram flat{{0.0, 1.0, 2.0}, {0.0, 0.0, 0.0}, 0.0};
+    const BiaxialDiagram two{{0.0, 1.0}, {0.0, 1.0}, 0.0};
+    for (const BiaxialDiagram& d : {flat, two, BiaxialDiagram{}}) {
+        for (FixedComponent held : {FixedComponent::N, FixedComponent::Mx, FixedComponent::My}) {
+            const DiagramMeasure m = diagram_measure_from_inside(d, 0.5, 0.0, held, 0.0, 0.0);
+            CHECK_EQ(m.ratio, kInf);
+            CHECK_EQ(m.delta_m, kInf);
+        }
+    }
+    // A NaN target is outside and never within capacity.
+    CHECK(!(diagram_measure_from_inside(square(), kNaN, 0.0, FixedComponent::N, 0.0, 0.0).ratio <= 1.0));
 }
 
 KTEST(rc_moment_at_curvature_interpolates_and_holds_the_ends) {
