@@ -59,7 +59,7 @@ Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const Concr
 PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                          const PrestressState* prestress, std::string direction,
                                          std::optional<NonNegative> f_ct_limit, const Reconciliation* reconciliation,
-                                         NonNegative phi) {
+                                         double phi) {
     PyResult<FatigueDirection> parsed = parse_fatigue_direction(direction);
     if (!parsed.ok()) return std::move(parsed.error());
     Result<FatigueVerdict> verdict =
@@ -73,7 +73,7 @@ PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, Finite n, 
 Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                             const PrestressState& prestress, Finite f_tlim_ze,
                                             std::optional<Finite> f_tlim_hze, const Reconciliation* reconciliation,
-                                            NonNegative phi) {
+                                            double phi) {
     return check_cover_zone(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation,
                             phi, f_tlim_ze, f_tlim_hze.value_or(f_tlim_ze));
 }

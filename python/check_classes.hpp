@@ -38,11 +38,11 @@ Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const Concr
 PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                          const PrestressState* prestress, std::string direction,
                                          std::optional<NonNegative> f_ct_limit, const Reconciliation* reconciliation,
-                                         NonNegative phi);
+                                         double phi);
 Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                             const PrestressState& prestress, Finite f_tlim_ze,
                                             std::optional<Finite> f_tlim_hze, const Reconciliation* reconciliation,
-                                            NonNegative phi);
+                                            double phi);
 Result<BrittleFailureVerdict> section_brittle_failure(const ConcreteSection& self, const PrestressState& prestress,
                                                       const Reconciliation* reconciliation);
 Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, Finite theta, Finite n,

@@ -42,17 +42,19 @@ void set_pile(ConcreteSection& self, Positive k3, Positive fck_star) {
 void set_caisson(ConcreteSection& self) { self.section_type = SectionType{SectionType::Kind::Caisson}; }
 void set_normal(ConcreteSection& self) { self.section_type = SectionType{}; }
 
-void add_bar(ConcreteSection& self, Finite x, Finite y, Finite area, SteelMaterial material, bool confined) {
+// Bar areas are candidate weights of the sizers, where one that is not positive
+// (NaN included) counts as 1: only the positions must be finite.
+void add_bar(ConcreteSection& self, Finite x, Finite y, double area, SteelMaterial material, bool confined) {
     self.bars.push_back(Bar{std::move(material), x, y, area, confined});
 }
 
-void add_bar_array(ConcreteSection& self, FinitePoints positions, Finite area, SteelMaterial material,
+void add_bar_array(ConcreteSection& self, FinitePoints positions, double area, SteelMaterial material,
                    bool confined) {
     push_bar_array(self, positions.value, area, material, confined);
 }
 
 void add_bar_dia(ConcreteSection& self, Finite x, Finite y, NonNegative dia, SteelMaterial material, bool confined) {
-    add_bar(self, x, y, Finite{rebar_area(dia)}, std::move(material), confined);
+    add_bar(self, x, y, rebar_area(dia), std::move(material), confined);
 }
 
 void add_bar_array_dia(ConcreteSection& self, FinitePoints positions, NonNegative dia, SteelMaterial material,

@@ -29,7 +29,7 @@ std::vector<std::array<double, 6>> tendon_rows(const StressState& self) {
 
 // --- TimeDependent
 
-PyResult<TimeDependent> make_model(Positive f_ck, NonNegative rh, Positive h0, std::string cement, std::string silica) {
+PyResult<TimeDependent> make_model(Positive f_ck, NonNegative rh, double h0, std::string cement, std::string silica) {
     PyResult<CementClass> cement_class = parse_cement_class(cement);
     if (!cement_class.ok()) return std::move(cement_class.error());
     PyResult<SilicaFumeModel> silica_model = parse_silica_fume_model(silica);
@@ -37,13 +37,13 @@ PyResult<TimeDependent> make_model(Positive f_ck, NonNegative rh, Positive h0, s
     return TimeDependent{f_ck, rh, h0, *cement_class, *silica_model};
 }
 
-PyResult<TimeDependent> from_mean_radius(Positive f_ck, NonNegative rh, Positive rayon_moyen, std::string cement,
+PyResult<TimeDependent> from_mean_radius(Positive f_ck, NonNegative rh, double rayon_moyen, std::string cement,
                                          std::string silica) {
-    return make_model(f_ck, rh, Positive{2.0 * rayon_moyen}, std::move(cement), std::move(silica));
+    return make_model(f_ck, rh, 2.0 * rayon_moyen, std::move(cement), std::move(silica));
 }
-PyResult<TimeDependent> from_area_perimeter(Positive f_ck, NonNegative rh, Positive area, Positive perimeter,
+PyResult<TimeDependent> from_area_perimeter(Positive f_ck, NonNegative rh, double area, double perimeter,
                                             std::string cement, std::string silica) {
-    return make_model(f_ck, rh, Positive{2.0 * area / perimeter}, std::move(cement), std::move(silica));
+    return make_model(f_ck, rh, 2.0 * area / perimeter, std::move(cement), std::move(silica));
 }
 
 double creep_coefficient(const TimeDependent& self, double t, double t0) { return creep_coefficient_phi(self, t, t0); }
@@ -135,7 +135,7 @@ Result<StressState> nonlinear_stress(const ConcreteSection& self, Finite n, Fini
 // Without prestress the modulus stays e_cm: `reconciliation` and `phi` are ignored.
 Result<StressState> elastic_cracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                            const PrestressState* prestress, const Reconciliation* reconciliation,
-                                           NonNegative phi) {
+                                           double phi) {
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return elastic_cracked_state(self, target);
     return elastic_cracked_state_prestressed(self, target, *prestress,
@@ -144,7 +144,7 @@ Result<StressState> elastic_cracked_stress(const ConcreteSection& self, Finite n
 
 Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                              const PrestressState* prestress,
-                                             const Reconciliation* reconciliation, NonNegative phi) {
+                                             const Reconciliation* reconciliation, double phi) {
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return elastic_uncracked_state(self, target);
     return elastic_uncracked_state_prestressed(self, target, *prestress,

@@ -24,10 +24,10 @@ Result<StressState> nonlinear_stress(const ConcreteSection& self, Finite n, Fini
                                      const PrestressState* prestress, const Reconciliation*);
 Result<StressState> elastic_cracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                            const PrestressState* prestress, const Reconciliation* reconciliation,
-                                           NonNegative phi);
+                                           double phi);
 Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                              const PrestressState* prestress,
-                                             const Reconciliation* reconciliation, NonNegative phi);
+                                             const Reconciliation* reconciliation, double phi);
 
 // ConcreteSection loss methods; `sustained` arrives as (n, m_x, m_y), None for the
 // prestress alone.

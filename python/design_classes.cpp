@@ -111,7 +111,7 @@ Outcome concrete_section_sls_stress(const ConcreteSection& self, Finite n, Finit
 }
 
 Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
-                                                Positive kt, Positive w_max) {
+                                                Finite kt, Finite w_max) {
     return section_crack_width(self, {n, m_y, m_x}, kt, w_max);
 }
 

@@ -28,7 +28,7 @@ KORVAL_RECORD(JustificationResult, justification_result_class, false);
 Outcome concrete_section_sls_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                     std::string combination, Positive alpha_cc, bool cracked);
 Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
-                                                Positive kt, Positive w_max);
+                                                Finite kt, Finite w_max);
 
 // Bodies of the ConcreteSection methods `justify` and `justify_total_prestress`.
 Outcome concrete_section_justify(const ConcreteSection& self, const Sollicitation& sollicitation,

@@ -1,5 +1,7 @@
 #include "placement_classes.hpp"
 
+#include <cmath>
+
 #include "rc/ec2/placement/detailing.hpp"
 
 namespace korval::py {
@@ -10,8 +12,15 @@ namespace {
 
 // --- Placement choices
 
-DiameterCatalogue make_catalogue(Checked<std::vector<double>, ValueDomain::Positive> diameters) {
-    return DiameterCatalogue{std::move(diameters.value)};
+// A NaN diameter is refused by the placement itself ("diameter catalogue holds a NaN
+// diameter"); an infinite, negative or zero one would place bars at NaN positions.
+Result<DiameterCatalogue> make_catalogue(std::vector<double> diameters) {
+    for (double diameter : diameters) {
+        if (std::isnan(diameter)) continue;
+        Status checked = require_finite_positive("diameters", diameter);
+        if (!checked.ok()) return std::move(checked.error());
+    }
+    return DiameterCatalogue{std::move(diameters)};
 }
 DiameterCatalogue standard() { return standard_catalogue(); }
 DiameterCatalogue full() { return full_catalogue(); }

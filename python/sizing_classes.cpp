@@ -39,8 +39,8 @@ void section_add_zone(ConcreteSection& self, std::string name, std::vector<std::
     push_zone(self, std::move(name), std::move(bars), dimensionable);
 }
 
-PyResult<Unit> section_add_zone_band(ConcreteSection& self, std::string name, std::string axis, Finite lo,
-                                     Finite hi) {
+PyResult<Unit> section_add_zone_band(ConcreteSection& self, std::string name, std::string axis, double lo,
+                                     double hi) {
     PyResult<int> parsed = parse_zone_axis(axis);
     if (!parsed.ok()) return std::move(parsed.error());
     zone_from_band(self, std::move(name), *parsed, lo, hi);

@@ -24,8 +24,8 @@ KORVAL_RECORD(SizingResult, sizing_result_class, false);
 std::vector<ReinfZone> section_zones(const ConcreteSection& self);
 void section_add_zone(ConcreteSection& self, std::string name, std::vector<std::uint64_t> bars,
                       bool dimensionable);
-PyResult<Unit> section_add_zone_band(ConcreteSection& self, std::string name, std::string axis, Finite lo,
-                                     Finite hi);
+PyResult<Unit> section_add_zone_band(ConcreteSection& self, std::string name, std::string axis, double lo,
+                                     double hi);
 
 // (d_n, d_m_x, d_m_y): the change of (n, m_x, m_y) per unit area of the listed bars.
 Result<std::array<double, 3>> section_m_a_column(const ConcreteSection& self, std::vector<std::uint64_t> zone_bars,
