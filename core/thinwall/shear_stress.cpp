@@ -1,7 +1,6 @@
 #include "shear_stress.hpp"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "geometry/principal_axes.hpp"
