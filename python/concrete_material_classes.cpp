@@ -53,12 +53,14 @@ ConcreteMaterial with_creep_ponderation(const ConcreteMaterial& self, NonNegativ
     return concrete_with_creep_ponderation(self, phi, pond, s, t);
 }
 
-// The curve's own checks order the break-points and limits (refusing NaN among
-// them); a coefficient that is not finite would make every stress of its interval so.
-Result<PiecewiseCubic> make_curve(std::vector<double> breaks,
-                                  Checked<std::vector<CubicCoefficients>, ValueDomain::Finite> coeffs, double eps_min,
-                                  double eps_max) {
-    return piecewise_cubic_new(std::move(breaks), std::move(coeffs.value), eps_min, eps_max);
+// The curve's own checks order the break-points and limits, refusing NaN among them
+// in their own words; an infinite one, or a coefficient that is not finite, would
+// make strains or stresses of the law so.
+using CurveStrain = Checked<double, ValueDomain::Finite, NanInput::Passes>;
+Result<PiecewiseCubic> make_curve(Checked<std::vector<double>, ValueDomain::Finite, NanInput::Passes> breaks,
+                                  Checked<std::vector<CubicCoefficients>, ValueDomain::Finite> coeffs,
+                                  CurveStrain eps_min, CurveStrain eps_max) {
+    return piecewise_cubic_new(std::move(breaks.value), std::move(coeffs.value), eps_min, eps_max);
 }
 
 std::array<double, 2> curve_ultimate_strain(const PiecewiseCubic& self) { return {-self.eps_min, self.eps_max}; }

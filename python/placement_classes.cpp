@@ -1,7 +1,5 @@
 #include "placement_classes.hpp"
 
-#include <cmath>
-
 #include "rc/ec2/placement/detailing.hpp"
 
 namespace korval::py {
@@ -14,13 +12,8 @@ namespace {
 
 // A NaN diameter is refused by the placement itself ("diameter catalogue holds a NaN
 // diameter"); an infinite, negative or zero one would place bars at NaN positions.
-Result<DiameterCatalogue> make_catalogue(std::vector<double> diameters) {
-    for (double diameter : diameters) {
-        if (std::isnan(diameter)) continue;
-        Status checked = require_finite_positive("diameters", diameter);
-        if (!checked.ok()) return std::move(checked.error());
-    }
-    return DiameterCatalogue{std::move(diameters)};
+DiameterCatalogue make_catalogue(Checked<std::vector<double>, ValueDomain::Positive, NanInput::Passes> diameters) {
+    return DiameterCatalogue{std::move(diameters.value)};
 }
 DiameterCatalogue standard() { return standard_catalogue(); }
 DiameterCatalogue full() { return full_catalogue(); }

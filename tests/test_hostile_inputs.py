@@ -102,6 +102,11 @@ CALLS = [
     ("with_hardening eps_u", lambda v: S355.with_hardening(400.0, v), "eps_u", "positive"),
     ("PiecewiseCubic coeffs", lambda v: k.PiecewiseCubic([-0.0035, 0.0], [(0.0, 30000.0, v, 0.0)], -0.0035, 0.0),
      "coeffs", "finite"),
+    # NaN break-points and limits keep the curve's own refusals, which name them too.
+    ("PiecewiseCubic breaks", lambda v: k.PiecewiseCubic([v, 0.0], [(0.0, 30000.0, 0.0, 0.0)], -0.0035, 0.0),
+     "break", "finite"),
+    ("PiecewiseCubic eps_min", lambda v: k.PiecewiseCubic([-0.0035, 0.0], [(0.0, 30000.0, 0.0, 0.0)], v, 0.0),
+     "eps_min", "finite"),
     ("TimeDependent f_ck", lambda v: k.TimeDependent(v), "f_ck", "positive"),
     ("TimeDependent rh", lambda v: k.TimeDependent(30.0, rh=v), "rh", "non-negative"),
     # The section model
@@ -199,6 +204,9 @@ CALLS = [
     ("PlacementRules k1", lambda v: k.PlacementRules(k1=v), "k1", "finite"),
     ("PlacementRules devap_deg", lambda v: k.PlacementRules(devap_deg=v), "devap_deg", "finite"),
     ("LitsSpec", lambda v: k.LitsSpec(3, v), "layer_pitch", "non-negative"),
+    ("DiameterCatalogue", lambda v: beam().place_zone(
+        k.ZoneSpec(k.Disposition.Bottom, k.DiameterCatalogue([v]), B500, k.MemberKind.beam(300.0, 450.0)), 1000.0),
+     "diameter", "positive"),
     ("MemberKind.beam", lambda v: k.MemberKind.beam(v, 450.0), "bt", "non-negative"),
     ("MemberKind.slab", lambda v: k.MemberKind.slab(1000.0, v), "h", "non-negative"),
     ("MemberKind.column", lambda v: k.MemberKind.column(v), "n_ed", "finite"),

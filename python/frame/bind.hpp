@@ -15,7 +15,7 @@
 // Mapping<K, V> (dict), `const Record&` (an instance of the record's class, read in
 // place, borrowed shared when the class is mutable), `const Record*` (the same or
 // None), a record by value (a copy), and PyObject* (the object itself, borrowed).
-// Checked<T, domain> (Finite, Positive, NonNegative, FinitePoint, ...) converts as T
+// Checked<T, domain> (Finite, Positive, NonNegative, FinitePoints, ...) converts as T
 // and then refuses a number outside its domain, naming the parameter.
 //
 // The receiver of an instance method is its first parameter: `const Record&` reads
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -184,7 +185,10 @@ auto extract_named(PyObject* object, std::string_view name) {
 // finite value, got inf" (or "a finite positive value", ...), as the engine's own
 // checks do. A caller's number that no analysis can give a meaning to is refused
 // here, before any engine routine can turn it into a result that looks valid.
-template <class T, ValueDomain domain>
+// `NanInput::Passes` lets NaN through to an engine check that refuses it in its own words.
+enum class NanInput : bool { Refused, Passes };
+
+template <class T, ValueDomain domain, NanInput nan = NanInput::Refused>
 struct Checked {
     T value;
     operator const T&() const { return value; }
@@ -193,37 +197,37 @@ struct Checked {
 using Finite = Checked<double, ValueDomain::Finite>;
 using NonNegative = Checked<double, ValueDomain::NonNegative>;
 using Positive = Checked<double, ValueDomain::Positive>;
-using FinitePoint = Checked<Point, ValueDomain::Finite>;
 using FinitePoints = Checked<std::vector<Point>, ValueDomain::Finite>;
 template <std::size_t N>
 using FiniteTuple = Checked<std::array<double, N>, ValueDomain::Finite>;
 
 // Every number of a value against the domain, in order; the first one outside fails.
-inline Status require_numbers_in(std::string_view name, double value, ValueDomain domain) {
+inline Status require_numbers_in(std::string_view name, double value, ValueDomain domain, NanInput nan) {
+    if (nan == NanInput::Passes && std::isnan(value)) return success();
     return require_in_domain(name, value, domain);
 }
-inline Status require_numbers_in(std::string_view name, Point value, ValueDomain domain) {
-    Status x = require_in_domain(name, value.x, domain);
+inline Status require_numbers_in(std::string_view name, Point value, ValueDomain domain, NanInput nan) {
+    Status x = require_numbers_in(name, value.x, domain, nan);
     if (!x.ok()) return x;
-    return require_in_domain(name, value.y, domain);
+    return require_numbers_in(name, value.y, domain, nan);
 }
 template <class Items>
     requires requires(const Items& items) { items.begin(); }
-Status require_numbers_in(std::string_view name, const Items& items, ValueDomain domain) {
+Status require_numbers_in(std::string_view name, const Items& items, ValueDomain domain, NanInput nan) {
     for (const auto& item : items) {
-        Status checked = require_numbers_in(name, item, domain);
+        Status checked = require_numbers_in(name, item, domain, nan);
         if (!checked.ok()) return checked;
     }
     return success();
 }
 
-template <class T, ValueDomain domain>
-struct Param<Checked<T, domain>> : ValueParam<Checked<T, domain>> {
-    static PyResult<Checked<T, domain>> extract(PyObject* object, std::string_view name) {
+template <class T, ValueDomain domain, NanInput nan>
+struct Param<Checked<T, domain, nan>> : ValueParam<Checked<T, domain, nan>> {
+    static PyResult<Checked<T, domain, nan>> extract(PyObject* object, std::string_view name) {
         auto value = Param<T>::extract(object);
         if (!value.ok()) return std::move(value.error());
-        Checked<T, domain> checked{Param<T>::pass(*value)};
-        Status in_domain = require_numbers_in(name, checked.value, domain);
+        Checked<T, domain, nan> checked{Param<T>::pass(*value)};
+        Status in_domain = require_numbers_in(name, checked.value, domain, nan);
         if (!in_domain.ok()) return to_korval_error(std::move(in_domain.error()));
         return checked;
     }
