@@ -183,17 +183,20 @@ const FunctionDef v_rd_c_function =
     function<"v_rd_c(c_rdc, k, rho_l, f_ck, sigma_cp=0.0, b_w=1000.0, d=1.0, k1=0.15, v_min=0.0)", v_rd_c>(
         "EN 1992-1-1 Eqs. 6.2a/6.2b: shear resistance without designed shear reinforcement (N),\n"
         "`max(c_rdc k (100 rho_l f_ck)^(1/3) + k1 sigma_cp, v_min + k1 sigma_cp) b_w d`. `c_rdc` is\n"
-        "C_Rd,c itself (e.g. 0.18/1.5); `sigma_cp` compression positive (MPa); `v_min` the floor of\n"
-        "Eq. 6.3N (MPa). No cap is applied to `k` or `rho_l`.");
+        "C_Rd,c itself (e.g. 0.18/1.5); `sigma_cp` compression positive, negative under axial tension\n"
+        "(MPa); `v_min` the floor of Eq. 6.3N (MPa). No cap is applied to `k` or `rho_l`; a tension\n"
+        "that takes the bracket below zero gives 0.");
 
 const FunctionDef v_rd_s_function =
     function<"v_rd_s(asw_s, z, f_ywd, cot_theta, cot_alpha=0.0, sin_alpha=1.0)", v_rd_s>(
         "EN 1992-1-1 Eqs. 6.8/6.13: link resistance `asw_s z f_ywd (cot_theta + cot_alpha) sin_alpha`\n"
-        "(N); `asw_s` in mm^2/mm, vertical links by default.");
+        "(N); `asw_s` in mm^2/mm, vertical links by default. A `cot_theta`, `cot_alpha` or `sin_alpha`\n"
+        "that is not finite (an angle of 0 or 180 degrees) raises `KorvalError`.");
 
 const FunctionDef v_rd_max_function =
     function<"v_rd_max(alpha_cw, b_w, z, nu1, f_cd, cot_theta, cot_alpha=0.0)", v_rd_max>(
         "EN 1992-1-1 Eqs. 6.9/6.14: strut-crushing limit\n"
-        "`alpha_cw b_w z nu1 f_cd (cot_theta + cot_alpha) / (1 + cot_theta^2)` (N).");
+        "`alpha_cw b_w z nu1 f_cd (cot_theta + cot_alpha) / (1 + cot_theta^2)` (N). A `cot_theta` or\n"
+        "`cot_alpha` that is not finite (an angle of 0 or 180 degrees) raises `KorvalError`.");
 
 }  // namespace korval::py

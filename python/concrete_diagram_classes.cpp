@@ -126,11 +126,11 @@ const ClassDef biaxial_diagram_class(
         method<"utilization($self, m_x, m_y)", biaxial_ratio>(
             "Signed utilization along the moment-resultant ray `r = |M| / |M_edge|` (< 1 justified)."),
         method<"utilization_fixed($self, m_x, m_y, fixed=\"n\")", biaxial_ratio_fixed>(
-            "Signed utilization ratio with one moment component fixed (the reference engine `FIXER`):\n"
+            "Signed utilization ratio with one moment component held fixed:\n"
             "`fixed` is `\"n\"` (along the moment-resultant ray), `\"mx\"` or `\"my\"` (the other\n"
             "component measured to the edge with that one held); < 1 justified."),
         method<"delta_m_fixed($self, m_x, m_y, fixed=\"n\")", biaxial_margin_fixed>(
-            "Signed margin with one moment component fixed (the reference engine `FIXER`):\n"
+            "Signed margin with one moment component held fixed:\n"
             "`fixed` is `\"n\"` (along the moment-resultant ray), `\"mx\"` or `\"my\"` (the other\n"
             "component measured to the edge with that one held); negative => justified."),
     });

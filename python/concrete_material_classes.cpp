@@ -125,8 +125,8 @@ const ClassDef concrete_material_class(
         method<"eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law=\"parabola\")", concrete_eurocode>(
             "`ConcreteMaterial.eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law=\"parabola\")`."),
         method<"specifique(law)", concrete_specifique>(
-            "`ConcreteMaterial.specifique(law)` - host a user `PiecewiseCubic` curve (the reference engine\n"
-            "`MATERIAU SPECIFIQUE` card). The section then integrates the curve directly, tension\n"
+            "`ConcreteMaterial.specifique(law)` - a concrete whose law is the user's `PiecewiseCubic` curve.\n"
+            "The section then integrates the curve directly, tension\n"
             "included; `e_cm` is the curve's initial tangent and `f_cd` its peak absolute stress over\n"
             "the usable domain."),
         method<"stress($self, eps)", concrete_law_stress>(
@@ -140,20 +140,18 @@ const ClassDef concrete_material_class(
             "(MPa): `f_cd` and the parabola-rectangle strains grow with `sigma2 / f_ck`; `sigma2 = 0`\n"
             "returns the material unchanged."),
         method<"with_pic_strain($self, eps_c2)", concrete_with_pic_strain>(
-            "PARAMETRES_AVANCES: override the parabola-rectangle PIC (peak) strain `eps_c2` (the reference engine\n"
-            "`PIC` parameter). The value must be finite and positive."),
+            "Override the peak strain `eps_c2` of the parabola-rectangle law (positive magnitude).\n"
+            "The value must be finite and positive."),
         method<"with_rupture_strain($self, eps_cu2)", concrete_with_rupture_strain>(
-            "PARAMETRES_AVANCES: override the parabola-rectangle RUPTURE (ultimate) strain `eps_cu2`\n"
-            "(the reference engine `RUPTURE` parameter). The value must be finite and positive."),
+            "Override the ultimate strain `eps_cu2` of the parabola-rectangle law (positive magnitude).\n"
+            "The value must be finite and positive."),
         method<"with_law_degree($self, n)", concrete_with_law_degree>(
-            "PARAMETRES_AVANCES: override the parabola-rectangle law degree `n` (the reference engine\n"
-            "`DEGRE ELU PARABOLIQUE LOI`); 2.0 is the normal-strength value. The value must be finite and\n"
-            "positive."),
+            "Override the degree `n` of the parabola-rectangle law (EN 1992 Eq. 3.17 exponent); 2.0 is the\n"
+            "normal-strength value. The value must be finite and positive."),
         method<"with_els_stress_coeffs($self, characteristic=None, quasi_permanent=None)",
                concrete_with_els_stress_coeffs>(
-            "PARAMETRES_AVANCES: override the SLS concrete-compression stress-limit coefficients "
-            "(the reference engine\n"
-            "advanced parameters); the defaults are 0.6 and 0.45 of f_ck. `characteristic` governs the\n"
+            "Override the SLS concrete-compression stress-limit coefficients;\n"
+            "the defaults are 0.6 and 0.45 of f_ck. `characteristic` governs the\n"
             "characteristic and frequent combinations of the service-stress check, `quasi_permanent` the\n"
             "quasi-permanent one; a coefficient left out or `None` falls back to its default."),
         method<"with_modular_ratio($self, n)", with_modular_ratio>(
@@ -176,14 +174,13 @@ const ClassDef concrete_material_class(
             "reproduces the 28-day grade. Every grade-derived field is re-derived, earlier overrides\n"
             "included: apply shape and modulus modifiers after this one."),
         method<"modular_ratio($self, e_ref=200000.0)", ratio_to>(
-            "The SLS modular ratio `n = e_ref / E_c` against the current modulus (the reference engine\n"
-            "equivalence coefficient)."),
+            "The SLS modular ratio (equivalence coefficient) `n = e_ref / E_c` against the current modulus."),
         method<"creep_ponderation_modulus($self, phi, pond=0.25, s=0.25, t=...)", ponderation_modulus>(
             "Long-term effective modulus of the weighted (CT/LT) law:\n"
             "`(1 - pond) / (phi / (1.05 Ecm) + 1 / Ecm(t)) + pond Ecm(t)`, `pond` being the short-term\n"
             "share; without `t` the fully aged `Ecm(inf)` is used."),
         method<"with_creep_ponderation($self, phi, pond=0.25, s=0.25, t=...)", with_creep_ponderation>(
-            "New linear-service material set to the reference engine CT/LT "
+            "New linear-service material set to the weighted short-/long-term modulus "
             "[`creep_ponderation_modulus`]: after this\n"
             "the linear service law uses the weighted long-term modulus."),
         getter<&ConcreteMaterial::f_ck>("f_ck"),
@@ -195,8 +192,7 @@ const ClassDef concrete_material_class(
         getter<&ConcreteMaterial::eps_cu2>("eps_cu2"),
         getter<&ConcreteMaterial::n>(
             "n",
-            "Parabola-rectangle law degree `n` (EN 1992 Eq 3.17 exponent; "
-            "the reference engine `Degre_parabole_ELU`)."),
+            "Parabola-rectangle law degree `n` (EN 1992 Eq 3.17 exponent)."),
         getter<&ConcreteMaterial::sls_char_coeff>(
             "sls_char_coeff",
             "SLS characteristic-combination concrete-compression coefficient override; `None` defers to\n"
@@ -216,7 +212,7 @@ const ClassDef concrete_material_class(
 // subclass constructs an instance of itself.
 const ClassDef piecewise_cubic_class(
     "PiecewiseCubic",
-    "A piecewise-cubic stress-strain law (the reference engine `MATERIAU SPECIFIQUE`; UHPFRC / measured curves).\n\n"
+    "A piecewise-cubic stress-strain law (a user curve: UHPFRC, measured curves).\n\n"
     "On each interval `[b_i, b_(i+1)]` of the strictly increasing `breaks` the stress is\n"
     "`a0 + a1 eps + a2 eps^2 + a3 eps^3` (absolute strain), one `(a0, a1, a2, a3)` tuple per interval;\n"
     "outside the break-points the end cubics extrapolate. `eps_min` / `eps_max` are the usable\n"
@@ -239,7 +235,7 @@ const ClassDef steel_material_class(
             "`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)`."),
         method<"with_eps_ud($self, eps_ud)", with_eps_ud>(
             "New material with an explicit usable strain limit `eps_ud` "
-            "(the reference engine `T_A`: 0.025), enforced\n"
+            "(e.g. 0.025), enforced\n"
             "even on the horizontal top branch, so that a tension-controlled section reaches pivot A there."),
         method<"with_e_s($self, e_s)", steel_with_e_s>(
             "New material with the elastic modulus `E_s` (MPa) overridden (e.g. a non-standard / stainless\n"
@@ -248,27 +244,27 @@ const ClassDef steel_material_class(
             "New material with the hardening ratio `k = (f_t/f_y)_k` overridden instead of the\n"
             "ductility-class value; only the inclined top branch uses it."),
         method<"with_sls_stress_limit($self, limit)", with_sls_stress_limit>(
-            "New material with the SLS tensile-stress limit (MPa) from the material card (the reference engine\n"
-            "steel card, e.g. 300): the service check then uses it instead of 0.8 f_yk."),
+            "New material with an explicit SLS tensile-stress limit (MPa, e.g. 300): the service check\n"
+            "then uses it instead of 0.8 f_yk."),
         method<"with_els_traction_coeffs($self, characteristic=None, frequent=None, quasi_permanent=None)",
                steel_with_els_traction_coeffs>(
-            "PARAMETRES_AVANCES: override the per-combination SLS tensile-stress coefficients (the reference engine\n"
-            "advanced parameters): `k` in sigma_s <= k f_yk for the characteristic, frequent and\n"
+            "Override the per-combination SLS tensile-stress coefficients:\n"
+            "`k` in sigma_s <= k f_yk for the characteristic, frequent and\n"
             "quasi-permanent combinations. A coefficient left out or `None` is unset; given ones must be\n"
             "finite and positive."),
         method<"with_section_pieu($self, factor)", with_section_pieu>(
-            "New material with the pile SLS-tension factor on f_yk (the reference engine `ACIER SECTION PIEU`;\n"
-            "e.g. 2/3): the service check caps sigma_s at the tighter of factor * f_yk and the normal limit."),
+            "New material with the pile SLS-tension factor on f_yk (e.g. 2/3, for the steel of a pile):\n"
+            "the service check caps sigma_s at the tighter of factor * f_yk and the normal limit."),
         method<"with_fatigue_simplifie($self, cap)", with_fatigue_simplifie>(
-            "New material with the simplified-fatigue passive-rebar stress cap (MPa) (the reference engine\n"
-            "simplified fatigue, e.g. 300); `fatigue` then caps the passive-bar stress."),
+            "New material with the simplified-fatigue passive-rebar stress cap (MPa, e.g. 300);\n"
+            "`fatigue` then caps the passive-bar stress."),
         method<"with_exposition_xf($self, exposure)", steel_with_exposition_xf>(
-            "New material with a steel-card exposure class "
-            "(the reference engine `ACIER EXPOSITION`, incl. `XF1..XF4`);\n"
+            "New material carrying an exposure class "
+            "(`XF1..XF4` included);\n"
             "`simplified_crack` then takes its w_max from this class."),
         method<"with_fissure_max($self, frequent=None, quasi_permanent=None)", with_fissure_max>(
-            "New material with the per-situation crack-width limit (mm) (the reference engine\n"
-            "`FISSURE_MAX FREQUENTE/QUASIPERMANENTE` card); each leg overrides the w_max of\n"
+            "New material with the crack-width limits (mm) of the frequent and quasi-permanent\n"
+            "combinations; each leg overrides the w_max of\n"
             "`simplified_crack` for its combination."),
         getter<&SteelMaterial::f_yk>("f_yk"),
         getter<&SteelMaterial::f_yd>("f_yd"),
@@ -281,8 +277,8 @@ const ClassDef steel_material_class(
         getter<&SteelMaterial::fatigue_simplifie>("fatigue_simplifie"),
         getter<&SteelMaterial::els_char_coeff>(
             "els_char_coeff",
-            "SLS characteristic-combination tensile-stress coefficient override (the reference engine advanced\n"
-            "parameters): `k` in sigma_s <= k f_yk; `None` defers."),
+            "SLS characteristic-combination tensile-stress coefficient override: `k` in\n"
+            "sigma_s <= k f_yk; `None` defers."),
         getter<&SteelMaterial::els_freq_coeff>(
             "els_freq_coeff",
             "SLS frequent-combination tensile-stress coefficient override: `k` in sigma_s <= k f_yk;\n"
@@ -307,12 +303,11 @@ const ClassDef strand_material_class(
             "New material with the ratio `k = f_pk / f_p0.1k` overridden instead of the grade-derived\n"
             "value; only the inclined top-branch law uses it."),
         method<"with_sls_stress_limit($self, limit)", strand_sls_stress_limit>(
-            "New material with the prestress SLS tensile-stress limit (MPa) from the material card "
-            "(the reference engine\n"
-            "prestressing card): `fatigue` then caps the tendon stress at it instead of 0.8 f_pk."),
+            "New material with an explicit prestress SLS tensile-stress limit (MPa):\n"
+            "`fatigue` then caps the tendon stress at it instead of 0.8 f_pk."),
         method<"with_uls_perfect_stress($self, sigma)", strand_with_uls_perfect_stress>(
-            "PARAMETRES_AVANCES: set the admissible ULS stress (MPa) for the perfectly-plastic\n"
-            "(`ELU PARFAITE`) law: it caps the horizontal-plateau design stress at min(f_pd, sigma), so a\n"
+            "Set the admissible ULS stress (MPa) for the perfectly-plastic law:\n"
+            "it caps the horizontal-plateau design stress at min(f_pd, sigma), so a\n"
             "value above f_pd has no effect; the inclined and strand laws are unaffected. A value that is\n"
             "not finite and positive raises."),
         getter<&StrandMaterial::f_p01k>("f_p01k"),
@@ -325,9 +320,7 @@ const ClassDef strand_material_class(
         getter<&StrandMaterial::sls_stress_limit>("sls_stress_limit"),
         getter<&StrandMaterial::uls_perfect_stress>(
             "uls_perfect_stress",
-            "Admissible ULS stress (MPa) for the perfectly-plastic (`ELU PARFAITE`) law "
-            "(the reference engine advanced\n"
-            "parameters); `None` defers to `f_pd`."),
+            "Admissible ULS stress (MPa) for the perfectly-plastic law; `None` defers to `f_pd`."),
     });
 
 const ClassDef structural_steel_class(
@@ -338,7 +331,7 @@ const ClassDef structural_steel_class(
             "`StructuralSteel.eurocode(f_y, gamma_m0=1.0)` (elastic-perfectly-plastic)."),
         method<"charpente(f_y, f_u, gamma_m0=1.0)", structural_charpente>(
             "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 "
-            "the reference engine `CHARPENTE` bilinear steel\n"
+            "a bilinear structural steel\n"
             "hardening to `f_ud = f_u/gamma_m0` at the rupture strain `15 f_y / E`."),
         method<"with_hardening($self, f_ud, eps_u)", with_hardening>(
             "Add an inclined hardening branch reaching design ultimate `f_ud` at strain `eps_u`."),
@@ -347,12 +340,12 @@ const ClassDef structural_steel_class(
         getter<&StructuralSteel::f_y>("f_y"),
         getter<&StructuralSteel::f_yd>("f_yd"),
         getter<&StructuralSteel::f_ud>(
-            "f_ud", "Design ultimate stress `f_ud` (= `f_yd` when perfectly plastic; FU/gamma_m0 for CHARPENTE)."),
+            "f_ud", "Design ultimate stress `f_ud` (= `f_yd` when perfectly plastic; f_u/gamma_m0 for `charpente`)."),
         getter<&StructuralSteel::e>("e"),
         getter<&StructuralSteel::eps_yd>("eps_yd"),
         getter<&StructuralSteel::eps_u>(
-            "eps_u", "Usable ultimate strain `eps_u` (the reference engine rupture strain `eps_uk`)."),
-        getter<&StructuralSteel::eps_u>("eps_uk", "Alias of `eps_u` under the reference engine name `eps_uk`."),
+            "eps_u", "Usable ultimate (rupture) strain `eps_u`."),
+        getter<&StructuralSteel::eps_u>("eps_uk", "Alias of `eps_u`."),
         getter<&StructuralSteel::hardening>("hardening"),
     });
 

@@ -187,38 +187,38 @@ const ClassDef concrete_section_class(
         constructor<ConcreteSection, "ConcreteSection(outer, concrete)", make_section>(),
         method<"add_hole($self, hole)", add_hole>("Add a concrete void."),
         method<"add_region($self, polygon, material)", add_region>(
-            "Add a nested concrete region of a differing grade (the reference engine multi-`MATERIAU` `CONTOUR`):\n"
+            "Add a nested concrete region of a differing grade:\n"
             "the region's law overrides the base concrete where it lies, the innermost region winning.\n"
             "It carries load and does not change the geometric properties."),
         method<"complete_symmetry($self, sym)", complete_symmetry>(
-            "Auto-complete a quarter-/half-defined section declared with the reference engine `SECTION SYMETRIE` (`sym`\n"
-            "= \"y\", \"z\" or \"yz\"): the contour, holes and nested regions are reflected about the symmetry\n"
+            "Complete a section drawn as one half or one quarter of a symmetric section (`sym` = \"y\",\n"
+            "\"z\" or \"yz\"): the contour, holes and nested regions are reflected about the symmetry\n"
             "axes through the origin and merged by boolean union; every bar and tendon is reflected, an\n"
-            "image on an existing element being dropped (on-axis deduplication). \"y\" (symmetry about the\n"
-            "card's Y axis) flips the section's y, \"z\" flips its x, \"yz\" both; the result does not depend\n"
+            "image on an existing element being dropped (on-axis deduplication). \"y\" reflects about the\n"
+            "x axis (flips the section's y), \"z\" about the y axis (flips its x), \"yz\" both; the result does not depend\n"
             "on the order of the reflections. The declared bars and tendons stay first and the images are\n"
             "appended, so declared zone indices remain valid. Returns a new section."),
         method<"set_pile($self, k3, fck_star)", set_pile>(
-            "Mark the section as a deep-foundation pile (the reference engine `SECTION PIEU`, NF P94-262): the SLS\n"
+            "Mark the section as a deep-foundation pile (NF P94-262): the SLS\n"
             "concrete compression is capped with `k3` (casting-condition factor) and `fck_star` (the reduced\n"
             "pile strength fck*)."),
         method<"set_caisson($self)", set_caisson>(
-            "Mark the section as a box girder (the reference engine `SECTION CAISSON`): the ULS pivot is overridden\n"
+            "Mark the section as a box girder: the ULS pivot is overridden\n"
             "so that both pivots B and C use eps_c2."),
-        method<"set_normal($self)", set_normal>("Reset the section type to the default `SECTION NORMALE`."),
+        method<"set_normal($self)", set_normal>("Reset the section type to the default, `\"normal\"`."),
         method<"add_bar($self, x, y, area, material, confined=False)", add_bar>(
-            "Add a single reinforcing bar. `confined` (the reference engine CONFINE, default False) toggles whether\n"
-            "the bar carries compression; an unconfined bar contributes nothing in compression."),
+            "Add a single reinforcing bar. `confined` (default False) tells whether the bar carries\n"
+            "compression: an unconfined bar contributes nothing in compression."),
         method<"add_bar_array($self, positions, area, material, confined=False)", add_bar_array>(
             "Add a row of identical bars (shared `confined` flag, default False)."),
         method<"add_bar_dia($self, x, y, dia, material, confined=False)", add_bar_dia>(
-            "Add a single bar by nominal **diameter** (the reference engine `DIAMETRE`): area `= pi d^2 / 4`. The\n"
+            "Add a single bar by nominal **diameter**: area `= pi d^2 / 4`. The\n"
             "`confined` flag defaults to False."),
         method<"add_bar_array_dia($self, positions, dia, material, confined=False)", add_bar_array_dia>(
             "Add a row of identical bars by nominal **diameter** (each `pi d^2 / 4`). The\n"
             "bars share one `confined` flag (default False)."),
         method<"rebar_area(dia)", nominal_area>(
-            "The nominal area `pi d^2 / 4` of one round bar of diameter `dia` (the reference engine `DIAMETRE`)."),
+            "The nominal area `pi d^2 / 4` of one round bar of diameter `dia`."),
         method<"add_zone($self, name, bars, dimensionable=True)", section_add_zone>(
             "Declare a reinforcement zone: the bars at the indices `bars` (into the section's bars, in\n"
             "declaration order) scale together. A true `dimensionable` makes the zone's total area a free\n"
@@ -231,17 +231,17 @@ const ClassDef concrete_section_class(
                add_tendon>(
             "Add a single prestressing tendon\n\n"
             "`bond` is \"bonded\" or \"unbonded\"; `alpha_y`, `alpha_z` are the direction cosines of its\n"
-            "axis with the section's x and y axes; `duct_dia` (mm) > 0 is the GAINE bore deducted by the\n"
+            "axis with the section's x and y axes; `duct_dia` (mm) > 0 is the duct bore deducted by the\n"
             "net section (0 deducts the strand area)."),
         method<"add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)", add_tendon_array>(
-            "Add a row of identical on-normal tendons. `duct_dia` (mm) > 0 sets the GAINE bore on each\n"
+            "Add a row of identical on-normal tendons. `duct_dia` (mm) > 0 sets the duct bore on each\n"
             "new tendon; `bond` is \"bonded\" or \"unbonded\"."),
         method<"set_duct_dia($self, index, dia)", set_duct_dia>(
-            "Set the post-tension GAINE bore diameter `dia` (mm) on tendon `index` (net-section\n"
+            "Set the post-tensioning duct bore diameter `dia` (mm) on tendon `index` (net-section\n"
             "deduction `pi dia^2 / 4`; 0 restores the strand-area deduction). An index past the last\n"
             "tendon does nothing."),
         method<"set_all_duct_dia($self, dia)", set_all_duct_dia>(
-            "Set the same GAINE bore diameter `dia` (mm) on all tendons."),
+            "Set the same duct bore diameter `dia` (mm) on all tendons."),
         method<"gross_properties($self)", gross_properties>(
             "Gross geometric properties `(area, cx, cy, i_xx, i_yy, i_xy)` about the centroid."),
         method<"net_properties($self)", net_properties>(
@@ -250,10 +250,10 @@ const ClassDef concrete_section_class(
             "Homogenized (transformed) properties `(area, cx, cy, i_xx, i_yy, i_xy)` for modular ratio\n"
             "`n`: `A_net + n*As`, including tendons."),
         method<"brut_frame($self)", brut_frame>(
-            "The `REPERE_EFFORTS BRUT` frame `(x0, y0, angle)`: the gross-section centroid and\n"
+            "The gross (`\"brut\"`) effort frame `(x0, y0, angle)`: the gross-section centroid and\n"
             "the principal direction nearest the x axis (radians)."),
         method<"geometric_frame($self)", geometric_frame>(
-            "The `REPERE_EFFORTS GEOMETRIQUE` frame `(x0, y0, angle)`: the net-section (ducts\n"
+            "The net (`\"geometrique\"`) effort frame `(x0, y0, angle)`: the net-section (ducts\n"
             "deducted) centroid and the principal direction nearest the x axis (radians)."),
         method<"effort_to_analysis($self, n, mx, my, frame)", effort_to_analysis>(
             "Transform an effort triple `[N, Mx, My]` expressed in the named `frame`\n"
@@ -267,9 +267,9 @@ const ClassDef concrete_section_class(
         method<"moment_interaction($self, theta=0.0, n_points=30, prestress=None, reconciliation=None)",
                section_moment_interaction>("N-M interaction diagram for NA orientation `theta`."),
         method<"bounded_strain_interaction($self, theta=0.0, n_points=120)", section_bounded_strain_interaction>(
-            "Bounded-strain N-M interaction diagram (the reference engine `INTERACTION` with `DEFORMATIONS\n"
-            "BORNEES`): every fibre is held within its strain endpoints (concrete <= `eps_cu`, each bar\n"
-            "within `+/- eps_ud`), unlike the `NON_BORNEES` surface of `moment_interaction` (steel stress\n"
+            "Bounded-strain N-M interaction diagram: every fibre is held within its strain endpoints\n"
+            "(concrete <= `eps_cu`, each bar within `+/- eps_ud`), unlike the unbounded-strain\n"
+            "(`\"non_bornees\"`) surface of `moment_interaction` (steel stress\n"
             "capped at `f_yd`, strain unbounded). Moments are about the section centroid; prestress is\n"
             "excluded."),
         method<"biaxial($self, n, n_points=48, prestress=None, reconciliation=None)", section_biaxial>(
@@ -289,7 +289,7 @@ const ClassDef concrete_section_class(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
             "section strain, the primary effort the cables exert."),
         method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
-            "The `PRECONTRAINTE TOTALE` decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
+            "The decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
             "into its isostatic part and the hyperstatic remainder."),
         method<"justify_total_prestress($self, sollicitation, prestress, total_prestress, reconciliation=None, "
                "deformation=\"bornees\", fixer=\"n\", pivot_c=True, n_points=24, crack=False)",
@@ -381,9 +381,10 @@ const ClassDef concrete_section_class(
                section_shear>(
             "EN 1992-1-1 cl. 6.2 shear check under `v_ed` (N) along the section's y axis: V_Rd,c (cracked,\n"
             "with its minimum, and uncracked by Eq. 6.4), the strut angle, V_Rd,s, V_Rd,max, the link\n"
-            "ratios and the chord force. `n_ed` is tension positive; `side` \"bottom\" (sagging) or \"top\"\n"
-            "(hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left as None are derived from the\n"
-            "section; the links' f_ywd is `f_ywk / gamma_s`."),
+            "ratios and the chord force. `n_ed` is tension positive (a net tension lowers V_Rd,c);\n"
+            "`alpha_deg` is the links' angle to the axis, strictly between 0 and 180 degrees; `side`\n"
+            "\"bottom\" (sagging) or \"top\" (hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left\n"
+            "as None are derived from the section; the links' f_ywd is `f_ywk / gamma_s`."),
         method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
                "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
                "reconciliation=None)",
@@ -429,7 +430,7 @@ const ClassDef concrete_section_class(
         getter<outer>("outer", "The outer contour as an `[(x, y), ...]` vertex list (no repeated closing vertex)."),
         getter<holes>("holes", "The void (hole) contours, each an `[(x, y), ...]` vertex list."),
         getter<section_type>("section_type",
-                             "The reference engine section type: `\"normal\"`, `\"pieu\"`, or `\"caisson\"`."),
+                             "The section type: `\"normal\"`, `\"pieu\"` (pile) or `\"caisson\"` (box girder)."),
         getter<section_zones>("zones",
                               "The declared reinforcement zones (empty unless `add_zone` / `add_zone_band` were used)."),
         getter<steel>("steel_area"),

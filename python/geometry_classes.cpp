@@ -114,10 +114,10 @@ const ClassDef geometry_class(
             "Reflect across the line `axis = about` (`axis` is `\"x\"` -> line `y = about`, or `\"y\"`\n"
             "-> line `x = about`)."),
         method<"complete_symmetry($self, sym)", symmetry>(
-            "Auto-complete this region across a declared the reference engine `SECTION SYMETRIE` (`sym` = `\"y\"`, `\"z\"`,\n"
-            "or `\"yz\"`): reflect the region about the origin symmetry axes and boolean-union the copies.\n"
-            "`\"y\"` is symmetric about the reference engine Y axis (flips Korval `y`), `\"z\"` about the reference engine Z axis (flips\n"
-            "Korval `x`), `\"yz\"` both (quarter-defined). Order-independent."),
+            "Complete a region drawn as one half or one quarter of a symmetric shape (`sym` = `\"y\"`,\n"
+            "`\"z\"` or `\"yz\"`): reflect the region about the axes through the origin and boolean-union\n"
+            "the copies. `\"y\"` reflects about the x axis (flips `y`), `\"z\"` about the y axis (flips\n"
+            "`x`), `\"yz\"` both (quarter-defined). Order-independent."),
         method<"align_center($self, to=None)", align_center>(
             "Translate so the centroid sits on `to` (default: the origin)."),
         method<"align_to($self, other, side)", align_to>(

@@ -55,13 +55,13 @@ const ClassDef thin_wall_section_class(
             "indices per wall: faces p-q and s-r, caps s-p and q-r. Wall ends within `snap_tol` (0.0:\n"
             "automatic, 1e-6 of the contour's extent) share a node."),
         method<"from_morphologie(contour, noeuds, branches, snap_tol=0.0)", from_morphologie>(
-            "Builds the section from the MORPHOLOGIE NOEUD/BRANCHE model: one noeud per NOEUD block,\n"
-            "each a list of the contour-point indices clustered at a junction or free end, and the\n"
+            "Builds the section from a contour, its junctions and its branches: one noeud per junction\n"
+            "or free end, each a list of the contour-point indices clustered at a junction or free end, and the\n"
             "branches as pairs `(a, b)` of noeud indices, one wall each. The mid-line nodes are the\n"
             "meeting points of the walls' offset mid-lines."),
         getter<&WallGraph::nodes>(
             "nodes",
-            "Junction-node coordinates of the wall graph (for a section built from a MORPHOLOGIE, the\n"
+            "Junction-node coordinates of the wall graph (for a section built by `from_morphologie`, the\n"
             "derived mid-line nodes), indexed as the walls' node indices."),
         method<"analyze($self)", analyze>(
             "Full thin-wall analysis: torsion split, shear areas, shear centre, sectorial and warping\n"

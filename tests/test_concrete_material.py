@@ -339,10 +339,10 @@ def test_docstrings_and_signatures():
     assert CM.sls_qp_coeff.__doc__ == (
         "SLS quasi-permanent concrete-compression coefficient override; `None` defers to `k_sls_qp` (0.45).")
     assert CM.specifique.__doc__.splitlines()[0] == (
-        "`ConcreteMaterial.specifique(law)` - host a user `PiecewiseCubic` curve (the reference engine")
+        "`ConcreteMaterial.specifique(law)` - a concrete whose law is the user's `PiecewiseCubic` curve.")
     assert k.PiecewiseCubic.__text_signature__ == "(breaks, coeffs, eps_min, eps_max)"
     assert k.PiecewiseCubic.__doc__.splitlines()[0] == (
-        "A piecewise-cubic stress-strain law (the reference engine `MATERIAU SPECIFIQUE`; UHPFRC / measured curves).")
+        "A piecewise-cubic stress-strain law (a user curve: UHPFRC, measured curves).")
     assert k.PiecewiseCubic.ultimate_strain.__doc__ == (
         "Usable strain limits `(compressive, tensile)` as positive magnitudes.")
     methods = [

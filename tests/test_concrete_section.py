@@ -328,9 +328,8 @@ def test_a_prestress_state_held_exclusively_is_refused(ext):
     [
         (k.ConcreteSection.add_hole, "Add a concrete void."),
         (k.ConcreteSection.add_tendon, "Add a single prestressing tendon"),
-        (k.ConcreteSection.set_normal, "Reset the section type to the default `SECTION NORMALE`."),
-        (k.ConcreteSection.rebar_area,
-         "The nominal area `pi d^2 / 4` of one round bar of diameter `dia` (the reference engine `DIAMETRE`)."),
+        (k.ConcreteSection.set_normal, "Reset the section type to the default, `\"normal\"`."),
+        (k.ConcreteSection.rebar_area, "The nominal area `pi d^2 / 4` of one round bar of diameter `dia`."),
         (k.ConcreteSection.gross_properties,
          "Gross geometric properties `(area, cx, cy, i_xx, i_yy, i_xy)` about the centroid."),
         (k.ConcreteSection.n_bars, "The number of reinforcing bars."),

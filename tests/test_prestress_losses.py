@@ -167,6 +167,21 @@ def test_phase_sequence():
     assert section(()).phase_sequence(STATE, MODEL, []) == []
 
 
+def test_infinite_age_gives_the_final_losses():
+    """Creep and shrinkage at t = inf are their final values, not NaN (inf / inf)."""
+    s = section()
+    final = s.prestress_losses(STATE, MODEL, math.inf)
+    late = s.prestress_losses(STATE, MODEL, 1e300)  # every development law rounds to 1
+    names = ["elastic_shortening", "creep", "shrinkage", "relaxation", "total"]
+    assert all(math.isfinite(getattr(final, name)) for name in names)
+    assert [getattr(final, name) for name in names] == [getattr(late, name) for name in names]
+    assert final.creep > s.prestress_losses(STATE, MODEL, T).creep
+    after = s.after_losses(STATE, MODEL, math.inf).tension(0)
+    assert after == 1200.0 - final.total
+    phases = s.phase_sequence(STATE, MODEL, [28.0, math.inf])
+    assert phases[1][0] == math.inf and phases[1][1].tension(0) == after
+
+
 def test_relaxation_loss_function():
     mu = 1395.0 / 1860.0
     expected = 1395.0 * 1.65 * math.exp(9.1 * 0.75) * 500.0**0.1875 * 1e-5

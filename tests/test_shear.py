@@ -156,6 +156,81 @@ def test_axial_compression_caps_sigma_cp_but_not_the_uncracked_form():
     assert beam().shear(100e3, n_ed=n_ed, m_ed=300e6).v_rd_c_uncracked == 0.0
 
 
+# --- Axial tension: sigma_cp = (P - N_Ed) / A_c keeps its sign (EN 1992-1-1 6.2.2(1))
+
+
+def test_axial_tension_lowers_v_rd_c_to_eq_6_2():
+    v = beam().shear(60e3, n_ed=500e3)
+    assert v.sigma_cp == -500e3 / 150000.0
+    v_min = 0.035 * v.k_size**1.5 * math.sqrt(30.0)
+    assert v.v_rd_c == pytest.approx(k.v_rd_c(0.12, v.k_size, v.rho_l, 30.0, v.sigma_cp, v.b_w, v.d, 0.15, v_min),
+                                     rel=1e-12)
+    assert v.v_rd_c == pytest.approx(6924.6, abs=0.5)  # 74.4 kN if the tension were ignored
+    # The floor v_min + k1 sigma_cp is negative, so 0; Eq. 6.4 needs compression.
+    assert v.v_rd_c_min == 0.0 and v.v_rd_c_uncracked == 0.0
+    assert v.links_required and not v.ok
+    assert beam().shear(60e3, n_ed=500e3, asw_s=0.5).ok
+
+
+def test_v_rd_c_falls_with_the_axial_force_and_stops_at_zero():
+    forces = [-3e6, -600e3, -0.0, 0.0, 150e3, 500e3, 1e6, 3e6]  # N, tension positive
+    verdicts = [beam().shear(1e3, n_ed=n) for n in forces]
+    for n, v in zip(forces, verdicts):
+        assert v.sigma_cp == min(-n / 150000.0, 4.0)  # capped at 0.2 f_cd in compression only
+        assert v.v_rd_c >= 0.0 and v.v_rd_c_min >= 0.0
+    resistances = [v.v_rd_c for v in verdicts]
+    assert resistances == sorted(resistances, reverse=True)
+    # 20 MPa of tension leaves no resistance without links, even to 1 kN.
+    assert verdicts[-1].v_rd_c == 0.0 and verdicts[-1].links_required and not verdicts[-1].ok
+
+
+def test_prestress_offsets_the_axial_tension():
+    section = beam()
+    section.add_tendon(150.0, 100.0, 1000.0, STRAND)
+    state = k.PrestressState.uniform(1, 500.0, 1.0)
+    p = section.prestress_isostatic_action(state)[0]
+    balanced = section.shear_prestressed(100e3, state, n_ed=p)
+    assert attributes(balanced, SHEAR_FIELDS) == attributes(section.shear(100e3), SHEAR_FIELDS)
+    net = section.shear_prestressed(100e3, state, n_ed=p + 300e3)
+    assert net.sigma_cp == pytest.approx(-2.0, rel=1e-9) and net.v_rd_c_uncracked == 0.0
+    assert net.v_rd_c == pytest.approx(section.shear(100e3, n_ed=300e3).v_rd_c, rel=1e-9)
+    principal = section.principal_tensile_prestressed(100e3, state, n_ed=p + 300e3)
+    assert principal.sigma_cp == pytest.approx(-2.0, rel=1e-9)
+    assert principal.sigma_1 == pytest.approx(section.principal_tensile(100e3, 300e3).sigma_1, rel=1e-9)
+
+
+def test_principal_tension_under_axial_tension():
+    v = beam().principal_tensile(200e3, n_ed=500e3)
+    assert v.sigma_cp == -500e3 / 150000.0 and v.tau == pytest.approx(2.0, rel=SCAN)
+    # Mohr's circle: sqrt((sigma/2)^2 + tau^2) + sigma/2 with sigma = 3.33 MPa of tension.
+    assert v.sigma_1 == pytest.approx(math.hypot(5.0 / 3.0, 2.0) + 5.0 / 3.0, rel=SCAN)
+    assert v.sigma_1 == pytest.approx(4.27, abs=5e-3)
+    assert not v.ok  # against 2.03 MPa; 2.00 if the tension were ignored
+
+
+# --- The link angle
+
+
+@pytest.mark.parametrize("alpha_deg, shown", [(0.0, "0"), (-30.0, "-30"), (180.0, "180"), (250.0, "250")])
+def test_link_angle_outside_0_to_180_degrees_is_refused(alpha_deg, shown):
+    """At 0 degrees the links lie along the axis: Eq. 6.13 gave V_Rd,s NaN, V_Rd inf and ok."""
+    prestressed = beam()
+    prestressed.add_tendon(150.0, 100.0, 1000.0, STRAND)
+    message = rf"^unsupported operation: alpha_deg must lie strictly between 0 and 180 degrees, got {shown}$"
+    with pytest.raises(k.KorvalError, match=message):
+        beam().shear(100e3, asw_s=0.5, alpha_deg=alpha_deg)
+    with pytest.raises(k.KorvalError, match=message):
+        prestressed.shear_prestressed(100e3, k.PrestressState.uniform(1, 500.0, 1.0), asw_s=0.5, alpha_deg=alpha_deg)
+
+
+def test_link_angle_nan_is_refused_and_the_bounds_are_open():
+    with pytest.raises(k.KorvalError, match="alpha_deg"):
+        beam().shear(100e3, asw_s=0.5, alpha_deg=math.nan)
+    for alpha_deg in (1e-3, 179.9):
+        v = beam().shear(100e3, asw_s=0.5, alpha_deg=alpha_deg)
+        assert all(math.isfinite(x) for x in (v.v_rd_s, v.v_rd_max, v.v_rd))
+
+
 def test_prestressed_shear():
     section = beam()
     section.add_tendon(150.0, 100.0, 1000.0, STRAND)
@@ -311,7 +386,7 @@ def principal_rectangle():
     [
         (200e3, 0.0, 5.0 / 3.0, 0.0, 5.0 / 3.0),          # tau = 1.5 V / (b h)
         (200e3, -900e3, 5.0 / 3.0, 5.0, 0.504626063),     # compression lowers sigma_1
-        (200e3, 500e3, 5.0 / 3.0, 0.0, 5.0 / 3.0),        # tension never makes sigma_cp negative
+        (200e3, 500e3, 5.0 / 3.0, -25.0 / 9.0, 3.558402688),  # a tension raises sigma_1
         (-200e3, -900e3, -5.0 / 3.0, 5.0, 0.504626063),   # the sign stays in tau only
     ],
 )
@@ -369,6 +444,8 @@ def test_principal_tensile_prestressed():
         ((0.12, 1.5, 0.0, 30.0, 2.0, 300.0, 450.0), 0.15 * 2.0 * 300.0 * 450.0),                 # rho_l 0, no v_min
         ((0.12, 3.0, 0.05, 30.0), 0.12 * 3.0 * 150.0 ** (1 / 3) * 1000.0),                       # no cap on k, rho_l
         ((0.12, 2.0, -0.01, 30.0, 1.0, 1000.0, 1.0, 0.15, 0.5), 0.65 * 1000.0),                  # NaN power
+        ((0.12, 2.0, 0.01, 30.0, -1.0), (0.12 * 2.0 * 30.0 ** (1 / 3) - 0.15) * 1000.0),        # tension
+        ((0.12, 1.5, 0.0, 30.0, -2.0, 300.0, 450.0, 0.15, 0.2), 0.0),                           # never below 0
     ],
 )
 def test_v_rd_c(args, expected):
@@ -385,6 +462,23 @@ def test_v_rd_s_and_v_rd_max():
     assert math.isnan(k.v_rd_s(math.nan, 1.0, 1.0, 1.0))
     with pytest.raises(TypeError):
         k.v_rd_max(1.0, 300.0)
+    assert k.v_rd_s(1.0, 900.0, 435.0, 2.5, cot_alpha=-1.0, sin_alpha=math.sqrt(0.5)) == pytest.approx(
+        900.0 * 435.0 * 1.5 * math.sqrt(0.5), rel=1e-15)  # links at 135 degrees
     with pytest.raises(TypeError) as info:
         k.v_rd_c(0.12, "k", 0.01, 30.0)
     assert any("k" in note for note in getattr(info.value, "__notes__", []))
+
+
+@pytest.mark.parametrize(
+    "call, name",
+    [
+        (lambda: k.v_rd_s(1.0, 900.0, 435.0, 2.5, math.inf, 0.0), "cot_alpha"),   # links along the axis
+        (lambda: k.v_rd_s(1.0, 900.0, 435.0, math.nan), "cot_theta"),
+        (lambda: k.v_rd_s(1.0, 900.0, 435.0, 2.5, 0.0, math.nan), "sin_alpha"),
+        (lambda: k.v_rd_max(1.0, 300.0, 405.0, 0.528, 20.0, math.inf), "cot_theta"),  # inf / inf
+        (lambda: k.v_rd_max(1.0, 300.0, 405.0, 0.528, 20.0, 2.5, -math.inf), "cot_alpha"),
+    ],
+)
+def test_formula_functions_refuse_undefined_angles(call, name):
+    with pytest.raises(k.KorvalError, match=name):
+        call()

@@ -240,8 +240,8 @@ def test_docstrings_and_members():
     assert k.StrandMaterial.eurocode.__doc__ == (
         '`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type="strand", law="bilinear")`.')
     assert k.StructuralSteel.charpente.__doc__.splitlines()[0] == (
-        "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 the reference engine `CHARPENTE` bilinear steel")
-    assert k.StructuralSteel.eps_uk.__doc__ == "Alias of `eps_u` under the reference engine name `eps_uk`."
+        "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 a bilinear structural steel")
+    assert k.StructuralSteel.eps_uk.__doc__ == "Alias of `eps_u`."
     assert k.StrandMaterial.uls_perfect_stress.__doc__.splitlines()[-1].endswith("`None` defers to `f_pd`.")
     expected = {
         k.SteelMaterial: [

@@ -33,7 +33,7 @@ def test_class_surface():
     assert k.ThinWallSection.__doc__.endswith("a connected oriented graph of straight walls.")
     assert k.ThinWallSection.from_contour.__text_signature__ == "(contour, branches, snap_tol=0.0)"
     assert k.ThinWallSection.from_morphologie.__text_signature__ == "(contour, noeuds, branches, snap_tol=0.0)"
-    assert "MORPHOLOGIE NOEUD/BRANCHE" in k.ThinWallSection.from_morphologie.__doc__
+    assert "its junctions and its branches" in k.ThinWallSection.from_morphologie.__doc__
     assert k.ThinWallSection.analyze.__text_signature__ == "($self)"
     with pytest.raises(TypeError):
         k.ThinWallResults()

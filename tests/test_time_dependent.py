@@ -77,6 +77,31 @@ def test_total_shrinkage_and_its_parts():
     assert k.TimeDependent(10.0).shrinkage(1000.0, 2000.0) == 0.0
 
 
+@pytest.mark.parametrize(
+    "model",
+    [C30, k.TimeDependent(40.0, 70.0, 200.0, "R"), k.TimeDependent(60.0, silica="with"),
+     k.TimeDependent(60.0, silica="without")],
+)
+def test_infinite_age_takes_the_final_values(model):
+    """Each development law of t - t0 is 1 at t = inf, where inf / inf gave NaN: the
+    values are those of an age at which the laws have rounded to 1."""
+    phi = model.creep_coefficient(math.inf, 28.0)
+    assert math.isfinite(phi) and phi == model.creep_coefficient(1e300, 28.0)
+    eps = model.shrinkage(math.inf, 7.0)
+    assert math.isfinite(eps) and eps == model.shrinkage(1e300, 7.0)
+    assert model.e_c_eff(33000.0, math.inf, 28.0, chi=0.8) == 33000.0 / (0.8 * phi + 1.0)
+    assert model.creep_coefficient(math.inf, math.inf) == 0.0
+
+
+def test_final_creep_and_shrinkage_by_hand():
+    # phi_RH beta(f_cm) beta(t0) and eps_ca + k_h eps_cd,0 of the reference case.
+    assert C30.creep_coefficient(math.inf, 28.0) == pytest.approx(1.8576 * 2.7253 * 0.48845, rel=1e-4)
+    assert C30.shrinkage(math.inf, 7.0) == pytest.approx(5.0e-5 + 0.925 * 4.8224e-4, rel=1e-4)
+    # A member of infinite notional size never dries: only the autogenous strain.
+    sealed = k.TimeDependent.from_area_perimeter(30.0, 50.0, 1.0e5, 0.0)
+    assert sealed.shrinkage(math.inf, 7.0) == pytest.approx(5.0e-5, rel=1e-15)
+
+
 @pytest.mark.parametrize("h0, k_h", [(150.0, 0.925), (200.0, 0.85), (250.0, 0.8), (400.0, 0.725), (600.0, 0.70)])
 def test_k_h(h0, k_h):
     # Drying part at the end of drying, over that of h0 100 (k_h = 1).

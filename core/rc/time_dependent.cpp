@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "panic.hpp"
 
@@ -18,6 +20,16 @@ struct SilicaConstants {
 SilicaConstants silica_constants(SilicaFumeModel silica) {
     if (silica == SilicaFumeModel::With) return {0.0, 0.37, 2.8, 1000.0, 0.007};
     return {1.4, 0.4, 3.1, 3200.0, 0.021};
+}
+
+// Every development law of the code has the form d / (d + c) of the time d elapsed
+// since loading or the start of drying (c >= 0 a time scale, possibly under a power).
+// At d = +inf (an infinite age) the quotient is inf/inf; the law takes its limit
+// instead: 1, or 0 when the scale is infinite too (a law that never starts, like the
+// drying of a sealed member of infinite notional size). None before that age.
+std::optional<double> developed_at_infinite_age(double elapsed, double scale) {
+    if (elapsed != std::numeric_limits<double>::infinity() || std::isnan(scale)) return std::nullopt;
+    return std::isinf(scale) ? 0.0 : 1.0;
 }
 
 // 72 exp(-0.046 f_ck) + 75 - RH: the humidity term of drying creep and shrinkage.
@@ -57,7 +69,10 @@ double beta_h(double rh, double h0, double f_cm) {
     return std::min(humidity + 250.0 * alpha_3, 1500.0 * alpha_3);
 }
 
-double beta_c(double t, double t0, double beta_h) { return std::pow((t - t0) / (beta_h + t - t0), 0.3); }
+double beta_c(double t, double t0, double beta_h) {
+    if (const std::optional<double> limit = developed_at_infinite_age(t - t0, beta_h)) return *limit;
+    return std::pow((t - t0) / (beta_h + t - t0), 0.3);
+}
 
 double autogenous_shrinkage(double f_ck, double t) {
     return 2.5 * std::max(f_ck - 10.0, 0.0) * 1e-6 * (1.0 - std::exp(-0.2 * std::sqrt(t)));
@@ -72,7 +87,9 @@ double basic_drying_shrinkage(double f_ck, double rh, CementClass cement) {
 
 double beta_ds(double t, double ts, double h0) {
     if (!(t > ts)) return 0.0;
-    return (t - ts) / ((t - ts) + 0.04 * std::sqrt(h0 * h0 * h0));
+    const double scale = 0.04 * std::sqrt(h0 * h0 * h0);
+    if (const std::optional<double> limit = developed_at_infinite_age(t - ts, scale)) return *limit;
+    return (t - ts) / ((t - ts) + scale);
 }
 
 double k_h(double h0) {
@@ -95,9 +112,15 @@ double silica_creep(const TimeDependent& model, double t, double t0) {
     const double d = t - t0;
     const double f_cm_t0 = (model.f_ck + 8.0) * strength_development(cement_constants(model.cement).s, t0);
     const double phi_b0 = model.silica == SilicaFumeModel::With ? 3.6 / std::pow(f_cm_t0, 0.37) : c.phi_b0;
-    const double basic = phi_b0 * std::sqrt(d) / (std::sqrt(d) + c.a * std::exp(c.b * f_cm_t0 / model.f_ck));
-    const double drying = c.phi_d0 * 1e-6 * silica_drying_factor(model.f_ck) *
-                          silica_humidity_term(model.f_ck, model.rh) * d / (d + c.beta_cd * model.h0 * model.h0);
+    const double basic_scale = c.a * std::exp(c.b * f_cm_t0 / model.f_ck);
+    const std::optional<double> basic_limit = developed_at_infinite_age(std::sqrt(d), basic_scale);
+    const double basic =
+        basic_limit ? phi_b0 * *basic_limit : phi_b0 * std::sqrt(d) / (std::sqrt(d) + basic_scale);
+    const double drying_final =
+        c.phi_d0 * 1e-6 * silica_drying_factor(model.f_ck) * silica_humidity_term(model.f_ck, model.rh);
+    const double drying_scale = c.beta_cd * model.h0 * model.h0;
+    const std::optional<double> drying_limit = developed_at_infinite_age(d, drying_scale);
+    const double drying = drying_limit ? drying_final * *drying_limit : drying_final * d / (d + drying_scale);
     return basic + drying;
 }
 
@@ -112,9 +135,12 @@ double silica_autogenous_shrinkage(const TimeDependent& model, double t) {
 double silica_shrinkage(const TimeDependent& model, double t, double ts) {
     const double autogenous = silica_autogenous_shrinkage(model, t);
     if (t <= ts) return autogenous;
-    const double beta_cd = silica_constants(model.silica).beta_cd;
-    return autogenous + 1e-6 * silica_drying_factor(model.f_ck) * silica_humidity_term(model.f_ck, model.rh) *
-                            (t - ts) / (beta_cd * model.h0 * model.h0 + (t - ts));
+    const double scale = silica_constants(model.silica).beta_cd * model.h0 * model.h0;
+    const double drying_final = 1e-6 * silica_drying_factor(model.f_ck) * silica_humidity_term(model.f_ck, model.rh);
+    if (const std::optional<double> limit = developed_at_infinite_age(t - ts, scale)) {
+        return autogenous + drying_final * *limit;
+    }
+    return autogenous + drying_final * (t - ts) / (scale + (t - ts));
 }
 
 double creep_coefficient_phi(const TimeDependent& model, double t, double t0) {

@@ -5,7 +5,8 @@
 //
 // Ages in days from casting, relative humidity in percent, notional size h0 =
 // 2 A_c / u in mm, strengths in MPa. Shrinkage is a positive magnitude. No input
-// is validated: out-of-range values give whatever the formulas give.
+// is validated: out-of-range values give whatever the formulas give. An age
+// t = +inf takes the limit of each development law of t - t0 (1, the final value).
 #pragma once
 
 #include "options.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "capacity_terms.hpp"
 #include "rc/stress_state.hpp"
 
 namespace korval {
@@ -17,12 +18,13 @@ double largest_absolute_stress(const Rows& rows) {
     return largest;
 }
 
+// 0 without tendons (or for infinite limits); NaN when any tendon's limit is NaN.
 double smallest_tendon_limit(const ConcreteSection& section) {
     double smallest = std::numeric_limits<double>::infinity();
     for (const Tendon& t : section.tendons) {
-        smallest = std::fmin(smallest, t.strand.sls_stress_limit.value_or(0.8 * t.strand.f_pk));
+        smallest = smaller_capacity(smallest, t.strand.sls_stress_limit.value_or(0.8 * t.strand.f_pk));
     }
-    return std::isfinite(smallest) ? smallest : 0.0;
+    return std::isinf(smallest) ? 0.0 : smallest;
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <limits>
 #include <numbers>
 
+#include "capacity_terms.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/plastic.hpp"
 #include "geometry/region.hpp"
 #include "rc/section_properties.hpp"
 #include "shear_formulas.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -39,16 +41,29 @@ double narrowest_strip(const Geometry& region, double y_min, double h) {
     return std::isfinite(narrowest) ? narrowest : 0.0;
 }
 
-// cot and sin of the link angle; vertical links exactly, with no trigonometry.
+// cot and sin of the link angle; vertical links exactly, with no trigonometry. Eq. 6.13
+// holds for links strictly between 0 and 180 degrees to the axis: at 0 or 180 degrees
+// they lie along it (cot infinite, sin 0, and inf * 0 is NaN).
 struct LinkAngle {
     double cot = 0.0;
     double sin = 1.0;
 };
 
-LinkAngle link_angle(double alpha_deg) {
-    if (std::fabs(alpha_deg - 90.0) < 1e-9) return {};
+Result<LinkAngle> link_angle(double alpha_deg) {
+    if (!(alpha_deg > 0.0 && alpha_deg < 180.0)) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "alpha_deg must lie strictly between 0 and 180 degrees, got " + plain_decimal(alpha_deg));
+    }
+    if (std::fabs(alpha_deg - 90.0) < 1e-9) return LinkAngle{};
     const double a = alpha_deg * std::numbers::pi / 180.0;
-    return {1.0 / std::tan(a), std::sin(a)};
+    return LinkAngle{1.0 / std::tan(a), std::sin(a)};
+}
+
+// The mean axial stress (P - N_Ed) / A_c with the code's sign: compression positive,
+// negative under a net tension. A NaN quotient counts as no axial stress.
+double mean_axial_stress(double prestress_force, double n_ed, double area) {
+    const double sigma = (prestress_force - n_ed) / area;
+    return std::isnan(sigma) ? 0.0 : sigma;
 }
 
 // The flatter strut angle that carries V_Ed with vertical links, R(t) = B t / (1 + t^2),
@@ -122,6 +137,8 @@ double prestress_axial_force(const ConcreteSection& section, const PrestressStat
 
 Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params& params,
                                  const ShearCheckOptions& input, double prestress_force) {
+    Result<LinkAngle> link = link_angle(input.alpha_deg);
+    if (!link.ok()) return std::move(link.error());
     Result<ShearGeometry> geometry = shear_section_geometry(section, input);
     if (!geometry.ok()) return std::move(geometry.error());
     const ShearGeometry& g = *geometry;
@@ -135,8 +152,10 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
     v.a_sl = g.a_sl;
     v.z = g.z;
 
-    // Eq. 6.2 takes the capped precompression, Eq. 6.4 the raw one.
-    const double sigma_raw = std::fmax((prestress_force - input.n_ed) / g.area, 0.0);
+    // Eq. 6.2 takes sigma_cp with its sign, capped at 0.2 f_cd in compression: a net
+    // tension lowers V_Rd,c. The uncracked form of Eq. 6.4 holds under compression only
+    // and takes the raw value.
+    const double sigma_raw = mean_axial_stress(prestress_force, input.n_ed, g.area);
     v.sigma_cp = std::fmin(sigma_raw, 0.2 * concrete.f_cd);
     v.k_size = shear_size_factor(g.d);
     v.rho_l = g.b_w * g.d > 0.0 ? std::fmin(g.a_sl / (g.b_w * g.d), 0.02) : 0.0;
@@ -145,7 +164,7 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
     const double c_rdc = params.c_rdc_num / concrete.gamma_c;
     v.v_rd_c_cracked =
         v_rd_c(c_rdc, v.k_size, v.rho_l, concrete.f_ck, v.sigma_cp, g.b_w, g.d, params.shear_k1, v_min);
-    v.v_rd_c_min = (v_min + params.shear_k1 * v.sigma_cp) * g.b_w * g.d;
+    v.v_rd_c_min = v_rd_c_min(v.sigma_cp, g.b_w, g.d, params.shear_k1, v_min);
 
     if (sigma_raw > 0.0) {
         const double f_ctd = 0.7 * concrete.f_ctm / concrete.gamma_c;
@@ -157,7 +176,6 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
     }
     v.v_rd_c = std::fmax(v.v_rd_c_cracked, v.v_rd_c_uncracked);
 
-    const LinkAngle link = link_angle(input.alpha_deg);
     const double nu = strut_strength_reduction(params.nu_coeff, concrete.f_ck);
     const double strut = params.alpha_cw * g.b_w * g.z * nu * concrete.f_cd;
     const StrutAngle angle = strut_angle(v_ed, strut, params.cot_theta_min, params.cot_theta_max);
@@ -165,20 +183,27 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
     v.strut_crushed = angle.crushed;
 
     const double f_ywd = input.f_ywk / params.gamma_s;
-    v.v_rd_s = v_rd_s(input.asw_s, g.z, f_ywd, v.cot_theta, link.cot, link.sin);
-    v.v_rd_max = v_rd_max(params.alpha_cw, g.b_w, g.z, nu, concrete.f_cd, v.cot_theta, link.cot);
-    v.v_rd = v_ed <= v.v_rd_c ? v.v_rd_c : std::fmin(v.v_rd_s, v.v_rd_max);
+    Result<double> links = v_rd_s(input.asw_s, g.z, f_ywd, v.cot_theta, link->cot, link->sin);
+    if (!links.ok()) return std::move(links.error());
+    Result<double> strut_limit = v_rd_max(params.alpha_cw, g.b_w, g.z, nu, concrete.f_cd, v.cot_theta, link->cot);
+    if (!strut_limit.ok()) return std::move(strut_limit.error());
+    v.v_rd_s = *links;
+    v.v_rd_max = *strut_limit;
+    // Links are needed unless V_Rd,c is known to carry V_Ed (a NaN V_Rd,c carries
+    // nothing); their resistance then governs with the strut's, and an unknown one of
+    // the two leaves V_Rd unknown.
+    v.links_required = !(v_ed <= v.v_rd_c);
+    v.v_rd = v.links_required ? smaller_capacity(v.v_rd_s, v.v_rd_max) : v.v_rd_c;
 
-    const double per_link_ratio = g.z * f_ywd * (v.cot_theta + link.cot) * link.sin;
+    const double per_link_ratio = g.z * f_ywd * (v.cot_theta + link->cot) * link->sin;
     v.asw_s_req = per_link_ratio > 0.0 ? v_ed / per_link_ratio : std::numeric_limits<double>::infinity();
-    v.asw_s_min = min_link_ratio(concrete.f_ck, input.f_ywk, g.b_w, link.sin);
+    v.asw_s_min = min_link_ratio(concrete.f_ck, input.f_ywk, g.b_w, link->sin);
 
-    v.delta_f_td = additional_tensile_force(v_ed, v.cot_theta, link.cot);
+    v.delta_f_td = additional_tensile_force(v_ed, v.cot_theta, link->cot);
     v.f_td = v.delta_f_td + std::fabs(input.m_ed) / g.z;
     // The first bar's steel stands for the chord, on whichever side it lies.
     v.chord_capacity = section.bars.empty() ? 0.0 : g.a_sl * section.bars.front().steel.f_yd;
 
-    v.links_required = v_ed > v.v_rd_c;
     const bool chord_ok = g.a_sl <= 0.0 || v.f_td <= v.chord_capacity + 1e-6;
     v.ok = !v.strut_crushed && v_ed <= v.v_rd_max + 1e-6 && v_ed <= v.v_rd + 1e-6 && chord_ok;
     return v;
@@ -199,7 +224,9 @@ Result<PrincipalStressVerdict> principal_tensile_check(const ConcreteSection& se
     PrincipalStressVerdict v;
     const double stiffness = g.b_w * g.i_xx;
     v.tau = stiffness > 0.0 ? v_ed * std::fabs(g.first_moment) / stiffness : 0.0;
-    v.sigma_cp = std::fmax((prestress_force - n_ed) / g.area, 0.0);
+    // sigma_1 = sqrt((sigma/2)^2 + tau^2) + sigma/2 with the axial stress sigma = -sigma_cp
+    // tension positive: a net tension raises sigma_1 above abs(tau).
+    v.sigma_cp = mean_axial_stress(prestress_force, n_ed, g.area);
     const double half = 0.5 * v.sigma_cp;
     v.sigma_1 = std::sqrt(half * half + v.tau * v.tau) - half;
     v.sigma_1_limit = 0.7 * section.concrete.f_ctm;

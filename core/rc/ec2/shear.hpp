@@ -4,7 +4,8 @@
 // rotation.
 //
 // Units: N, mm, MPa; the link angle in degrees. n_ed is tension positive;
-// sigma_cp and the prestressing force P are compression positive.
+// sigma_cp and the prestressing force P are compression positive, sigma_cp =
+// (P - n_ed) / A_c negative under a net axial tension.
 #pragma once
 
 #include "ec2_params.hpp"
@@ -43,7 +44,7 @@ struct ShearVerdict {
     double v_rd_c_uncracked = 0.0;  // Eq. 6.4, 0 where it does not apply
     double k_size = 0.0;
     double rho_l = 0.0;
-    double sigma_cp = 0.0;          // capped at 0.2 f_cd
+    double sigma_cp = 0.0;          // capped at 0.2 f_cd in compression, negative under tension
     bool links_required = false;
     double cot_theta = 0.0;
     double v_rd_s = 0.0;
@@ -63,18 +64,23 @@ struct ShearVerdict {
 };
 
 // `prestress_force` is P (0 without prestress). Needs cot_theta_min <= cot_theta_max.
+// Fails with "unsupported operation: " for a link angle alpha_deg not strictly
+// between 0 and 180 degrees (NaN included), before the geometry is derived. `ok` is
+// false whenever a resistance it rests on is NaN; a NaN V_Rd,c counts as carrying
+// nothing, so that links are required.
 Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params& params,
                                  const ShearCheckOptions& input, double prestress_force);
 
 struct PrincipalStressVerdict {
     double tau = 0.0;       // V S / (I b_w) at the centroid, sign of V kept
-    double sigma_cp = 0.0;  // (P - n_ed) / A_c, at least 0, not capped
+    double sigma_cp = 0.0;  // (P - n_ed) / A_c, negative under a net tension, not capped
     double sigma_1 = 0.0;   // principal tensile stress, tension positive
     double sigma_1_limit = 0.0;
     bool ok = false;
 };
 
-// sigma_1 at the centroid of the uncracked section against 0.7 f_ctm. The width is
+// sigma_1 = sqrt((sigma_cp/2)^2 + tau^2) - sigma_cp/2 at the centroid of the uncracked
+// section, against 0.7 f_ctm: an axial tension raises it. The width is
 // the narrowest strip of the shear scan, conservative for shapes whose centroid
 // width is larger.
 Result<PrincipalStressVerdict> principal_tensile_check(const ConcreteSection& section, double v_ed, double n_ed,

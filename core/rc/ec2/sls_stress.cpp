@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "capacity_terms.hpp"
 #include "rc/concrete_modifiers.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/stress_state.hpp"
@@ -14,7 +15,7 @@ namespace {
 // Pile limits (NF P94-262): they depend on k3 and f_ck* only, never on the
 // combination or the coefficient set.
 double pile_peak_limit(const SectionType& pile, double f_ck) {
-    return std::fmin(0.6 * pile.k3 * pile.fck_star, 0.6 * f_ck);
+    return smaller_capacity(0.6 * pile.k3 * pile.fck_star, 0.6 * f_ck);
 }
 double pile_mean_limit(const SectionType& pile) { return 0.3 * pile.k3 * pile.fck_star; }
 
@@ -45,7 +46,7 @@ double steel_service_limit(const SteelMaterial& steel, std::uint8_t els_kind, co
     } else if (steel.sls_stress_limit) {
         limit = *steel.sls_stress_limit;
     }
-    if (steel.section_pieu) limit = std::fmin(limit, *steel.section_pieu * steel.f_yk);
+    if (steel.section_pieu) limit = smaller_capacity(limit, *steel.section_pieu * steel.f_yk);
     return limit;
 }
 

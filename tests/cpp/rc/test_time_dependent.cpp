@@ -102,3 +102,33 @@ KTEST(rc_silica_fume_models) {
                        (0.021 * 150.0 * 150.0 + 993.0);
     CHECK_NEAR(shrinkage_strain(without, 1000.0, 7.0), silica_autogenous_shrinkage(without, 1000.0) + dry, 1e-15);
 }
+
+KTEST(rc_infinite_age_takes_the_final_values) {
+    const double inf = std::numeric_limits<double>::infinity();
+    // Each development law of the elapsed time is 1 at t = inf.
+    CHECK_EQ(beta_c(inf, 28.0, 464.95), 1.0);
+    CHECK_EQ(beta_ds(inf, 7.0, 150.0), 1.0);
+    CHECK_EQ(creep_coefficient_phi(kC30, inf, 28.0),
+             phi_rh(50.0, 150.0, 38.0) * beta_fcm(38.0) * beta_t0(adjusted_loading_age(28.0, 0.0)));
+    CHECK_EQ(shrinkage_strain(kC30, inf, 7.0),
+             autogenous_shrinkage(30.0, inf) + k_h(150.0) * basic_drying_shrinkage(30.0, 50.0, CementClass::N));
+    // The same as at an age so large that every law has rounded to 1, in both models.
+    for (const TimeDependent& m : {kC30, TimeDependent{40.0, 70.0, 200.0, CementClass::R, SilicaFumeModel::Normal},
+                                   silica(60.0, SilicaFumeModel::With), silica(60.0, SilicaFumeModel::Without)}) {
+        CHECK_EQ(creep_coefficient_phi(m, inf, 28.0), creep_coefficient_phi(m, 1e300, 28.0));
+        CHECK_EQ(shrinkage_strain(m, inf, 7.0), shrinkage_strain(m, 1e300, 7.0));
+        CHECK(std::isfinite(effective_modulus(m, 33000.0, inf, 28.0, 0.8)));
+        // Infinite loading or drying ages leave nothing to develop.
+        CHECK_EQ(creep_coefficient_phi(m, inf, inf), 0.0);
+    }
+    // A member that never dries (infinite notional size): its drying stays 0 at every age.
+    TimeDependent sealed = kC30;
+    sealed.h0 = inf;
+    CHECK_EQ(shrinkage_strain(sealed, 1e6, 7.0), autogenous_shrinkage(30.0, 1e6));
+    CHECK_EQ(shrinkage_strain(sealed, inf, 7.0), autogenous_shrinkage(30.0, inf));
+    for (SilicaFumeModel model : {SilicaFumeModel::With, SilicaFumeModel::Without}) {
+        TimeDependent dry = silica(60.0, model);
+        dry.h0 = inf;
+        CHECK_EQ(shrinkage_strain(dry, inf, 7.0), silica_autogenous_shrinkage(dry, inf));
+    }
+}
