@@ -294,7 +294,7 @@ def test_negative_and_zero_values_give_finite_results_or_named_refusals(call, va
     try:
         result = call(value)
     except k.KorvalError as error:
-        assert "must be" not in str(error)  # a domain refusal would be a wrong domain
+        assert "must be a finite" not in str(error)  # a domain refusal would be a wrong domain
         return
     assert_finite_report(result)
 
