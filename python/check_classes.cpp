@@ -25,39 +25,40 @@ PyResult<ShearVerdict> run_shear(const ConcreteSection& self, double v_ed, doubl
 
 }  // namespace
 
-PyResult<ShearVerdict> section_shear(const ConcreteSection& self, double v_ed, double n_ed, double asw_s,
-                                     double f_ywk, double alpha_deg, std::string side, double m_ed, double alpha_l,
-                                     std::optional<double> b_w, std::optional<double> d, std::optional<double> a_sl,
-                                     std::optional<double> z, double gamma_s) {
+PyResult<ShearVerdict> section_shear(const ConcreteSection& self, Finite v_ed, Finite n_ed, NonNegative asw_s,
+                                     Positive f_ywk, double alpha_deg, std::string side, Finite m_ed,
+                                     NonNegative alpha_l, std::optional<Positive> b_w, std::optional<Positive> d,
+                                     std::optional<NonNegative> a_sl, std::optional<Positive> z, Positive gamma_s) {
     return run_shear(self, v_ed, 0.0, n_ed, asw_s, f_ywk, alpha_deg, side, m_ed, alpha_l, b_w, d, a_sl, z,
                      gamma_s);
 }
 
 // The axial prestressing force does not depend on the reconciliation.
-PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, double v_ed,
-                                                 const PrestressState& prestress, double n_ed, double asw_s,
-                                                 double f_ywk, double alpha_deg, std::string side, double m_ed,
-                                                 double alpha_l, std::optional<double> b_w, std::optional<double> d,
-                                                 std::optional<double> a_sl, std::optional<double> z,
-                                                 double gamma_s, const Reconciliation*) {
+PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, Finite v_ed,
+                                                 const PrestressState& prestress, Finite n_ed, NonNegative asw_s,
+                                                 Positive f_ywk, double alpha_deg, std::string side, Finite m_ed,
+                                                 NonNegative alpha_l, std::optional<Positive> b_w,
+                                                 std::optional<Positive> d, std::optional<NonNegative> a_sl,
+                                                 std::optional<Positive> z, Positive gamma_s,
+                                                 const Reconciliation*) {
     return run_shear(self, v_ed, prestress_axial_force(self, prestress), n_ed, asw_s, f_ywk, alpha_deg, side, m_ed,
                      alpha_l, b_w, d, a_sl, z, gamma_s);
 }
 
-Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& self, double v_ed, double n_ed) {
+Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& self, Finite v_ed, Finite n_ed) {
     return principal_tensile_check(self, v_ed, n_ed, 0.0);
 }
 
-Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const ConcreteSection& self, double v_ed,
-                                                                     const PrestressState& prestress, double n_ed,
+Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const ConcreteSection& self, Finite v_ed,
+                                                                     const PrestressState& prestress, Finite n_ed,
                                                                      const Reconciliation*) {
     return principal_tensile_check(self, v_ed, n_ed, prestress_axial_force(self, prestress));
 }
 
 // A missing reconciliation is the return to state 0, "identique".
-PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, double n, double m_x, double m_y,
+PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                          const PrestressState* prestress, std::string direction,
-                                         std::optional<double> f_ct_limit, const Reconciliation* reconciliation,
+                                         std::optional<NonNegative> f_ct_limit, const Reconciliation* reconciliation,
                                          double phi) {
     PyResult<FatigueDirection> parsed = parse_fatigue_direction(direction);
     if (!parsed.ok()) return std::move(parsed.error());
@@ -69,9 +70,9 @@ PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, double n, 
 }
 
 // The limit outside the zone defaults to the zone's: one limit for the whole section.
-Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, double n, double m_x, double m_y,
-                                            const PrestressState& prestress, double f_tlim_ze,
-                                            std::optional<double> f_tlim_hze, const Reconciliation* reconciliation,
+Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
+                                            const PrestressState& prestress, Finite f_tlim_ze,
+                                            std::optional<Finite> f_tlim_hze, const Reconciliation* reconciliation,
                                             double phi) {
     return check_cover_zone(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation,
                             phi, f_tlim_ze, f_tlim_hze.value_or(f_tlim_ze));
@@ -84,7 +85,7 @@ Result<BrittleFailureVerdict> section_brittle_failure(const ConcreteSection& sel
 
 // The centroid strain of the ultimate plane against eps_c2 of the base concrete,
 // whatever law the concrete follows.
-Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, double theta, double n,
+Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, Finite theta, Finite n,
                                      const PrestressState* prestress, const Reconciliation*) {
     std::vector<TendonPrestrain> prestrains;
     if (prestress != nullptr) prestrains = tendon_prestrains(self, *prestress);

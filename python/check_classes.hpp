@@ -20,32 +20,33 @@ KORVAL_RECORD(BrittleFailureVerdict, brittle_failure_verdict_class, false);
 KORVAL_RECORD(Pivot3Verdict, pivot3_verdict_class, false);
 
 // ConcreteSection methods.
-PyResult<ShearVerdict> section_shear(const ConcreteSection& self, double v_ed, double n_ed, double asw_s,
-                                     double f_ywk, double alpha_deg, std::string side, double m_ed, double alpha_l,
-                                     std::optional<double> b_w, std::optional<double> d, std::optional<double> a_sl,
-                                     std::optional<double> z, double gamma_s);
-PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, double v_ed,
-                                                 const PrestressState& prestress, double n_ed, double asw_s,
-                                                 double f_ywk, double alpha_deg, std::string side, double m_ed,
-                                                 double alpha_l, std::optional<double> b_w, std::optional<double> d,
-                                                 std::optional<double> a_sl, std::optional<double> z,
-                                                 double gamma_s, const Reconciliation* reconciliation);
-Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& self, double v_ed, double n_ed);
-Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const ConcreteSection& self, double v_ed,
-                                                                     const PrestressState& prestress, double n_ed,
-                                                                     const Reconciliation* reconciliation);
-PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, double n, double m_x, double m_y,
+PyResult<ShearVerdict> section_shear(const ConcreteSection& self, Finite v_ed, Finite n_ed, NonNegative asw_s,
+                                     Positive f_ywk, double alpha_deg, std::string side, Finite m_ed,
+                                     NonNegative alpha_l, std::optional<Positive> b_w, std::optional<Positive> d,
+                                     std::optional<NonNegative> a_sl, std::optional<Positive> z, Positive gamma_s);
+PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, Finite v_ed,
+                                                 const PrestressState& prestress, Finite n_ed, NonNegative asw_s,
+                                                 Positive f_ywk, double alpha_deg, std::string side, Finite m_ed,
+                                                 NonNegative alpha_l, std::optional<Positive> b_w,
+                                                 std::optional<Positive> d, std::optional<NonNegative> a_sl,
+                                                 std::optional<Positive> z, Positive gamma_s,
+                                                 const Reconciliation*);
+Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& self, Finite v_ed, Finite n_ed);
+Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const ConcreteSection& self, Finite v_ed,
+                                                                     const PrestressState& prestress, Finite n_ed,
+                                                                     const Reconciliation*);
+PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                          const PrestressState* prestress, std::string direction,
-                                         std::optional<double> f_ct_limit, const Reconciliation* reconciliation,
+                                         std::optional<NonNegative> f_ct_limit, const Reconciliation* reconciliation,
                                          double phi);
-Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, double n, double m_x, double m_y,
-                                            const PrestressState& prestress, double f_tlim_ze,
-                                            std::optional<double> f_tlim_hze, const Reconciliation* reconciliation,
+Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
+                                            const PrestressState& prestress, Finite f_tlim_ze,
+                                            std::optional<Finite> f_tlim_hze, const Reconciliation* reconciliation,
                                             double phi);
 Result<BrittleFailureVerdict> section_brittle_failure(const ConcreteSection& self, const PrestressState& prestress,
                                                       const Reconciliation* reconciliation);
-Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, double theta, double n,
-                                     const PrestressState* prestress, const Reconciliation* reconciliation);
+Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, Finite theta, Finite n,
+                                     const PrestressState* prestress, const Reconciliation*);
 
 extern const FunctionDef v_rd_c_function;
 extern const FunctionDef v_rd_s_function;

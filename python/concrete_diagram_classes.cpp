@@ -6,7 +6,7 @@ namespace korval::py {
 
 // --- ConcreteSection methods
 
-Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, double theta, double n,
+Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Finite theta, Finite n,
                                                  std::uint64_t steps, const PrestressState* prestress,
                                                  const Reconciliation*) {
     if (prestress == nullptr) {
@@ -21,17 +21,17 @@ Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, do
     return moment_curvature_curve(self, theta, n, steps, *ultimate, std::span<const TendonPrestrain>(prestrains));
 }
 
-MomentInteraction section_moment_interaction(const ConcreteSection& self, double theta, std::uint64_t n_points,
+MomentInteraction section_moment_interaction(const ConcreteSection& self, Finite theta, std::uint64_t n_points,
                                              const PrestressState* prestress, const Reconciliation*) {
     return moment_interaction_diagram(self, theta, n_points, prestrains_of(self, prestress));
 }
 
-MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, double theta,
+MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
                                                      std::uint64_t n_points) {
     return bounded_strain_diagram(self, theta, n_points);
 }
 
-BiaxialDiagram section_biaxial(const ConcreteSection& self, double n, std::uint64_t n_points,
+BiaxialDiagram section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
                                const PrestressState* prestress, const Reconciliation*) {
     return biaxial_diagram(self, n, n_points, prestrains_of(self, prestress));
 }
@@ -42,14 +42,14 @@ namespace {
 
 FloatArray interaction_n(const MomentInteraction& self) { return FloatArray{self.n}; }
 FloatArray interaction_m(const MomentInteraction& self) { return FloatArray{self.m}; }
-double capacity(const MomentInteraction& self, double n) { return interaction_capacity_at(self, n); }
-bool interaction_inside(const MomentInteraction& self, double n, double m) {
+double capacity(const MomentInteraction& self, Finite n) { return interaction_capacity_at(self, n); }
+bool interaction_inside(const MomentInteraction& self, Finite n, Finite m) {
     return interaction_point_inside(self, n, m);
 }
-double interaction_margin(const MomentInteraction& self, double n, double m) {
+double interaction_margin(const MomentInteraction& self, Finite n, Finite m) {
     return interaction_delta_m(self, n, m);
 }
-double interaction_ratio(const MomentInteraction& self, double n, double m) {
+double interaction_ratio(const MomentInteraction& self, Finite n, Finite m) {
     return interaction_utilization(self, n, m);
 }
 
@@ -57,19 +57,19 @@ double interaction_ratio(const MomentInteraction& self, double n, double m) {
 
 FloatArray biaxial_m_x(const BiaxialDiagram& self) { return FloatArray{self.m_x}; }
 FloatArray biaxial_m_y(const BiaxialDiagram& self) { return FloatArray{self.m_y}; }
-bool biaxial_inside(const BiaxialDiagram& self, double m_x, double m_y) {
+bool biaxial_inside(const BiaxialDiagram& self, Finite m_x, Finite m_y) {
     return diagram_point_inside(self, m_x, m_y);
 }
-double biaxial_margin(const BiaxialDiagram& self, double m_x, double m_y) { return diagram_delta_m(self, m_x, m_y); }
-double biaxial_ratio(const BiaxialDiagram& self, double m_x, double m_y) {
+double biaxial_margin(const BiaxialDiagram& self, Finite m_x, Finite m_y) { return diagram_delta_m(self, m_x, m_y); }
+double biaxial_ratio(const BiaxialDiagram& self, Finite m_x, Finite m_y) {
     return diagram_utilization(self, m_x, m_y);
 }
-PyResult<double> biaxial_ratio_fixed(const BiaxialDiagram& self, double m_x, double m_y, std::string fixed) {
+PyResult<double> biaxial_ratio_fixed(const BiaxialDiagram& self, Finite m_x, Finite m_y, std::string fixed) {
     PyResult<FixedComponent> held = parse_fixed_component(fixed);
     if (!held.ok()) return std::move(held.error());
     return diagram_utilization_fixed(self, m_x, m_y, *held);
 }
-PyResult<double> biaxial_margin_fixed(const BiaxialDiagram& self, double m_x, double m_y, std::string fixed) {
+PyResult<double> biaxial_margin_fixed(const BiaxialDiagram& self, Finite m_x, Finite m_y, std::string fixed) {
     PyResult<FixedComponent> held = parse_fixed_component(fixed);
     if (!held.ok()) return std::move(held.error());
     return diagram_delta_m_fixed(self, m_x, m_y, *held);
@@ -79,7 +79,7 @@ PyResult<double> biaxial_margin_fixed(const BiaxialDiagram& self, double m_x, do
 
 FloatArray curve_kappa(const MomentCurvature& self) { return FloatArray{self.kappa}; }
 FloatArray curve_moment(const MomentCurvature& self) { return FloatArray{self.moment}; }
-double moment_at(const MomentCurvature& self, double kappa) { return moment_at_curvature(self, kappa); }
+double moment_at(const MomentCurvature& self, Finite kappa) { return moment_at_curvature(self, kappa); }
 
 }  // namespace
 

@@ -16,14 +16,14 @@ KORVAL_RECORD(MomentInteraction, moment_interaction_class, false);
 KORVAL_RECORD(BiaxialDiagram, biaxial_diagram_class, false);
 
 // `reconciliation` is checked for its type only: no diagram depends on it.
-Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, double theta, double n,
+Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Finite theta, Finite n,
                                                  std::uint64_t steps, const PrestressState* prestress,
-                                                 const Reconciliation* reconciliation);
-MomentInteraction section_moment_interaction(const ConcreteSection& self, double theta, std::uint64_t n_points,
-                                             const PrestressState* prestress, const Reconciliation* reconciliation);
-MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, double theta,
+                                                 const Reconciliation*);
+MomentInteraction section_moment_interaction(const ConcreteSection& self, Finite theta, std::uint64_t n_points,
+                                             const PrestressState* prestress, const Reconciliation*);
+MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
                                                      std::uint64_t n_points);
-BiaxialDiagram section_biaxial(const ConcreteSection& self, double n, std::uint64_t n_points,
-                               const PrestressState* prestress, const Reconciliation* reconciliation);
+BiaxialDiagram section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
+                               const PrestressState* prestress, const Reconciliation*);
 
 }  // namespace korval::py

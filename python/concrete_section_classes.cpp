@@ -20,14 +20,14 @@ namespace {
 
 // --- Model
 
-ConcreteSection make_section(std::vector<Point> outer, ConcreteMaterial concrete) {
-    return make_concrete_section(std::move(outer), std::move(concrete));
+ConcreteSection make_section(FinitePoints outer, ConcreteMaterial concrete) {
+    return make_concrete_section(std::move(outer.value), std::move(concrete));
 }
 
-void add_hole(ConcreteSection& self, std::vector<Point> hole) { self.holes.push_back(std::move(hole)); }
+void add_hole(ConcreteSection& self, FinitePoints hole) { self.holes.push_back(std::move(hole.value)); }
 
-void add_region(ConcreteSection& self, std::vector<Point> polygon, ConcreteMaterial material) {
-    self.regions.push_back(ConcreteRegion{std::move(material), std::move(polygon)});
+void add_region(ConcreteSection& self, FinitePoints polygon, ConcreteMaterial material) {
+    self.regions.push_back(ConcreteRegion{std::move(material), std::move(polygon.value)});
 }
 
 Result<ConcreteSection> complete_symmetry(const ConcreteSection& self, std::string sym) {
@@ -36,34 +36,36 @@ Result<ConcreteSection> complete_symmetry(const ConcreteSection& self, std::stri
     return concrete_section_complete_symmetry(self, *axes);
 }
 
-void set_pile(ConcreteSection& self, double k3, double fck_star) {
+void set_pile(ConcreteSection& self, Positive k3, Positive fck_star) {
     self.section_type = SectionType{SectionType::Kind::Pile, k3, fck_star};
 }
 void set_caisson(ConcreteSection& self) { self.section_type = SectionType{SectionType::Kind::Caisson}; }
 void set_normal(ConcreteSection& self) { self.section_type = SectionType{}; }
 
-void add_bar(ConcreteSection& self, double x, double y, double area, SteelMaterial material, bool confined) {
+// Bar areas are candidate weights of the sizers, where one that is not positive
+// (NaN included) counts as 1: only the positions must be finite.
+void add_bar(ConcreteSection& self, Finite x, Finite y, double area, SteelMaterial material, bool confined) {
     self.bars.push_back(Bar{std::move(material), x, y, area, confined});
 }
 
-void add_bar_array(ConcreteSection& self, std::vector<Point> positions, double area, SteelMaterial material,
+void add_bar_array(ConcreteSection& self, FinitePoints positions, double area, SteelMaterial material,
                    bool confined) {
-    push_bar_array(self, positions, area, material, confined);
+    push_bar_array(self, positions.value, area, material, confined);
 }
 
-void add_bar_dia(ConcreteSection& self, double x, double y, double dia, SteelMaterial material, bool confined) {
+void add_bar_dia(ConcreteSection& self, Finite x, Finite y, NonNegative dia, SteelMaterial material, bool confined) {
     add_bar(self, x, y, rebar_area(dia), std::move(material), confined);
 }
 
-void add_bar_array_dia(ConcreteSection& self, std::vector<Point> positions, double dia, SteelMaterial material,
+void add_bar_array_dia(ConcreteSection& self, FinitePoints positions, NonNegative dia, SteelMaterial material,
                        bool confined) {
-    push_bar_array(self, positions, rebar_area(dia), material, confined);
+    push_bar_array(self, positions.value, rebar_area(dia), material, confined);
 }
 
 double nominal_area(double dia) { return rebar_area(dia); }
 
-PyResult<Unit> add_tendon(ConcreteSection& self, double x, double y, double area, StrandMaterial material,
-                          std::string bond, double alpha_y, double alpha_z, double duct_dia) {
+PyResult<Unit> add_tendon(ConcreteSection& self, Finite x, Finite y, Finite area, StrandMaterial material,
+                          std::string bond, Finite alpha_y, Finite alpha_z, double duct_dia) {
     PyResult<BondState> state = parse_bond_state(bond);
     if (!state.ok()) return std::move(state.error());
     // A NaN or non-positive bore means no duct.
@@ -72,12 +74,12 @@ PyResult<Unit> add_tendon(ConcreteSection& self, double x, double y, double area
     return Unit{};
 }
 
-PyResult<Unit> add_tendon_array(ConcreteSection& self, std::vector<Point> positions, double area,
+PyResult<Unit> add_tendon_array(ConcreteSection& self, FinitePoints positions, Finite area,
                                 StrandMaterial material, std::string bond, double duct_dia) {
     PyResult<BondState> state = parse_bond_state(bond);
     if (!state.ok()) return std::move(state.error());
     const std::size_t first = self.tendons.size();
-    push_tendon_array(self, positions, area, material, *state);
+    push_tendon_array(self, positions.value, area, material, *state);
     if (duct_dia > 0.0) {
         for (std::size_t i = first; i < self.tendons.size(); ++i) self.tendons[i].duct_dia = duct_dia;
     }
@@ -102,7 +104,7 @@ std::array<double, 6> gross_properties(const ConcreteSection& self) {
 std::array<double, 6> net_properties(const ConcreteSection& self) {
     return as_tuple(concrete_section_properties(self, true));
 }
-std::array<double, 6> homog_properties(const ConcreteSection& self, double n) {
+std::array<double, 6> homog_properties(const ConcreteSection& self, Finite n) {
     return as_tuple(homogenised_properties(self, n));
 }
 std::array<double, 3> brut_frame(const ConcreteSection& self) {
@@ -112,7 +114,7 @@ std::array<double, 3> geometric_frame(const ConcreteSection& self) {
     return resolve_effort_frame(EffortFrame{EffortFrame::Kind::Geometrique}, self);
 }
 
-PyResult<std::array<double, 3>> effort_to_analysis(const ConcreteSection& self, double n, double mx, double my,
+PyResult<std::array<double, 3>> effort_to_analysis(const ConcreteSection& self, Finite n, Finite mx, Finite my,
                                                    std::string frame) {
     PyResult<EffortFrame> parsed = parse_analysis_frame(frame);
     if (!parsed.ok()) return std::move(parsed.error());
@@ -120,14 +122,14 @@ PyResult<std::array<double, 3>> effort_to_analysis(const ConcreteSection& self, 
     return transform_effort(n, mx, my, x0, y0, angle);
 }
 
-std::array<double, 3> transform(double n, double mx, double my, double x0, double y0, double angle) {
+std::array<double, 3> transform(Finite n, Finite mx, Finite my, Finite x0, Finite y0, Finite angle) {
     return transform_effort(n, mx, my, x0, y0, angle);
 }
 
 // --- Analyses
 
 // `reconciliation` is checked for its type only: these results do not depend on it.
-Result<UltimateResult> ultimate_bending(const ConcreteSection& self, double theta, double n,
+Result<UltimateResult> ultimate_bending(const ConcreteSection& self, Finite theta, Finite n,
                                         const PrestressState* prestress, const Reconciliation*) {
     return solve_ultimate_bending(self, theta, n, prestrains_of(self, prestress));
 }
@@ -138,11 +140,11 @@ std::array<double, 3> isostatic_action(const ConcreteSection& self, const Prestr
 }
 
 PrestressDecomposition decompose(const ConcreteSection& self, const PrestressState& prestress,
-                                 std::array<double, 3> total, const Reconciliation*) {
+                                 FiniteTuple<3> total, const Reconciliation*) {
     return decompose_total_prestress(self, prestress, total);
 }
 
-std::array<double, 3> section_forces(const ConcreteSection& self, double eps0, double chi_x, double chi_y) {
+std::array<double, 3> section_forces(const ConcreteSection& self, Finite eps0, Finite chi_x, Finite chi_y) {
     const SectionTangent t = section_forces_tangent(self, StrainPlane{eps0, chi_x, chi_y});
     return {t.n, t.s_y, t.s_x};
 }

@@ -29,7 +29,7 @@ std::vector<std::array<double, 6>> tendon_rows(const StressState& self) {
 
 // --- TimeDependent
 
-PyResult<TimeDependent> make_model(double f_ck, double rh, double h0, std::string cement, std::string silica) {
+PyResult<TimeDependent> make_model(Positive f_ck, NonNegative rh, double h0, std::string cement, std::string silica) {
     PyResult<CementClass> cement_class = parse_cement_class(cement);
     if (!cement_class.ok()) return std::move(cement_class.error());
     PyResult<SilicaFumeModel> silica_model = parse_silica_fume_model(silica);
@@ -37,11 +37,11 @@ PyResult<TimeDependent> make_model(double f_ck, double rh, double h0, std::strin
     return TimeDependent{f_ck, rh, h0, *cement_class, *silica_model};
 }
 
-PyResult<TimeDependent> from_mean_radius(double f_ck, double rh, double rayon_moyen, std::string cement,
+PyResult<TimeDependent> from_mean_radius(Positive f_ck, NonNegative rh, double rayon_moyen, std::string cement,
                                          std::string silica) {
     return make_model(f_ck, rh, 2.0 * rayon_moyen, std::move(cement), std::move(silica));
 }
-PyResult<TimeDependent> from_area_perimeter(double f_ck, double rh, double area, double perimeter,
+PyResult<TimeDependent> from_area_perimeter(Positive f_ck, NonNegative rh, double area, double perimeter,
                                             std::string cement, std::string silica) {
     return make_model(f_ck, rh, 2.0 * area / perimeter, std::move(cement), std::move(silica));
 }
@@ -67,7 +67,7 @@ PyResult<double> total_with_elastic_shortening(const PrestressLosses& self, std:
     return self.total + *shortening;
 }
 
-PyResult<double> relaxation(std::string relaxation_class, double sigma_pi, double f_pk, double t_hours) {
+PyResult<double> relaxation(std::string relaxation_class, Finite sigma_pi, Positive f_pk, double t_hours) {
     PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
     if (!parsed.ok()) return std::move(parsed.error());
     return relaxation_loss(*parsed, sigma_pi, f_pk, t_hours);
@@ -75,11 +75,14 @@ PyResult<double> relaxation(std::string relaxation_class, double sigma_pi, doubl
 
 // The period of a loss method; the class word is parsed after every argument is converted.
 PyResult<LossPeriod> loss_period(double t, double t0, double ts, const std::string& relaxation_class,
-                                 const std::optional<std::array<double, 3>>& sustained) {
+                                 const std::optional<FiniteTuple<3>>& sustained) {
     PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
     if (!parsed.ok()) return std::move(parsed.error());
     LossPeriod period{t, t0, ts, *parsed, {0.0, 0.0, 0.0}};
-    if (sustained) period.sustained = {(*sustained)[0], (*sustained)[2], (*sustained)[1]};
+    if (sustained) {
+        const std::array<double, 3>& action = sustained->value;
+        period.sustained = {action[0], action[2], action[1]};
+    }
     return period;
 }
 
@@ -96,7 +99,7 @@ PyResult<T> raised(Result<T>&& result) {
 PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
                                            const TimeDependent& time_dependent, double t, double t0, double ts,
                                            std::string relaxation_class,
-                                           std::optional<std::array<double, 3>> sustained) {
+                                           std::optional<FiniteTuple<3>> sustained) {
     PyResult<LossPeriod> period = loss_period(t, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
     return raised(governing_tendon_losses(self, prestress, time_dependent, *period));
@@ -104,7 +107,7 @@ PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const Pr
 
 PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
                                       const TimeDependent& time_dependent, double t, double t0, double ts,
-                                      std::string relaxation_class, std::optional<std::array<double, 3>> sustained) {
+                                      std::string relaxation_class, std::optional<FiniteTuple<3>> sustained) {
     PyResult<LossPeriod> period = loss_period(t, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
     return raised(prestress_after_losses(self, prestress, time_dependent, *period));
@@ -113,7 +116,7 @@ PyResult<PrestressState> after_losses(const ConcreteSection& self, const Prestre
 PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
     const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
     std::vector<double> ages, double t0, double ts, std::string relaxation_class,
-    std::optional<std::array<double, 3>> sustained) {
+    std::optional<FiniteTuple<3>> sustained) {
     PyResult<LossPeriod> period = loss_period(0.0, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
     return raised(prestress_phase_sequence(self, prestress, time_dependent, ages, *period));
@@ -122,7 +125,7 @@ PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
 // --- ConcreteSection stress methods
 
 // `reconciliation` is checked for its type only: the section's own laws are used.
-Result<StressState> nonlinear_stress(const ConcreteSection& self, double n, double m_x, double m_y,
+Result<StressState> nonlinear_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                      const PrestressState* prestress, const Reconciliation*) {
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return equilibrium_state(self, target, {});
@@ -130,7 +133,7 @@ Result<StressState> nonlinear_stress(const ConcreteSection& self, double n, doub
 }
 
 // Without prestress the modulus stays e_cm: `reconciliation` and `phi` are ignored.
-Result<StressState> elastic_cracked_stress(const ConcreteSection& self, double n, double m_x, double m_y,
+Result<StressState> elastic_cracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                            const PrestressState* prestress, const Reconciliation* reconciliation,
                                            double phi) {
     const std::array<double, 3> target{n, m_y, m_x};
@@ -139,7 +142,7 @@ Result<StressState> elastic_cracked_stress(const ConcreteSection& self, double n
                                              reconciliation ? *reconciliation : kDefaultReconciliation, phi);
 }
 
-Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, double n, double m_x, double m_y,
+Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                              const PrestressState* prestress,
                                              const Reconciliation* reconciliation, double phi) {
     const std::array<double, 3> target{n, m_y, m_x};

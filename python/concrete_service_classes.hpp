@@ -20,12 +20,12 @@ extern const FunctionDef relaxation_loss_function;
 
 // ConcreteSection methods; actions arrive as (n, m_x, m_y) and reach the engine as
 // [n, m_y, m_x].
-Result<StressState> nonlinear_stress(const ConcreteSection& self, double n, double m_x, double m_y,
-                                     const PrestressState* prestress, const Reconciliation* reconciliation);
-Result<StressState> elastic_cracked_stress(const ConcreteSection& self, double n, double m_x, double m_y,
+Result<StressState> nonlinear_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
+                                     const PrestressState* prestress, const Reconciliation*);
+Result<StressState> elastic_cracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                            const PrestressState* prestress, const Reconciliation* reconciliation,
                                            double phi);
-Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, double n, double m_x, double m_y,
+Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                              const PrestressState* prestress,
                                              const Reconciliation* reconciliation, double phi);
 
@@ -34,13 +34,13 @@ Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, double
 PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
                                            const TimeDependent& time_dependent, double t, double t0, double ts,
                                            std::string relaxation_class,
-                                           std::optional<std::array<double, 3>> sustained);
+                                           std::optional<FiniteTuple<3>> sustained);
 PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
                                       const TimeDependent& time_dependent, double t, double t0, double ts,
-                                      std::string relaxation_class, std::optional<std::array<double, 3>> sustained);
+                                      std::string relaxation_class, std::optional<FiniteTuple<3>> sustained);
 PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
     const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
     std::vector<double> ages, double t0, double ts, std::string relaxation_class,
-    std::optional<std::array<double, 3>> sustained);
+    std::optional<FiniteTuple<3>> sustained);
 
 }  // namespace korval::py

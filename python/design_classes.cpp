@@ -23,8 +23,8 @@ PyResult<Sollicitation> make_sollicitation(std::string name, std::optional<std::
     return deck;
 }
 
-PyResult<Unit> add_action(Sollicitation& self, std::string nature, double n, double m_x, double m_y,
-                          std::string situation, std::string limit_state, double rho, bool pre_weighted,
+PyResult<Unit> add_action(Sollicitation& self, std::string nature, Finite n, Finite m_x, Finite m_y,
+                          std::string situation, std::string limit_state, Finite rho, bool pre_weighted,
                           std::string label) {
     PyResult<ActionNature> parsed_nature = parse_action_nature(nature);
     if (!parsed_nature.ok()) return std::move(parsed_nature.error());
@@ -37,8 +37,8 @@ PyResult<Unit> add_action(Sollicitation& self, std::string nature, double n, dou
     return Unit{};
 }
 
-PyResult<Unit> set_ponderation(Sollicitation& self, std::string limit_state, std::string nature, double favorable,
-                               double defavorable) {
+PyResult<Unit> set_ponderation(Sollicitation& self, std::string limit_state, std::string nature, Finite favorable,
+                               Finite defavorable) {
     PyResult<LimitState> parsed_state = parse_limit_state(limit_state);
     if (!parsed_state.ok()) return std::move(parsed_state.error());
     PyResult<ActionNature> parsed_nature = parse_action_nature(nature);
@@ -65,7 +65,7 @@ std::string action_situation(const CombinedAction& self) { return design_situati
 std::string action_limit_state(const CombinedAction& self) { return limit_state_name(self.limit_state); }
 SizingTarget action_sizing_target(const CombinedAction& self) { return SizingTarget{self.label, self.action}; }
 
-SizingTarget make_sizing_target(std::string name, double n, double m_x, double m_y) {
+SizingTarget make_sizing_target(std::string name, Finite n, Finite m_x, Finite m_y) {
     return SizingTarget{std::move(name), {n, m_y, m_x}};
 }
 double target_n(const SizingTarget& self) { return self.action[0]; }
@@ -101,8 +101,8 @@ std::optional<std::string> exposure_decompression(const EnumRecord<ExposureClass
 // --- Service checks of a ConcreteSection: the combination word is read once every
 // argument is converted; the coefficient set takes alpha_cc, which no check reads.
 
-Outcome concrete_section_sls_stress(const ConcreteSection& self, double n, double m_x, double m_y,
-                                    std::string combination, double alpha_cc, bool cracked) {
+Outcome concrete_section_sls_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
+                                    std::string combination, Positive alpha_cc, bool cracked) {
     PyResult<std::uint8_t> kind = parse_sls_combination(combination);
     if (!kind.ok()) return std::move(kind.error());
     Ec2Params params = default_ec2_params;
@@ -110,8 +110,8 @@ Outcome concrete_section_sls_stress(const ConcreteSection& self, double n, doubl
     return to_python(check_sls_stress(self, params, {n, m_y, m_x}, *kind, cracked));
 }
 
-Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, double n, double m_x, double m_y,
-                                                double kt, double w_max) {
+Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
+                                                Finite kt, Finite w_max) {
     return section_crack_width(self, {n, m_y, m_x}, kt, w_max);
 }
 
@@ -156,7 +156,7 @@ Outcome concrete_section_justify(const ConcreteSection& self, const Sollicitatio
 
 Outcome concrete_section_justify_total_prestress(const ConcreteSection& self, const Sollicitation& sollicitation,
                                                  const PrestressState& prestress,
-                                                 std::array<double, 3> total_prestress,
+                                                 FiniteTuple<3> total_prestress,
                                                  const Reconciliation* reconciliation, std::string deformation,
                                                  std::string fixer, bool pivot_c, std::uint64_t n_points, bool crack) {
     PyResult<JustifyOptions> options = justify_options(deformation, fixer, pivot_c, n_points, crack);

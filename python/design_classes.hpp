@@ -25,10 +25,10 @@ KORVAL_RECORD(EffortVerdict, effort_verdict_class, false);
 KORVAL_RECORD(JustificationResult, justification_result_class, false);
 
 // Bodies of the ConcreteSection methods `sls_stress` and `crack_width_section`.
-Outcome concrete_section_sls_stress(const ConcreteSection& self, double n, double m_x, double m_y,
-                                    std::string combination, double alpha_cc, bool cracked);
-Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, double n, double m_x, double m_y,
-                                                double kt, double w_max);
+Outcome concrete_section_sls_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
+                                    std::string combination, Positive alpha_cc, bool cracked);
+Result<CrackWidth> concrete_section_crack_width(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
+                                                Finite kt, Finite w_max);
 
 // Bodies of the ConcreteSection methods `justify` and `justify_total_prestress`.
 Outcome concrete_section_justify(const ConcreteSection& self, const Sollicitation& sollicitation,
@@ -36,7 +36,7 @@ Outcome concrete_section_justify(const ConcreteSection& self, const Sollicitatio
                                  bool crack, const PrestressState* prestress, const Reconciliation* reconciliation);
 Outcome concrete_section_justify_total_prestress(const ConcreteSection& self, const Sollicitation& sollicitation,
                                                  const PrestressState& prestress,
-                                                 std::array<double, 3> total_prestress,
+                                                 FiniteTuple<3> total_prestress,
                                                  const Reconciliation* reconciliation, std::string deformation,
                                                  std::string fixer, bool pivot_c, std::uint64_t n_points, bool crack);
 

@@ -10,21 +10,26 @@ namespace {
 
 // --- Placement choices
 
-DiameterCatalogue make_catalogue(std::vector<double> diameters) { return DiameterCatalogue{std::move(diameters)}; }
+// A NaN diameter is refused by the placement itself ("diameter catalogue holds a NaN
+// diameter"); an infinite, negative or zero one would place bars at NaN positions.
+DiameterCatalogue make_catalogue(Checked<std::vector<double>, ValueDomain::Positive, NanInput::Passes> diameters) {
+    return DiameterCatalogue{std::move(diameters.value)};
+}
 DiameterCatalogue standard() { return standard_catalogue(); }
 DiameterCatalogue full() { return full_catalogue(); }
 
-PlacementRules make_rules(double cover, double e_min, double e_max, double d_g, double k1, double k2,
-                          double link_dia, double devap_deg) {
+// The aggregate size may be NaN: the minimum pitch then ignores it.
+PlacementRules make_rules(NonNegative cover, NonNegative e_min, NonNegative e_max, double d_g, Finite k1, Finite k2,
+                          NonNegative link_dia, Finite devap_deg) {
     return PlacementRules{cover, e_min, e_max, d_g, k1, k2, link_dia, devap_deg};
 }
 double rules_min_pitch(const PlacementRules& self, double phi) { return min_pitch(phi, self); }
 
-LitsSpec make_lits(std::uint64_t max_layers, double layer_pitch) { return LitsSpec{max_layers, layer_pitch}; }
+LitsSpec make_lits(std::uint64_t max_layers, NonNegative layer_pitch) { return LitsSpec{max_layers, layer_pitch}; }
 
-MemberRecord beam(double bt, double d) { return MemberRecord{MemberRecord::Kind::Beam, bt, d}; }
-MemberRecord slab(double b, double h) { return MemberRecord{MemberRecord::Kind::Slab, b, h}; }
-MemberRecord column(double n_ed) { return MemberRecord{MemberRecord::Kind::Column, n_ed, 0.0}; }
+MemberRecord beam(NonNegative bt, NonNegative d) { return MemberRecord{MemberRecord::Kind::Beam, bt, d}; }
+MemberRecord slab(NonNegative b, NonNegative h) { return MemberRecord{MemberRecord::Kind::Slab, b, h}; }
+MemberRecord column(Finite n_ed) { return MemberRecord{MemberRecord::Kind::Column, n_ed, 0.0}; }
 std::string member_kind(const MemberRecord& self) { return member_kind_name(self); }
 
 // Every argument is copied: the zone owns what it was built from.
@@ -58,11 +63,12 @@ std::array<double, 2> section_detailing_area_limits(const ConcreteSection& self,
 
 // The section stays borrowed shared while the lock is released, so no changing
 // call can run on it meanwhile; the zone is immutable.
-Result<PlacementResult> section_place_zone(const ConcreteSection& self, const ZoneSpec& zone, double area_required) {
+Result<PlacementResult> section_place_zone(const ConcreteSection& self, const ZoneSpec& zone,
+                                           NonNegative area_required) {
     return without_interpreter([&] { return place_zone_bars(self, zone, area_required); });
 }
 
-Result<PlacementResult> section_place_into(ConcreteSection& self, const ZoneSpec& zone, double area_required) {
+Result<PlacementResult> section_place_into(ConcreteSection& self, const ZoneSpec& zone, NonNegative area_required) {
     return place_zone_into_section(self, zone, area_required);
 }
 

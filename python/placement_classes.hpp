@@ -25,7 +25,8 @@ KORVAL_RECORD(PlacementResult, placement_result_class, false);
 // ConcreteSection.detailing_area_limits, place_zone and place_into.
 std::array<double, 2> section_detailing_area_limits(const ConcreteSection& self, const korval::MemberKind& member,
                                                     const SteelMaterial& steel);
-Result<PlacementResult> section_place_zone(const ConcreteSection& self, const ZoneSpec& zone, double area_required);
-Result<PlacementResult> section_place_into(ConcreteSection& self, const ZoneSpec& zone, double area_required);
+Result<PlacementResult> section_place_zone(const ConcreteSection& self, const ZoneSpec& zone,
+                                           NonNegative area_required);
+Result<PlacementResult> section_place_into(ConcreteSection& self, const ZoneSpec& zone, NonNegative area_required);
 
 }  // namespace korval::py

@@ -8,15 +8,20 @@ namespace {
 
 PrestressState make_state(std::uint64_t n_tendons) { return uniform_prestress(n_tendons, 0.0, 0.0); }
 
-void set_entry(PrestressState& self, std::uint64_t tendon, double tension, double rho) {
+// Tensions (MPa), participations, weights and scale factors must be finite: a NaN
+// tension would read as full prestress through the strand law's plateau.
+PrestressState uniform(std::uint64_t n_tendons, Finite tension, Finite rho) {
+    return uniform_prestress(n_tendons, tension, rho);
+}
+void set_entry(PrestressState& self, std::uint64_t tendon, Finite tension, Finite rho) {
     set_prestress(self, tendon, tension, rho);
 }
-void set_weight(PrestressState& self, double xi_1) { self.xi_1 = xi_1; }
+void set_weight(PrestressState& self, Finite xi_1) { self.xi_1 = double(xi_1); }
 double weight(const PrestressState& self) { return state_xi_1(self); }
 double tension(const PrestressState& self, std::uint64_t i) { return state_tension(self, i); }
 double rho(const PrestressState& self, std::uint64_t i) { return state_rho(self, i); }
-PrestressState scaled(const PrestressState& self, double r) { return scaled_prestress(self, r); }
-std::pair<PrestressState, PrestressState> dispersion_bounds(const PrestressState& self, double r_sup, double r_inf) {
+PrestressState scaled(const PrestressState& self, Finite r) { return scaled_prestress(self, r); }
+std::pair<PrestressState, PrestressState> dispersion_bounds(const PrestressState& self, Finite r_sup, Finite r_inf) {
     return {scaled_prestress(self, r_sup), scaled_prestress(self, r_inf)};
 }
 
@@ -25,7 +30,7 @@ PyResult<Reconciliation> back_to_zero(std::string variant) {
     if (!parsed.ok()) return std::move(parsed.error());
     return return_to_zero(*parsed);
 }
-Reconciliation weighted(double pond) { return weighted_law(pond); }
+Reconciliation weighted(Finite pond) { return weighted_law(pond); }
 
 std::array<double, 3> total(const PrestressDecomposition& self) { return self.total; }
 std::array<double, 3> isostatic(const PrestressDecomposition& self) { return self.isostatic; }
@@ -46,7 +51,7 @@ const ClassDef prestress_state_class(
     class_layout<PrestressState>(),
     {
         constructor<PrestressState, "PrestressState(n_tendons)", make_state>(),
-        method<"uniform(n_tendons, tension, rho)", uniform_prestress>(
+        method<"uniform(n_tendons, tension, rho)", uniform>(
             "A uniform state: every tendon at the same `(tension, rho)`."),
         method<"set($self, tendon, tension, rho)", set_entry>("Set one tendon's `(tension, rho)`."),
         method<"set_xi_1($self, xi_1)", set_weight>(

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "frame/option_words.hpp"
+#include "rc/ec2/sizing/target_checks.hpp"
 #include "rc/ec2/sizing/zone_stress.hpp"
 
 namespace korval::py {
@@ -11,14 +12,14 @@ namespace {
 
 constexpr double kDefaultEpsMin = -0.0035;  // the `...` default of SizingOptions
 
-SizingOptions make_sizing_options(std::optional<double> eps_min, double eps_max, std::uint64_t max_iter, double tol,
-                                  std::optional<double> crack_control_min_area) {
-    return SizingOptions{crack_control_min_area, eps_min.value_or(kDefaultEpsMin), eps_max, max_iter, tol};
+SizingOptions make_sizing_options(std::optional<Finite> eps_min, Finite eps_max, std::uint64_t max_iter, Finite tol,
+                                  std::optional<Finite> crack_control_min_area) {
+    return SizingOptions{crack_control_min_area, eps_min ? double(*eps_min) : kDefaultEpsMin, eps_max, max_iter, tol};
 }
 
 SizingOptions eurocode_options(const ConcreteSection& section) { return eurocode_sizing_options(section); }
 
-SizingOptions with_crack_control_min(const SizingOptions& self, double as_min) {
+SizingOptions with_crack_control_min(const SizingOptions& self, Finite as_min) {
     SizingOptions copy = self;
     copy.crack_control_min_area = as_min;
     return copy;
@@ -34,7 +35,7 @@ std::vector<ReinfZone> section_zones(const ConcreteSection& self) { return self.
 
 void section_add_zone(ConcreteSection& self, std::string name, std::vector<std::uint64_t> bars,
                       bool dimensionable) {
-    // Indices are taken as given: the sizer checks them against the bars.
+    // Indices are taken as given (bars may follow their zone): the sizer checks them.
     push_zone(self, std::move(name), std::move(bars), dimensionable);
 }
 
@@ -48,11 +49,13 @@ PyResult<Unit> section_add_zone_band(ConcreteSection& self, std::string name, st
 
 // --- Mean bar stress and sizing
 
-std::array<double, 3> section_m_a_column(const ConcreteSection& self, std::vector<std::uint64_t> zone_bars,
-                                         double eps0, double chi_x, double chi_y) {
+Result<std::array<double, 3>> section_m_a_column(const ConcreteSection& self, std::vector<std::uint64_t> zone_bars,
+                                                 Finite eps0, Finite chi_x, Finite chi_y) {
+    Status indices = require_bar_indices(self, "zone_bars", zone_bars);
+    if (!indices.ok()) return std::move(indices.error());
     const auto [mean, sum_x, sum_y] = zone_mean_bar_stress(self, zone_bars, StrainPlane{eps0, chi_x, chi_y});
     // m_x is the integral of sigma y, m_y that of sigma x.
-    return {mean, sum_y, sum_x};
+    return std::array<double, 3>{mean, sum_y, sum_x};
 }
 
 // `reconciliation` is checked for its type only: the sizing does not read it.
@@ -69,7 +72,7 @@ Result<ZoneSizingResult> section_size_reinforcement_zones(const ConcreteSection&
 }
 
 Result<SizingResult> section_size_reinforcement(const ConcreteSection& self, double n, double m_x, double m_y,
-                                                double theta, const PrestressState* prestress,
+                                                Finite theta, const PrestressState* prestress,
                                                 const Reconciliation*) {
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return size_reinforcement_plain(self, target, theta);

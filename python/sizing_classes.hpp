@@ -28,15 +28,15 @@ PyResult<Unit> section_add_zone_band(ConcreteSection& self, std::string name, st
                                      double hi);
 
 // (d_n, d_m_x, d_m_y): the change of (n, m_x, m_y) per unit area of the listed bars.
-std::array<double, 3> section_m_a_column(const ConcreteSection& self, std::vector<std::uint64_t> zone_bars,
-                                         double eps0, double chi_x, double chi_y);
+Result<std::array<double, 3>> section_m_a_column(const ConcreteSection& self, std::vector<std::uint64_t> zone_bars,
+                                                 Finite eps0, Finite chi_x, Finite chi_y);
 Result<ZoneSizingResult> section_size_reinforcement_zones(const ConcreteSection& self,
                                                           std::vector<SizingTarget> solls,
                                                           std::optional<SizingOptions> options,
                                                           const PrestressState* prestress,
                                                           const Reconciliation* reconciliation);
 Result<SizingResult> section_size_reinforcement(const ConcreteSection& self, double n, double m_x, double m_y,
-                                                double theta, const PrestressState* prestress,
-                                                const Reconciliation* reconciliation);
+                                                Finite theta, const PrestressState* prestress,
+                                                const Reconciliation*);
 
 }  // namespace korval::py

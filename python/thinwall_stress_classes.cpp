@@ -12,7 +12,7 @@ namespace korval::py {
 namespace {
 
 // The frame word parsed and the loads gathered, before the lock is released.
-PyResult<WallShearLoad> shear_load(double vx, double vy, double mzz, const std::string& frame) {
+PyResult<WallShearLoad> shear_load(Finite vx, Finite vy, Finite mzz, const std::string& frame) {
     PyResult<EffortFrame> parsed = parse_effort_frame(frame);
     if (!parsed.ok()) return std::move(parsed.error());
     return WallShearLoad{*parsed, vx, vy, mzz};
@@ -56,7 +56,7 @@ Outcome sample_member_torsion_shear(const WallGraph& graph, const Material& mate
 
 }  // namespace
 
-Outcome thin_wall_shear_stress(const WallGraph& self, double vx, double vy, double mzz, std::uint64_t n_samples,
+Outcome thin_wall_shear_stress(const WallGraph& self, Finite vx, Finite vy, Finite mzz, std::uint64_t n_samples,
                                std::string frame) {
     PyResult<WallShearLoad> load = shear_load(vx, vy, mzz, frame);
     if (!load.ok()) return std::move(load.error());
@@ -68,15 +68,15 @@ Outcome thin_wall_shear_stress(const WallGraph& self, double vx, double vy, doub
     return to_python(std::move(stresses));
 }
 
-Outcome thin_wall_tau_t_max(const WallGraph& self, double vx, double vy, double mzz, std::uint64_t n_samples,
+Outcome thin_wall_tau_t_max(const WallGraph& self, Finite vx, Finite vy, Finite mzz, std::uint64_t n_samples,
                             std::string frame) {
     PyResult<WallShearLoad> load = shear_load(vx, vy, mzz, frame);
     if (!load.ok()) return std::move(load.error());
     return to_python(without_interpreter([&] { return peak_wall_shear_stress(self, *load, n_samples); }));
 }
 
-Outcome thin_wall_warping(const WallGraph& self, const Material& material, double length, double torque,
-                          std::string left, std::string right, std::uint64_t n_samples, double m_z) {
+Outcome thin_wall_warping(const WallGraph& self, const Material& material, Positive length, Finite torque,
+                          std::string left, std::string right, std::uint64_t n_samples, Finite m_z) {
     Result<ThinWallResults> results = analyze_thin_wall(self);
     if (!results.ok()) return to_korval_error(std::move(results.error()));
     PyResult<EndConditions> ends = parse_ends(left, right);
@@ -85,15 +85,15 @@ Outcome thin_wall_warping(const WallGraph& self, const Material& material, doubl
                                           ends->left, ends->right, n_samples));
 }
 
-Outcome thin_wall_secondary_shear(const WallGraph& self, const Material& material, double length, double torque,
+Outcome thin_wall_secondary_shear(const WallGraph& self, const Material& material, Positive length, Finite torque,
                                   std::uint64_t station, std::string left, std::string right,
                                   std::uint64_t n_member, std::uint64_t n_wall) {
     return sample_member_torsion_shear(self, material, length, torque, station, left, right, n_member, n_wall,
                                        false);
 }
 
-Outcome thin_wall_total_torsion_shear(const WallGraph& self, const Material& material, double length,
-                                      double torque, std::uint64_t station, std::string left, std::string right,
+Outcome thin_wall_total_torsion_shear(const WallGraph& self, const Material& material, Positive length,
+                                      Finite torque, std::uint64_t station, std::string left, std::string right,
                                       std::uint64_t n_member, std::uint64_t n_wall) {
     return sample_member_torsion_shear(self, material, length, torque, station, left, right, n_member, n_wall,
                                        true);

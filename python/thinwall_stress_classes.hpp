@@ -19,21 +19,21 @@ KORVAL_RECORD(WarpingField, warping_field_class, false);
 
 // Shear stresses along the walls and their peak, computed without the interpreter
 // lock.
-Outcome thin_wall_shear_stress(const WallGraph& self, double vx, double vy, double mzz, std::uint64_t n_samples,
+Outcome thin_wall_shear_stress(const WallGraph& self, Finite vx, Finite vy, Finite mzz, std::uint64_t n_samples,
                                std::string frame);
-Outcome thin_wall_tau_t_max(const WallGraph& self, double vx, double vy, double mzz, std::uint64_t n_samples,
+Outcome thin_wall_tau_t_max(const WallGraph& self, Finite vx, Finite vy, Finite mzz, std::uint64_t n_samples,
                             std::string frame);
 
 // Non-uniform torsion of a member of the section.
-Outcome thin_wall_warping(const WallGraph& self, const Material& material, double length, double torque,
-                          std::string left, std::string right, std::uint64_t n_samples, double m_z);
+Outcome thin_wall_warping(const WallGraph& self, const Material& material, Positive length, Finite torque,
+                          std::string left, std::string right, std::uint64_t n_samples, Finite m_z);
 
 // Warping shear at one member station: tau3 alone, or with the Saint-Venant term.
-Outcome thin_wall_secondary_shear(const WallGraph& self, const Material& material, double length, double torque,
+Outcome thin_wall_secondary_shear(const WallGraph& self, const Material& material, Positive length, Finite torque,
                                   std::uint64_t station, std::string left, std::string right,
                                   std::uint64_t n_member, std::uint64_t n_wall);
-Outcome thin_wall_total_torsion_shear(const WallGraph& self, const Material& material, double length,
-                                      double torque, std::uint64_t station, std::string left,
-                                      std::string right, std::uint64_t n_member, std::uint64_t n_wall);
+Outcome thin_wall_total_torsion_shear(const WallGraph& self, const Material& material, Positive length,
+                                      Finite torque, std::uint64_t station, std::string left, std::string right,
+                                      std::uint64_t n_member, std::uint64_t n_wall);
 
 }  // namespace korval::py

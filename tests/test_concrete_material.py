@@ -56,9 +56,13 @@ def test_block_factors_of_high_strength_grades_reach_the_law():
 
 
 def test_eurocode_applies_the_formulas_without_range_check():
-    weak = CM.eurocode(0.0)
-    assert weak.f_cd == 0.0 and weak.f_cm == 8.0
-    assert math.isnan(CM.eurocode(NAN).f_cd)
+    # Any positive strength takes the formulas; zero and NaN once gave f_cd 0 and NaN,
+    # a material every later analysis failed on without naming it.
+    weak = CM.eurocode(0.5)
+    assert weak.f_cd == 0.5 / 1.5 and weak.f_cm == 8.5
+    for f_ck, shown in ((0.0, "0"), (NAN, "NaN")):
+        with pytest.raises(k.KorvalError, match=f"^unsupported operation: f_ck must be a finite positive value, got {shown}\n"):
+            CM.eurocode(f_ck)
 
 
 @pytest.mark.parametrize(
@@ -154,7 +158,8 @@ def test_moduli_with_age():
     assert concrete.with_aged_modulus(0.25, 7).e_cm == concrete.aged_modulus(0.25, 7)
     assert concrete.with_modular_ratio(15).modular_ratio() == pytest.approx(15.0)
     assert concrete.modular_ratio(e_ref=210000.0) == pytest.approx(210000.0 / concrete.e_cm)
-    assert concrete.with_modular_ratio(0).e_cm == INF  # division by a zero argument is not refused
+    with pytest.raises(k.KorvalError, match="^unsupported operation: n must be a finite positive value, got 0\n"):
+        concrete.with_modular_ratio(0)  # an infinite modulus
 
 
 def test_t_defaults_to_ellipsis():

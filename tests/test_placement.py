@@ -463,12 +463,12 @@ def test_borrows_of_the_section(ext, exclusive, refused):
 
 @requires_plain_allocator
 def test_an_impossible_number_of_bars_is_a_memory_error():
-    # A pitch of 0 (phi = -20, e_min 0, d_g + k2 below the floor) and a 1e10 mm square ask
-    # for about 1e16 groups on one face: refused before anything is built.
-    huge = section([(0, 0), (1e10, 0), (1e10, 1e10), (0, 1e10)])
-    rules = k.PlacementRules(e_min=0.0, d_g=-5.0, k2=0.0)
+    # 6 mm bars at a 26 mm pitch along a 1e19 mm face, and 3e18 mm^2 asking for about
+    # 1e17 of them: refused before anything is built. (A negative diameter, which once
+    # made the pitch 0, is refused by the catalogue.)
+    huge = section([(0, 0), (1e19, 0), (1e19, 1e19), (0, 1e19)])
     with pytest.raises(MemoryError):
-        huge.place_zone(zone(D.Bottom, [-20.0], rules=rules), 3e18)
+        huge.place_zone(zone(D.Bottom, [6.0]), 3e18)
 
 
 # --- Signatures and documentation

@@ -160,7 +160,7 @@ def test_a_creep_coefficient_at_or_below_minus_one_is_refused_with_prestress(kin
     [
         ("elastic_cracked_stress", k.ConcreteSection(RECT, C30), (1.0e6, 0.0, 0.0),
          "singular warping system: dense system is numerically singular"),
-        ("elastic_uncracked_stress", k.ConcreteSection(RECT, C30), (math.nan, 0.0, 0.0),
+        ("elastic_uncracked_stress", k.ConcreteSection(RECT, C30), (1.0e308, 0.0, 0.0),
          "singular warping system: equilibrium diverged (non-finite deformation)"),
         ("nonlinear_stress", k.ConcreteSection(RECT, C30), (-1.0e8, 0.0, 0.0),
          "singular warping system: dense system is numerically singular"),

@@ -139,13 +139,13 @@ def test_sections_that_cannot_be_sized(solls, options, message):
         beam().size_reinforcement_zones(solls, options)
 
 
-def test_zone_index_past_the_bars_is_a_panic():
+def test_zone_index_past_the_bars_is_refused_naming_the_zone():
+    # A user's mistake, not an internal failure: KorvalError, not the panic exception.
     section = beam()
     section.add_zone("far", [1, 4])
-    with pytest.raises(BaseException) as raised:
+    with pytest.raises(k.KorvalError) as raised:
         section.size_reinforcement_zones([SAG])
-    assert not isinstance(raised.value, Exception)
-    assert str(raised.value) == "index out of bounds: the len is 4 but the index is 4"
+    assert str(raised.value) == 'unsupported operation: zone "far" names bar 4, but the section has 4 bars'
 
 
 @pytest.mark.parametrize(

@@ -136,12 +136,11 @@ def test_m_a_column_follows_the_top_branch_without_a_strain_limit():
     assert bars_at((0.0, 0.0, 100.0, False)).m_a_column([0], 1.0, 0.0, 0.0)[0] == pytest.approx(F_YD)
 
 
-def test_m_a_column_index_past_the_bars_is_a_panic():
+def test_m_a_column_index_past_the_bars_is_refused():
     s = bars_at((0.0, 0.0, 100.0, False), (0.0, 0.0, 100.0, False))
-    with pytest.raises(BaseException) as raised:
+    with pytest.raises(k.KorvalError) as raised:
         s.m_a_column([0, 2], 1e-3, 0.0, 0.0)
-    assert not isinstance(raised.value, Exception)
-    assert str(raised.value) == "index out of bounds: the len is 2 but the index is 2"
+    assert str(raised.value) == "unsupported operation: zone_bars names bar 2, but the section has 2 bars"
     with pytest.raises(TypeError, match="str"):
         s.m_a_column("0", 1e-3, 0.0, 0.0)
     with pytest.raises(OverflowError):

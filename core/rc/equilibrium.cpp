@@ -43,8 +43,10 @@ Result<EquilibriumResult> solve_plane_equilibrium(const ConcreteSection& section
         SectionTangent t;
         add_moved(local, r, t);
         const double r_n = target[0] - t.n, r_y = target[1] - t.s_x, r_x = target[2] - t.s_y;
-        // Written so that a NaN residual never passes.
-        if (std::fabs(r_n) <= tol_n && std::fabs(r_y) <= tol_my && std::fabs(r_x) <= tol_mx) {
+        // Written so that a NaN residual never passes; an infinite one would pass an
+        // infinite target's infinite tolerance.
+        const bool finite = std::isfinite(r_n) && std::isfinite(r_y) && std::isfinite(r_x);
+        if (finite && std::fabs(r_n) <= tol_n && std::fabs(r_y) <= tol_my && std::fabs(r_x) <= tol_mx) {
             return EquilibriumResult{plane.eps0, plane.chi_x, plane.chi_y, t.n, t.s_x, t.s_y, k};
         }
         Result<std::vector<double>> step =

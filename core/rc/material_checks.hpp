@@ -1,4 +1,5 @@
-// The one validation rule of the material modifiers.
+// The coefficient legs of the material modifiers, checked by the finite-positive
+// rule of value_checks.hpp.
 #pragma once
 
 #include <initializer_list>
@@ -6,13 +7,9 @@
 #include <string_view>
 
 #include "error.hpp"
+#include "value_checks.hpp"
 
 namespace korval {
-
-// Accepts exactly the finite values above zero. Otherwise fails with "unsupported
-// operation: <what> must be a finite positive value, got <value>", the value in
-// plain decimal (0, -0.5, NaN, inf).
-Status require_finite_positive(std::string_view what, double value);
 
 // One optional leg of a set of coefficients, named in messages.
 struct NamedLeg {

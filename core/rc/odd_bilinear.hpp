@@ -15,11 +15,14 @@ struct OddBilinear {
 };
 
 // With a = |eps|: sign(eps) times E a up to the yield strain, else times
-// f_y + (a - eps_y) slope. The sign is copied from eps, so -0.0 gives -0.0.
+// f_y + (a - eps_y) slope. The sign is copied from eps, so -0.0 gives -0.0. A
+// horizontal top branch stays at f_y for an infinite strain too (inf times 0
+// would be NaN); a NaN strain gives NaN.
 inline double odd_bilinear_stress(const OddBilinear& law, double eps) {
+    if (std::isnan(eps)) return eps;
     const double a = std::fabs(eps);
-    const double magnitude =
-        a <= law.yield_strain ? law.modulus * a : law.yield_stress + (a - law.yield_strain) * law.slope;
+    const double top = law.slope == 0.0 ? law.yield_stress : law.yield_stress + (a - law.yield_strain) * law.slope;
+    const double magnitude = a <= law.yield_strain ? law.modulus * a : top;
     return std::copysign(1.0, eps) * magnitude;
 }
 

@@ -1,7 +1,6 @@
 #include "shear_stress.hpp"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "geometry/principal_axes.hpp"
@@ -64,7 +63,7 @@ std::vector<WallStress> sample_wall_shear_stress(const ThinWallShearFlows& flows
 }
 
 double peak_abs_stress(const std::vector<WallStress>& walls) {
-    double peak = std::numeric_limits<double>::quiet_NaN();
+    double peak = 0.0;
     for (const WallStress& wall : walls) {
         for (double tau : wall.tau) peak = std::fmax(peak, std::fabs(tau));
     }

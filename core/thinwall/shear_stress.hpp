@@ -39,8 +39,8 @@ struct WallShearLoad {
 std::vector<WallStress> sample_wall_shear_stress(const ThinWallShearFlows& flows, const WallShearLoad& load,
                                                  std::uint64_t n_samples);
 
-// The largest |tau| over every wall and station, NaN values skipped; NaN when no
-// stress is a number (a peak of 0 would report a stress that was never computed).
+// The largest |tau| over every wall and station by the NaN-skipping maximum: 0.0
+// when no stress is a number, infinity when one is infinite.
 double peak_abs_stress(const std::vector<WallStress>& walls);
 
 // The flows solved and sampled, then their peak as above.

@@ -15,6 +15,8 @@
 // Mapping<K, V> (dict), `const Record&` (an instance of the record's class, read in
 // place, borrowed shared when the class is mutable), `const Record*` (the same or
 // None), a record by value (a copy), and PyObject* (the object itself, borrowed).
+// Checked<T, domain> (Finite, Positive, NonNegative, FinitePoints, ...) converts as T
+// and then refuses a number outside its domain, naming the parameter.
 //
 // The receiver of an instance method is its first parameter: `const Record&` reads
 // it (shared borrow for mutable classes), `Record&` takes it exclusively.
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +38,7 @@
 #include "extract.hpp"
 #include "guard.hpp"
 #include "signature.hpp"
+#include "value_checks.hpp"
 
 namespace korval::py {
 
@@ -166,14 +170,77 @@ struct Param<PyObject*> : ValueParam<PyObject*> {
     static PyResult<PyObject*> extract(PyObject* object) { return object; }
 };
 
+// Converts with the parameter's name when the parameter type's own checks need it.
+template <class T>
+auto extract_named(PyObject* object, std::string_view name) {
+    if constexpr (requires { Param<T>::extract(object, name); }) {
+        return Param<T>::extract(object, name);
+    } else {
+        return Param<T>::extract(object);
+    }
+}
+
+// A value whose numbers must lie in `domain` (value_checks.hpp): a number outside
+// it fails the call with KorvalError "unsupported operation: <parameter> must be a
+// finite value, got inf" (or "a finite positive value", ...), as the engine's own
+// checks do. A caller's number that no analysis can give a meaning to is refused
+// here, before any engine routine can turn it into a result that looks valid.
+// `NanInput::Passes` lets NaN through to an engine check that refuses it in its own words.
+enum class NanInput : bool { Refused, Passes };
+
+template <class T, ValueDomain domain, NanInput nan = NanInput::Refused>
+struct Checked {
+    T value;
+    operator const T&() const { return value; }
+};
+
+using Finite = Checked<double, ValueDomain::Finite>;
+using NonNegative = Checked<double, ValueDomain::NonNegative>;
+using Positive = Checked<double, ValueDomain::Positive>;
+using FinitePoints = Checked<std::vector<Point>, ValueDomain::Finite>;
+template <std::size_t N>
+using FiniteTuple = Checked<std::array<double, N>, ValueDomain::Finite>;
+
+// Every number of a value against the domain, in order; the first one outside fails.
+inline Status require_numbers_in(std::string_view name, double value, ValueDomain domain, NanInput nan) {
+    if (nan == NanInput::Passes && std::isnan(value)) return success();
+    return require_in_domain(name, value, domain);
+}
+inline Status require_numbers_in(std::string_view name, Point value, ValueDomain domain, NanInput nan) {
+    Status x = require_numbers_in(name, value.x, domain, nan);
+    if (!x.ok()) return x;
+    return require_numbers_in(name, value.y, domain, nan);
+}
+template <class Items>
+    requires requires(const Items& items) { items.begin(); }
+Status require_numbers_in(std::string_view name, const Items& items, ValueDomain domain, NanInput nan) {
+    for (const auto& item : items) {
+        Status checked = require_numbers_in(name, item, domain, nan);
+        if (!checked.ok()) return checked;
+    }
+    return success();
+}
+
+template <class T, ValueDomain domain, NanInput nan>
+struct Param<Checked<T, domain, nan>> : ValueParam<Checked<T, domain, nan>> {
+    static PyResult<Checked<T, domain, nan>> extract(PyObject* object, std::string_view name) {
+        auto value = Param<T>::extract(object);
+        if (!value.ok()) return std::move(value.error());
+        Checked<T, domain, nan> checked{Param<T>::pass(*value)};
+        Status in_domain = require_numbers_in(name, checked.value, domain, nan);
+        if (!in_domain.ok()) return to_korval_error(std::move(in_domain.error()));
+        return checked;
+    }
+};
+
 // Absent for None, and for the `...` default of a parameter whose absence has a
 // meaning of its own (`t=...`: no age given).
 template <class T>
 struct Param<std::optional<T>> {
     using Holder = std::optional<typename Param<T>::Holder>;
-    static PyResult<Holder> extract(PyObject* object) {
+    static PyResult<Holder> extract(PyObject* object, std::string_view name = {}) {
         if (object == Py_None || object == Py_Ellipsis) return Holder();
-        auto value = Param<T>::extract(object);
+        auto value = extract_named<T>(object, name);
         if (!value.ok()) return std::move(value.error());
         return Holder(std::move(*value));
     }
@@ -345,7 +412,7 @@ PyResult<std::tuple<typename Param<A>::Holder...>> extract_parameters(
     auto convert = [&]<std::size_t K, class T>() {
         if (failure) return;
         PyObject* object = slots[K] != nullptr ? slots[K] : spec.defaults.at(K - spec.required);
-        auto value = Param<T>::extract(object);
+        auto value = extract_named<T>(object, spec.names[K]);
         if (!value.ok()) {
             failure.emplace(with_argument_note(spec.names[K], std::move(value.error())));
             return;

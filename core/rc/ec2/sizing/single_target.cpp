@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rc/ultimate.hpp"
+#include "target_checks.hpp"
 
 namespace korval {
 
@@ -25,12 +26,9 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     for (const Bar& bar : section.bars) weights.push_back(bar.area > 0.0 ? bar.area : 1.0);
     const double n = target[0];
     const double moment = std::hypot(target[2], target[1]);
-    // A moment that is not a number would pass every comparison of the search and
-    // end at a meaningless scale.
-    if (std::isnan(moment)) {
-        return engine_error(EngineErrorKind::UnsupportedOperation,
-                            "size_reinforcement: the target moment is not a number");
-    }
+    Status checked = require_finite_target("size_reinforcement: the target moment", moment);
+    if (checked.ok()) checked = require_finite_target("size_reinforcement: the target axial force n", n);
+    if (!checked.ok()) return std::move(checked.error());
     // The capacity depends only on the bar areas: one working copy serves every scale.
     ConcreteSection work = section;
     auto capacity = [&](double scale) {

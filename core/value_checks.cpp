@@ -1,0 +1,41 @@
+#include "value_checks.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "text.hpp"
+
+namespace korval {
+
+namespace {
+
+bool in_domain(double value, ValueDomain domain) {
+    if (!std::isfinite(value)) return false;
+    switch (domain) {
+        case ValueDomain::Finite: return true;
+        case ValueDomain::NonNegative: return value >= 0.0;
+        case ValueDomain::Positive: return value > 0.0;
+    }
+    panic("value domain out of range");
+}
+
+std::string_view domain_words(ValueDomain domain) {
+    switch (domain) {
+        case ValueDomain::Finite: return " must be a finite value, got ";
+        case ValueDomain::NonNegative: return " must be a finite non-negative value, got ";
+        case ValueDomain::Positive: return " must be a finite positive value, got ";
+    }
+    panic("value domain out of range");
+}
+
+}  // namespace
+
+Status require_in_domain(std::string_view what, double value, ValueDomain domain) {
+    if (in_domain(value, domain)) return success();
+    std::string detail(what);
+    detail += domain_words(domain);
+    detail += plain_decimal(value);
+    return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
+}
+
+}  // namespace korval

@@ -1,0 +1,34 @@
+// The domain checks of numbers a caller gives: one rule per domain, one message
+// form, one number formatter.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "error.hpp"
+
+namespace korval {
+
+// The domain of a number given by a caller.
+enum class ValueDomain : std::uint8_t {
+    Finite,       // any finite value
+    NonNegative,  // finite and >= 0
+    Positive,     // finite and > 0
+};
+
+// Accepts exactly the values of `domain`. Otherwise fails with "unsupported
+// operation: <what> must be a finite value, got <value>" ("a finite non-negative
+// value", "a finite positive value"), the value in plain decimal (0, -0.5, NaN, inf).
+Status require_in_domain(std::string_view what, double value, ValueDomain domain);
+
+inline Status require_finite(std::string_view what, double value) {
+    return require_in_domain(what, value, ValueDomain::Finite);
+}
+inline Status require_finite_non_negative(std::string_view what, double value) {
+    return require_in_domain(what, value, ValueDomain::NonNegative);
+}
+inline Status require_finite_positive(std::string_view what, double value) {
+    return require_in_domain(what, value, ValueDomain::Positive);
+}
+
+}  // namespace korval
