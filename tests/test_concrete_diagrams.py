@@ -287,10 +287,15 @@ def test_no_axial_force_beyond_the_diagram_is_carried(kind):
     diagram, _ = diagram_of(section, kind, 0.0)
     assert diagram.n[0] == pytest.approx(-5805.3e3, rel=1e-5)  # the squash load
     assert diagram.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)  # 1093 kN of tension
-    for n in (-100e6, math.nextafter(diagram.n[0], -INF), math.nextafter(diagram.n[-1], INF), 5e6, INF, math.nan):
+    for n in (-100e6, math.nextafter(diagram.n[0], -INF), math.nextafter(diagram.n[-1], INF), 5e6):
         for m in (0.0, 1e6, -1e9):
             assert not diagram.point_in_diagram(n, m)
             assert diagram.utilization(n, m) == INF and diagram.delta_m(n, m) == INF
+    # An axial force that is not a number at all is refused outright.
+    for n in (INF, -INF, math.nan):
+        for query in (diagram.point_in_diagram, diagram.utilization, diagram.delta_m):
+            with pytest.raises(k.KorvalError, match="n must be a finite value"):
+                query(n, 0.0)
     middle = 0.5 * (diagram.n[0] + diagram.n[-1])
     assert diagram.point_in_diagram(middle, 0.0) and diagram.utilization(middle, 0.0) == 0.0
     assert diagram.delta_m(middle, 0.0) == -diagram.capacity(middle)
