@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "carried_targets.hpp"
 #include "geometry/measures.hpp"
 #include "linalg.hpp"
 #include "panic.hpp"
@@ -25,6 +26,9 @@ constexpr double kStrainUnit = 0.001;      // the program's rows are written in 
 constexpr double kShortestStep = 0.001;    // line search: steps 1, 1/2, ..., 1/512
 constexpr double kPointTolerance = 1e-6;   // mm, control points closer in x and y count once
 constexpr double kRegularisation = 1e-7;   // of the sensitivity matrix's diagonal
+// The iterations' answer stands when no target lies beyond this fraction outside
+// its diagram: a target aimed at its capacity lies within it.
+constexpr double kCarriedTolerance = 1e-3;
 
 class Stopwatch {
 public:
@@ -262,6 +266,20 @@ Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& se
         planes = std::move(trial_planes);
         areas = trial;
         if (change < options.tol) break;
+    }
+
+    // The iterations hold the strains at the control points only, and may stop short
+    // of their answer (the cap, a failed line search): the areas must carry every
+    // target, else every zone is scaled by one common factor until they do.
+    if (trace != nullptr) clock.lap();
+    const std::optional<double> factor =
+        carrying_factor(work, targets, zones, areas, prestrains, kCarriedTolerance);
+    if (trace != nullptr) {
+        trace->check_seconds = clock.lap();
+        trace->factor = factor.value_or(0.0);
+    }
+    if (!factor) {
+        return unsupported("section non-dimensionnable: target action exceeds the concrete-limited capacity");
     }
 
     ZoneSizingResult result;
