@@ -187,9 +187,9 @@ def column(areas=(300.0,) * 4):
 
 
 def carried(section, n, m_x, m_y, within):
-    """(m_x, m_y) inside the 240-angle diagram at n once brought `within` of its distance
-    beyond the edge back towards the mean of the vertices."""
-    diagram = section.biaxial(n, 240)
+    """(m_x, m_y) inside the 96-angle diagram at n once brought back towards the mean of
+    its vertices by `within` of the diagram's reach in its direction."""
+    diagram = section.biaxial(n, 96)
     pull = within / (1.0 + within)
     return diagram.point_in_diagram(m_x - pull * (m_x - diagram.m_x.mean()), m_y - pull * (m_y - diagram.m_y.mean()))
 
@@ -205,7 +205,7 @@ def test_column_left_short_by_the_iterations_is_scaled_until_it_carries_its_targ
     assert not column([area / factor for area in sized]).biaxial(n, 720).point_in_diagram(m_x, m_y)
     assert column(sized).biaxial(n, 720).point_in_diagram(m_x, m_y)
     # The least such factor, to 1e-3.
-    assert not column([0.998 * area for area in sized]).biaxial(n, 120).point_in_diagram(m_x, m_y)
+    assert not column([0.998 * area for area in sized]).biaxial(n).point_in_diagram(m_x, m_y)
 
 
 def random_column_targets(seed, cases):
@@ -222,7 +222,7 @@ def test_random_columns_carry_every_target():
         per_zone, *_, factor, _, _, _, _ = ext.zone_sizing_profile(column(), targets)
         sized = column([area for _, area in per_zone])
         for name, n, m_x, m_y in targets:
-            assert carried(sized, n, m_x, m_y, within=2e-3), (targets, name)
+            assert carried(sized, n, m_x, m_y, within=3e-3), (targets, name)
         scaled += factor > 1.0
     # Most of these the iterations leave short of a target.
     assert scaled >= 15

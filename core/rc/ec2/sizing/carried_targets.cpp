@@ -40,21 +40,11 @@ Carrying target_carrying(const ConcreteSection& section, const SizingTarget& tar
 std::optional<double> carrying_factor(ConcreteSection& work, std::span<const SizingTarget> targets,
                                       std::span<const SizedZone> zones, std::vector<double>& areas,
                                       std::span<const TendonPrestrain> prestrains, double tolerance) {
-    // The search watches the targets left outside; one that is carried stays carried
-    // as the areas grow, which the end of each search checks.
-    std::vector<std::size_t> watched;
-    std::vector<bool> is_watched(targets.size(), false);
-    auto watch = [&](std::size_t t) {
-        watched.insert(watched.begin(), t);
-        is_watched[t] = true;
-    };
-    auto carried = [&](std::size_t t, double allowance) {
-        return target_carrying(work, targets[t], prestrains, allowance) != Carrying::Outside;
-    };
-    for (std::size_t t = targets.size(); t-- > 0;) {
-        if (!carried(t, tolerance)) watch(t);
+    std::vector<std::size_t> outside;
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (target_carrying(work, targets[t], prestrains, tolerance) == Carrying::Outside) outside.push_back(t);
     }
-    if (watched.empty()) return 1.0;
+    if (outside.empty()) return 1.0;
 
     const std::vector<double> sized = areas;
     auto scale_to = [&](double factor) {
@@ -63,28 +53,18 @@ std::optional<double> carrying_factor(ConcreteSection& work, std::span<const Siz
     };
     auto trial = [&](double factor) {
         scale_to(factor);
-        for (std::size_t& t : watched) {
-            if (carried(t, 0.0)) continue;
+        for (std::size_t& t : outside) {
+            if (target_carrying(work, targets[t], prestrains, 0.0) == Carrying::Inside) continue;
             // The target that failed comes first next time: it is the likeliest to fail again.
-            std::swap(t, watched.front());
+            std::swap(t, outside.front());
             return ScaleTrial{true};
         }
         return ScaleTrial{false};
     };
-    double lo = 1.0;
-    for (;;) {
-        const std::optional<ScaleFound> found = search_scale(lo, kFactorTolerance, kFactorSteps, trial);
-        if (!found) return std::nullopt;
-        scale_to(found->scale);
-        std::size_t lost = targets.size();
-        for (std::size_t t = 0; t < targets.size() && lost == targets.size(); ++t) {
-            if (!is_watched[t] && !carried(t, tolerance)) lost = t;
-        }
-        if (lost == targets.size()) return found->scale;
-        // Lost on the way up: watched from now on, the search resumes from here.
-        watch(lost);
-        lo = found->scale;
-    }
+    const std::optional<ScaleFound> found = search_scale(1.0, kFactorTolerance, kFactorSteps, trial);
+    if (!found) return std::nullopt;
+    scale_to(found->scale);
+    return found->scale;
 }
 
 }  // namespace korval

@@ -17,12 +17,13 @@
 
 namespace korval {
 
-// The polygon that decides, and a coarse one tried first. The capacity curve is
-// convex and a polygon's chords fall inside it, so a target inside the coarse
-// polygon is inside every diagram whose angles include its own (the decisive one,
-// and diagrams of a multiple of its angles, 720 among them).
+// The polygon that decides has the angles of the Python `biaxial` diagram by
+// default; a coarse one is tried first. The capacity curve is convex and a
+// polygon's chords fall inside it, so a target inside the coarse polygon is inside
+// every diagram whose angles include its own: the deciding one and the diagrams of
+// a multiple of its angles (96, 240, 720, ...).
 inline constexpr std::uint64_t kCarriedCoarseAngles = 8;
-inline constexpr std::uint64_t kCarriedAngles = 120;
+inline constexpr std::uint64_t kCarriedAngles = 48;
 
 enum class Carrying : std::uint8_t {
     Outside,
@@ -38,13 +39,14 @@ Carrying target_carrying(const ConcreteSection& section, const SizingTarget& tar
                          std::span<const TendonPrestrain> prestrains, double tolerance);
 
 // The factor by which every zone area is scaled so that the section carries every
-// target: 1 when none is outside (a target within `tolerance` is taken as aimed at
-// its capacity: the polygon's chords and the sizer's own tolerance leave it there),
-// `areas` and the bars of `work` then unchanged. Otherwise the least factor > 1,
-// found by doubling and bisection to a relative 1e-3, at which every target is
-// inside without tolerance, so that a later diagram at these angles or a multiple
-// of them says the same; `areas` and the bars of `work` are left at it. Nothing
-// when 2^40 is not enough.
+// target. 1 when none is outside `tolerance` (a target aimed at its capacity can
+// lie that far outside the polygon, between two vertices); `areas` and the bars of
+// `work` are then unchanged. Otherwise the least factor > 1, found by doubling and
+// bisection to a relative 1e-3, at which every target that was outside is inside
+// without tolerance, so that a later diagram at these angles or a multiple of them
+// says the same; `areas` and the bars of `work` are left at it. The search takes,
+// as the single-target sizer does, that more steel in every zone never loses a
+// target. Nothing when 2^40 is not enough.
 std::optional<double> carrying_factor(ConcreteSection& work, std::span<const SizingTarget> targets,
                                       std::span<const SizedZone> zones, std::vector<double>& areas,
                                       std::span<const TendonPrestrain> prestrains, double tolerance);
