@@ -17,13 +17,17 @@
 
 namespace korval {
 
-// The polygon that decides has the angles of the Python `biaxial` diagram by
-// default; a coarse one is tried first. The capacity curve is convex and a
-// polygon's chords fall inside it, so a target inside the coarse polygon is inside
-// every diagram whose angles include its own: the deciding one and the diagrams of
-// a multiple of its angles (96, 240, 720, ...).
+// The polygon that decides has the default angle count of `ConcreteSection.biaxial`;
+// a coarse one is tried first. The capacity curve is convex and a polygon's chords
+// fall inside it, so a target inside the coarse polygon is inside every diagram
+// whose angles include its own: the deciding one and the diagrams of a multiple of
+// its angles (96, 240, 720, ...).
 inline constexpr std::uint64_t kCarriedCoarseAngles = 8;
 inline constexpr std::uint64_t kCarriedAngles = 48;
+// How far outside the deciding polygon the sizer's own answer may leave a target:
+// its chords fall inside the capacity by up to 2e-3 of it on nine directions in ten
+// (on the columns tried), so a target aimed at its capacity lies within.
+inline constexpr double kCarriedTolerance = 3e-3;
 
 enum class Carrying : std::uint8_t {
     Outside,

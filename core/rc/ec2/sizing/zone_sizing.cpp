@@ -26,10 +26,6 @@ constexpr double kStrainUnit = 0.001;      // the program's rows are written in 
 constexpr double kShortestStep = 0.001;    // line search: steps 1, 1/2, ..., 1/512
 constexpr double kPointTolerance = 1e-6;   // mm, control points closer in x and y count once
 constexpr double kRegularisation = 1e-7;   // of the sensitivity matrix's diagonal
-// The iterations' answer stands when no target lies beyond this fraction outside
-// its diagram: the chords of the 48-angle polygon fall inside the capacity by up to
-// 2e-3 of it on nine directions in ten, so a target aimed at its capacity lies within.
-constexpr double kCarriedTolerance = 3e-3;
 
 class Stopwatch {
 public:

@@ -56,7 +56,6 @@ struct ZoneSizingTrace {
     std::vector<LinearProgram> programs;
     double check_seconds = 0.0;  // the final check of the targets and any scaling
     double factor = 0.0;         // the common factor of the zones; 0 when none carries
-
 };
 
 // The caller's section is read only: bar areas are rewritten in a working copy.
