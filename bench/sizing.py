@@ -4,7 +4,8 @@ under 10 targets, and the single-target sizer.
 Run: .venv/bin/python bench/sizing.py [--dense N] [--dense-full]
 Reports the iterations, the time of each iteration split into the plane solves (the
 re-solve and the line search), the sensitivities (tangents, zone columns, rows) and
-the linear program, the process's peak memory, and the engine's tableau against the
+the linear program, the time of the final check that the areas carry every target
+(with any scaling of the zones it needed), the process's peak memory, and the engine's tableau against the
 dense reference (through the test extension) on the first N programs of a run
 (default 1). The dense reference runs on the one-zone run and on four zones under 25
 and 50 targets (1000 and 2000 rows); on the 100-target program (4000 x 8000, about
@@ -59,13 +60,14 @@ def peak_mib():
 
 def profile(label, section, targets, dense):
     start = time.perf_counter()
-    (per_zone, iterations, probe, planes, sensitivities, programs, rows,
+    (per_zone, iterations, probe, planes, sensitivities, programs, check, factor, rows,
      sparse_lp, dense_lp, agree) = ext.zone_sizing_profile(section, targets, dense)
     total = time.perf_counter() - start - sum(dense_lp) - sum(sparse_lp)
     print(f"\n{label}: {len(targets)} targets, {len(per_zone)} zones, {rows[0] if rows else 0} rows per program "
           f"of {len(per_zone) + 1} entries each")
     print("  areas: " + ", ".join(f"{name} {area:.0f}" for name, area in per_zone) + " mm2")
-    print(f"  {iterations} iterations in {total:.3f} s (probe {probe * 1e3:.1f} ms)")
+    print(f"  {iterations} iterations in {total:.3f} s (probe {probe * 1e3:.1f} ms, final check of the targets "
+          f"{check * 1e3:.1f} ms, zones scaled by {factor:.4f})")
     if iterations:
         mean = lambda values: 1e3 * sum(values) / len(values)
         print(f"  per iteration: planes {mean(planes):.1f} ms, sensitivities {mean(sensitivities):.1f} ms, "

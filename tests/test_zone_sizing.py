@@ -4,6 +4,7 @@ import math
 import threading
 import time
 
+import numpy as np
 import pytest
 
 import korval._korval as k
@@ -168,6 +169,71 @@ def test_coincident_control_points_count_once():
     section = beam(bottom=((0.0, 0.0), (300.0, 5e-7)))
     per_zone, iterations, *_, rows, _, _, _ = ext.zone_sizing_profile(section, [("sag", 0.0, -2e8, 0.0)])
     assert rows == [2 * 1 * 6] * iterations
+
+
+# --- Every target carried by the areas returned
+
+CORNERS = [(50.0, 50.0), (350.0, 50.0), (350.0, 350.0), (50.0, 350.0)]
+
+
+def column(areas=(300.0,) * 4):
+    """400 x 400 of C30 drawn from the origin, one zone per confined corner bar."""
+    s = k.ConcreteSection([(0.0, 0.0), (400.0, 0.0), (400.0, 400.0), (0.0, 400.0)], C30)
+    for (x, y), area in zip(CORNERS, areas):
+        s.add_bar(x, y, area, B500, True)
+    for i in range(4):
+        s.add_zone(f"z{i}", [i])
+    return s
+
+
+def carried(section, n, m_x, m_y, within):
+    """(m_x, m_y) inside the 96-angle diagram at n once brought back towards the mean of
+    its vertices by `within` of the diagram's reach in its direction."""
+    diagram = section.biaxial(n, 96)
+    pull = within / (1.0 + within)
+    return diagram.point_in_diagram(m_x - pull * (m_x - diagram.m_x.mean()), m_y - pull * (m_y - diagram.m_y.mean()))
+
+
+def test_column_left_short_by_the_iterations_is_scaled_until_it_carries_its_target():
+    n, m_x, m_y = -953080.1998360662, -29636993.858953863, 71645602.99346533
+    result = column().size_reinforcement_zones([k.SizingTarget("t", n=n, m_x=m_x, m_y=m_y)])
+    per_zone, iterations, *_, factor, _, _, _, _ = ext.zone_sizing_profile(column(), [("t", n, m_x, m_y)])
+    assert per_zone == result.per_zone and iterations == result.iterations
+    sized = [area for _, area in result.per_zone]
+    # The iterations stopped at 0.89 of the capacity; one common factor scales every zone.
+    assert factor > 1.3
+    assert not column([area / factor for area in sized]).biaxial(n, 720).point_in_diagram(m_x, m_y)
+    assert column(sized).biaxial(n, 720).point_in_diagram(m_x, m_y)
+    # The least such factor, to 1e-3.
+    assert not column([0.998 * area for area in sized]).biaxial(n).point_in_diagram(m_x, m_y)
+
+
+def random_column_targets(seed, cases):
+    """One to three targets (name, n, m_x, m_y) per case, within the column's reach."""
+    rng = np.random.default_rng(seed)
+    for _ in range(cases):
+        yield [(f"t{i}", rng.uniform(-2.0e6, 2.0e5), rng.uniform(-1.0e8, 1.0e8), rng.uniform(-1.0e8, 1.0e8))
+               for i in range(rng.integers(1, 4))]
+
+
+def test_random_columns_carry_every_target():
+    scaled = 0
+    for targets in random_column_targets(1, 30):
+        per_zone, *_, factor, _, _, _, _ = ext.zone_sizing_profile(column(), targets)
+        sized = column([area for _, area in per_zone])
+        for name, n, m_x, m_y in targets:
+            assert carried(sized, n, m_x, m_y, within=3e-3), (targets, name)
+        scaled += factor > 1.0
+    # Most of these the iterations leave short of a target.
+    assert scaled >= 15
+
+
+@pytest.mark.parametrize("targets", [[SAG, HOG], [SAG]])
+def test_targets_carried_by_the_iterations_leave_their_areas(targets):
+    solls = [(t.name, t.n, t.m_x, t.m_y) for t in targets]
+    per_zone, *_, factor, _, _, _, _ = ext.zone_sizing_profile(beam(), solls)
+    assert factor == 1.0
+    assert dict(per_zone)["bottom"] == pytest.approx(SAGGING_AS, rel=HAND_REL)
 
 
 # --- SizingOptions

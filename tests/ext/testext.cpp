@@ -462,13 +462,14 @@ ProgramOutcome linear_program(std::vector<double> costs, std::vector<std::vector
 
 // A zone sizing of a public ConcreteSection under (name, n, m_x, m_y) targets with
 // the section's own options, timed: (per_zone, iterations, probe seconds, then per
-// iteration the plane, sensitivity and program seconds and the program's rows),
-// and, on its first `dense_programs` programs, the seconds of the engine's tableau
-// and of the dense reference and whether they agree bit for bit.
+// iteration the plane, sensitivity and program seconds, the seconds of the final
+// check of the targets with the common factor it scaled the zones by, and the
+// programs' rows), and, on its first `dense_programs` programs, the seconds of the
+// engine's tableau and of the dense reference and whether they agree bit for bit.
 using SizingProfile =
     std::tuple<std::vector<std::pair<std::string, double>>, std::uint64_t, double, std::vector<double>,
-               std::vector<double>, std::vector<double>, std::vector<std::uint64_t>, std::vector<double>,
-               std::vector<double>, bool>;
+               std::vector<double>, std::vector<double>, double, double, std::vector<std::uint64_t>,
+               std::vector<double>, std::vector<double>, bool>;
 PyResult<SizingProfile> zone_sizing_profile(PyObject* section_object,
                                             std::vector<std::tuple<std::string, double, double, double>> solls,
                                             std::uint64_t dense_programs) {
@@ -501,8 +502,8 @@ PyResult<SizingProfile> zone_sizing_profile(PyObject* section_object,
         }
     });
     return SizingProfile{std::move(sized->per_zone), sized->iterations, trace.probe_seconds, trace.plane_seconds,
-                         trace.sensitivity_seconds, trace.program_seconds, rows, sparse_seconds, dense_seconds,
-                         agree};
+                         trace.sensitivity_seconds, trace.program_seconds, trace.check_seconds, trace.factor, rows,
+                         sparse_seconds, dense_seconds, agree};
 }
 
 // --- Engine tests by name.

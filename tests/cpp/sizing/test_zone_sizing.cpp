@@ -3,6 +3,9 @@
 
 #include "ktest.hpp"
 #include "lp_fixtures.hpp"
+#include "rc/biaxial.hpp"
+#include "rc/ec2/sizing/carried_targets.hpp"
+#include "rc/ec2/sizing/scale_search.hpp"
 #include "rc/ec2/sizing/sizing_planes.hpp"
 #include "rc/ec2/sizing/zone_sizing.hpp"
 #include "rc/ec2/sizing/zones.hpp"
@@ -122,4 +125,88 @@ KTEST(sizing_planes_reject_singular_and_non_finite_tries) {
     CHECK(!solve_sizing_planes(s, std::span(&sag, 1), planes, gross_area(s), 1e-310, {}));
     CHECK_EQ(planes[0].chi_y, 0.0);
     CHECK(solve_sizing_planes(s, std::span(&sag, 1), planes, gross_area(s), 600.0, {}).has_value());
+}
+
+// The search shared by the sizers: doubling over the powers of two above `lo`, then
+// bisection between `lo` and the bracket; nothing when 2^40 is still short.
+KTEST(sizing_scale_search_brackets_above_its_lower_bound_and_ends_past_2_to_the_40) {
+    std::vector<double> tried;
+    auto short_below = [&](double threshold) {
+        return [&tried, threshold](double scale) {
+            tried.push_back(scale);
+            return ScaleTrial{scale < threshold};
+        };
+    };
+    const std::optional<ScaleFound> found = search_scale(1.0, 1e-3, 200, short_below(3.3));
+    CHECK(found.has_value());
+    CHECK(tried[0] == 2.0 && tried[1] == 4.0 && tried[2] == 2.5);
+    CHECK(found->scale >= 3.3 && found->scale <= 3.3 * 1.002);
+    tried.clear();
+    CHECK(!search_scale(1.0, 1e-3, 200, short_below(INFINITY)));
+    CHECK(tried.size() == 40 && tried.front() == 2.0 && tried.back() == std::ldexp(1.0, 40));
+    tried.clear();
+    CHECK(!search_scale(0.0, 1e-3, 200, short_below(INFINITY)));
+    CHECK(tried.size() == 41 && tried.front() == 1.0);
+    // A midpoint that meets the target ends the bisection there.
+    const std::optional<ScaleFound> met = search_scale(0.0, 1e-12, 200, [](double scale) {
+        return ScaleTrial{scale < 0.3, scale == 0.25};
+    });
+    CHECK(met && met->scale == 0.25 && met->bisection_steps == 1);
+}
+
+namespace {
+
+// The sagging target of the two-zone beam, 200 kNm: 890 mm^2 at the bottom carry it.
+const SizingTarget kSag{"sag", {0.0, 0.0, -2e8}};
+
+// A zone area pair written into the beam's bars.
+struct SizedBeam {
+    ConcreteSection section = two_zone_beam();
+    std::vector<SizedZone> zones = sized_zones(section);
+    std::vector<double> areas;
+    explicit SizedBeam(std::vector<double> given) : areas(std::move(given)) {
+        apply_zone_areas(section.bars, zones, areas);
+    }
+};
+
+}  // namespace
+
+KTEST(sizing_areas_that_carry_their_targets_are_left_as_they_are) {
+    SizedBeam beam({1000.0, 100.0});
+    CHECK(target_carrying(beam.section, kSag, {}, 0.0) == Carrying::Inside);
+    CHECK_EQ(*carrying_factor(beam.section, std::span(&kSag, 1), beam.zones, beam.areas, {}, 1e-3), 1.0);
+    CHECK(beam.areas == (std::vector<double>{1000.0, 100.0}));
+    CHECK_EQ(beam.section.bars[0].area, 500.0);
+}
+
+// A target on an edge of the polygon, pushed 5e-4 of its distance from the mean of
+// the vertices further out: outside, but within a tolerance of 1e-3.
+KTEST(sizing_target_within_the_tolerance_stands_and_is_brought_inside_without_it) {
+    SizedBeam beam({600.0, 600.0});
+    const BiaxialDiagram diagram = biaxial_diagram(beam.section, 0.0, kCarriedAngles, {});
+    const std::size_t count = diagram.m_x.size();
+    CHECK(count == kCarriedAngles);
+    double cx = 0.0, cy = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        cx += diagram.m_x[i] / static_cast<double>(count);
+        cy += diagram.m_y[i] / static_cast<double>(count);
+    }
+    const std::size_t i = count / 8;  // an edge away from the axes
+    const double edge_x = 0.5 * (diagram.m_x[i] + diagram.m_x[i + 1]);
+    const double edge_y = 0.5 * (diagram.m_y[i] + diagram.m_y[i + 1]);
+    const SizingTarget target{"edge", {0.0, cy + 1.0005 * (edge_y - cy), cx + 1.0005 * (edge_x - cx)}};
+    CHECK(target_carrying(beam.section, target, {}, 1e-3) == Carrying::WithinTolerance);
+    CHECK(target_carrying(beam.section, target, {}, 0.0) == Carrying::Outside);
+    CHECK_EQ(*carrying_factor(beam.section, std::span(&target, 1), beam.zones, beam.areas, {}, 1e-3), 1.0);
+    const double factor = *carrying_factor(beam.section, std::span(&target, 1), beam.zones, beam.areas, {}, 0.0);
+    CHECK(factor > 1.0 && factor < 1.01);
+    CHECK(beam.areas == (std::vector<double>{600.0 * factor, 600.0 * factor}));
+    CHECK(target_carrying(beam.section, target, {}, 0.0) == Carrying::Inside);
+}
+
+// Beyond the squash load no area of unconfined bars helps.
+KTEST(sizing_target_that_no_factor_carries_gives_nothing) {
+    SizedBeam beam({600.0, 600.0});
+    const SizingTarget crush{"crush", {-1e7, 0.0, 0.0}};
+    CHECK(!carrying_factor(beam.section, std::span(&crush, 1), beam.zones, beam.areas, {}, 1e-3));
 }

@@ -1,16 +1,17 @@
 #include "single_target.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "rc/ultimate.hpp"
+#include "scale_search.hpp"
 #include "target_checks.hpp"
 
 namespace korval {
 
 namespace {
 
-constexpr int kBracketDoublings = 40;   // scales 1, 2, ..., 2^40
-constexpr int kBisectionSteps = 200;
+constexpr std::uint64_t kBisectionSteps = 200;
 constexpr double kMomentTolerance = 1e-6;   // relative to max(M_t, 1)
 constexpr double kIntervalTolerance = 1e-12;  // relative to max(hi, 1)
 
@@ -31,40 +32,17 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     if (!checked.ok()) return std::move(checked.error());
     // The capacity depends only on the bar areas: one working copy serves every scale.
     ConcreteSection work = section;
-    auto capacity = [&](double scale) {
-        return scaled_moment_capacity(work, weights, scale, theta, n, prestrains);
+    auto trial = [&](double scale) {
+        const double c = scaled_moment_capacity(work, weights, scale, theta, n, prestrains);
+        return ScaleTrial{moment > c, std::fabs(c - moment) <= std::fmax(moment, 1.0) * kMomentTolerance};
     };
-
-    double hi = 1.0;
-    bool bracketed = false;
-    for (int k = 0; k <= kBracketDoublings && !bracketed; ++k) {
-        hi = std::ldexp(1.0, k);
-        bracketed = !(moment > capacity(hi));
-    }
-    if (!bracketed) {
+    // Bisection from 0: a target already met at scale 1 can end below the bars' areas.
+    const std::optional<ScaleFound> found = search_scale(0.0, kIntervalTolerance, kBisectionSteps, trial);
+    if (!found) {
         return engine_error(EngineErrorKind::UnsupportedOperation,
                             "section non-dimensionnable: target moment exceeds the concrete-limited capacity");
     }
-
-    double lo = 0.0, scale = hi;
-    std::uint64_t step = 0;
-    for (;; ++step) {
-        const double mid = (lo + hi) * 0.5;
-        const double c = capacity(mid);
-        if (std::fabs(c - moment) <= std::fmax(moment, 1.0) * kMomentTolerance) {
-            scale = mid;
-            break;
-        }
-        if (moment > c) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-        if (hi - lo <= std::fmax(hi, 1.0) * kIntervalTolerance || step + 1 == kBisectionSteps) {
-            scale = hi;
-            break;
-        }
-    }
+    const double scale = found->scale;
 
     SizingResult result;
     result.areas.reserve(weights.size());
@@ -72,7 +50,7 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
         result.areas.push_back(w * scale);
         result.total += result.areas.back();
     }
-    result.bisection_steps = step;
+    result.bisection_steps = found->bisection_steps;
     return result;
 }
 

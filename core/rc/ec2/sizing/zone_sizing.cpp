@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "carried_targets.hpp"
 #include "geometry/measures.hpp"
 #include "linalg.hpp"
 #include "panic.hpp"
@@ -266,6 +267,20 @@ Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& se
         planes = std::move(trial_planes);
         areas = trial;
         if (change < options.tol) break;
+    }
+
+    // The iterations hold the strains at the control points only, and may stop short
+    // of their answer (the cap, a failed line search): the areas must carry every
+    // target, else every zone is scaled by one common factor until they do.
+    if (trace != nullptr) clock.lap();
+    const std::optional<double> factor =
+        carrying_factor(work, targets, zones, areas, prestrains, kCarriedTolerance);
+    if (trace != nullptr) {
+        trace->check_seconds = clock.lap();
+        trace->factor = factor.value_or(0.0);
+    }
+    if (!factor) {
+        return unsupported("section non-dimensionnable: target action exceeds the concrete-limited capacity");
     }
 
     ZoneSizingResult result;

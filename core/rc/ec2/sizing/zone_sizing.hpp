@@ -2,7 +2,10 @@
 // for which every sizing target has a strain plane whose strains at the control
 // points stay within [eps_min, eps_max]. A sequence of linear programs, each on the
 // strains linearised in the zone areas with exact sensitivities at fixed planes,
-// the step damped and then shortened until every target again has a plane.
+// the step damped and then shortened until every target again has a plane. The
+// areas reached must then carry every target (its moments inside the biaxial
+// diagram at its axial force); when they do not, every zone is scaled by the least
+// common factor that does.
 //
 // Areas in mm^2, strains tension positive, actions in analysis order [n, m_y, m_x].
 #pragma once
@@ -33,6 +36,9 @@ struct SizingOptions {
 // largest eps_ud of its bars' steels (0.045 without one).
 SizingOptions eurocode_sizing_options(const ConcreteSection& section);
 
+// When the iterations' areas leave a target uncarried, every zone is scaled by one
+// common factor: `per_zone` and `total` report the scaled areas, `iterations` still
+// counts the iterations (the scaling is not one).
 struct ZoneSizingResult {
     std::vector<std::pair<std::string, double>> per_zone;  // sized zones in the section's order
     double total = 0.0;
@@ -48,6 +54,8 @@ struct ZoneSizingTrace {
     std::vector<double> sensitivity_seconds;  // tangents, zone columns and rows
     std::vector<double> program_seconds;
     std::vector<LinearProgram> programs;
+    double check_seconds = 0.0;  // the final check of the targets and any scaling
+    double factor = 0.0;         // the common factor of the zones; 0 when none carries
 };
 
 // The caller's section is read only: bar areas are rewritten in a working copy.
