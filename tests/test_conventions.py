@@ -98,3 +98,43 @@ def test_unconfined_bar_carries_no_compression():
     plain = k.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], C30).section_forces(-0.001, 0.0, 0.0)[0]
     assert forces[False] == plain
     assert forces[True] - plain == pytest.approx(-0.001 * 200000.0 * 1000.0)
+
+
+def test_theta_of_the_curves_and_diagrams_is_that_of_ultimate_bending():
+    # Bottom steel only: theta = 0 compresses the top and puts the bars in tension,
+    # theta = pi compresses the bars' side and leaves the concrete's tension alone.
+    s = beam()
+    for theta in (0.0, math.pi):
+        m_rd = s.ultimate_bending(theta, 0.0).m_rd
+        assert s.moment_curvature(theta, 0.0).moment_ult == pytest.approx(m_rd, rel=1e-6)
+    assert s.moment_interaction(0.0, 120).capacity(0.0) == pytest.approx(s.ultimate_bending(0.0, 0.0).m_rd, rel=5e-3)
+    assert s.ultimate_bending(0.0, 0.0).m_rd > 10 * s.ultimate_bending(math.pi, 0.0).m_rd
+
+
+def test_crack_width_reads_its_action_about_the_origin():
+    near, far = beam(), beam(0.0, DY)
+    w_near = near.crack_width_section(0.0, -80e6, 0.0)
+    w_far = far.crack_width_section(0.0, -80e6, 0.0)  # n = 0: the same bending about any point
+    assert w_far.w_k == pytest.approx(w_near.w_k, rel=1e-9) and w_near.w_k > 0.0
+    n = 1e5  # a tension moves the moment by n * DY
+    assert far.crack_width_section(n, -80e6 + n * DY, 0.0).w_k == pytest.approx(
+        near.crack_width_section(n, -80e6, 0.0).w_k, rel=1e-9)
+
+
+def test_net_effort_frame_is_the_net_centroid():
+    s = beam()
+    s.add_tendon(150.0, 120.0, 300.0, k.StrandMaterial.eurocode(1640.0, 1860.0), duct_dia=80.0)
+    x0, y0, angle = s.geometric_frame()
+    assert y0 > 250.0 and angle == 0.0  # the duct below the centroid lifts the net centroid
+    deck = k.Sollicitation("t", frame="geometrique")
+    deck.add_action("G", n=1e5, m_x=-5e6, m_y=1e6, limit_state="elu", pre_weighted=True)
+    target = s.justify(deck).verdicts[0].target
+    assert target == pytest.approx((1e5, 1e6 + 1e5 * x0, -5e6 + 1e5 * y0))
+
+
+def test_geometry_rotates_in_degrees_counter_clockwise():
+    square = k.Geometry([[(0.0, 0.0), (2.0, 0.0), (2.0, 2.0), (0.0, 2.0)]])
+    x0, y0, x1, y1 = square.rotate(45.0).bounds
+    assert (x1 - x0, y1 - y0) == (pytest.approx(2.0 * math.sqrt(2.0)), pytest.approx(2.0 * math.sqrt(2.0)))
+    # A quarter turn about the origin takes (2, 0) to (0, 2): the square lands left of the y axis.
+    assert square.rotate(90.0, (0.0, 0.0)).bounds == pytest.approx((-2.0, 0.0, 0.0, 2.0), abs=1e-6)
