@@ -1,9 +1,6 @@
 """Capacity diagrams of a ConcreteSection: N-M and bounded-strain interaction, biaxial, moment-curvature."""
 
 import math
-import os
-import subprocess
-import sys
 
 import numpy as np
 import pytest
@@ -624,10 +621,6 @@ sys.stdout.write("|".join(a.hex() for a in (out[0].n.tobytes(), out[0].m.tobytes
 """
 
 
-def test_sweeps_give_the_same_bits_with_one_and_eight_workers():
-    runs = []
-    for workers in ("1", "8"):
-        env = dict(os.environ, OMP_NUM_THREADS=workers)
-        done = subprocess.run([sys.executable, "-c", SWEEPS], env=env, capture_output=True, text=True, check=True)
-        runs.append(done.stdout)
+def test_sweeps_give_the_same_bits_with_one_and_eight_workers(outputs_by_workers):
+    runs = outputs_by_workers(SWEEPS)
     assert runs[0] == runs[1] and len(runs[0]) > 1000

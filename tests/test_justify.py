@@ -6,10 +6,7 @@ block gives alpha = 0.80952, beta = 0.41597, so at n = 0: x = A_s f_yd / (alpha 
 and M_Rd = A_s f_yd (d - beta x) = 274.94 kNm."""
 
 import math
-import os
 import re
-import subprocess
-import sys
 import threading
 import time
 
@@ -562,10 +559,6 @@ for v in section.justify(deck, n_points=36).verdicts:
 """
 
 
-def test_verdicts_are_the_same_with_one_and_eight_workers():
-    runs = []
-    for workers in ("1", "8"):
-        env = dict(os.environ, OMP_NUM_THREADS=workers)
-        done = subprocess.run([sys.executable, "-c", VERDICTS], env=env, capture_output=True, text=True, check=True)
-        runs.append(done.stdout)
+def test_verdicts_are_the_same_with_one_and_eight_workers(outputs_by_workers):
+    runs = outputs_by_workers(VERDICTS)
     assert runs[0] == runs[1] and runs[0].count("\n") == 6
