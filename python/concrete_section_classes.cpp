@@ -377,7 +377,9 @@ const ClassDef concrete_section_class(
             "`m_y = integral sigma x`). The effective tension area, the effective reinforcement ratio and\n"
             "the cracked-section steel stress are all derived from the geometry. `kt` is the load-duration\n"
             "factor (0.4 long-term, 0.6 short-term) and `w_max` the crack-width limit (mm) that drives\n"
-            "`ok`; a zero, passing width is returned when no reinforcement is in tension."),
+            "`ok`; a zero, passing width is returned when no reinforcement is in tension. k2 follows\n"
+            "Eq. 7.13 from the cracked state's extreme strains (0.5 in bending, 1 in pure tension), and a\n"
+            "section wholly in tension takes its effective area at each face in tension."),
         method<"shear($self, v_ed, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, side=\"bottom\", m_ed=0.0, "
                "alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15)",
                section_shear>(

@@ -250,6 +250,17 @@ def test_crack_width_limit_by_leg_and_by_exposure(steel, limit_state, w_lim):
     assert v.ratio == pytest.approx(crack_ratio(section, limit_state, w_lim), rel=1e-12)
 
 
+def test_crack_test_of_a_tie():
+    """The justification's crack test takes the section method's width in tension too."""
+    tie = k.ConcreteSection([(-150, -200), (150, -200), (150, 200), (-150, 200)], C30)
+    tie.add_bar_array_dia([(-100, -150), (0, -150), (100, -150), (-100, 150), (0, 150), (100, 150)], 16.0, B500)
+    v = one(tie, "G", "els_qp", 3e5, 0.0, 0.0, crack=True)
+    w_k = tie.crack_width_section(3e5, 0.0, 0.0).w_k
+    assert w_k == pytest.approx(0.4079, abs=5e-5)
+    assert v.ratio == pytest.approx(w_k / 0.3, rel=1e-12)
+    assert v.justified is False
+
+
 @pytest.mark.parametrize("section, limit_state", [
     (prestressed_beam(), "els_char"),  # a section with tendons
     (beam(B500.with_fissure_max(frequent=0.01)), "els_char_non_fissure"),

@@ -129,11 +129,8 @@ Result<double> crack_width_under(const ConcreteSection& section, const std::arra
     Result<std::optional<CrackWidthInputs>> inputs = crack_width_inputs(section, target);
     if (!inputs.ok()) return std::move(inputs.error());
     if (!*inputs) return 0.0;
-    const CrackWidthInputs& in = **inputs;
     const double k1k2k4 = params.crack_k1 * params.crack_k2 * params.crack_k4;
-    return crack_width_from_inputs(in.sigma_s, in.cover, in.phi_eq, in.rho_p_eff, in.f_ct_eff, in.alpha_e, in.e_s,
-                                   params.kt, params.crack_k3, k1k2k4)
-        .w_k;
+    return section_crack_formula(**inputs, params.kt, params.crack_k3, k1k2k4).w_k;
 }
 
 // The quotient of a stress and its limit, taking part only under a usable limit.
