@@ -327,7 +327,8 @@ const ClassDef concrete_section_class(
                section_fatigue>(
             "Simplified fatigue check of the uncracked elastic state under `(n, m_x, m_y)`: tendon stress\n"
             "against the strand's service limit, concrete against its caps, bars against the first bar's\n"
-            "`fatigue_simplifie` cap. `prestress` may be omitted for a plain reinforced section (the\n"
+            "`fatigue_simplifie` cap. Where the uncracked concrete tension exceeds `f_ctm`, the bar and\n"
+            "tendon stresses are those of the cracked elastic state. `prestress` may be omitted for a plain reinforced section (the\n"
             "prestress leg is then vacuous). `direction` \"compression\" checks `sigma_c <= 0.6 f_ck`,\n"
             "\"traction\" the tensile fibre against `f_ct_limit`, \"tous\" both. `f_ct_limit` is `0.0` for\n"
             "the zero-tension rule, or None for the default `0.7 f_ctm` (the characteristic tensile\n"
