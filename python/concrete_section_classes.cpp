@@ -395,7 +395,9 @@ const ClassDef concrete_section_class(
                "reconciliation=None)",
                section_shear_prestressed>(
             "The shear check with the axial force of the tendons of `prestress` (a `PrestressState`)\n"
-            "added to the precompression. `reconciliation` is accepted and has no effect."),
+            "added to the precompression. The uncracked V_Rd,c (Eq. 6.4) applies when the elastic stress\n"
+            "at the `side` face, under the prestress and `m_ed` taken to tension that face, stays below\n"
+            "f_ctd. `reconciliation` is accepted and has no effect."),
         method<"principal_tensile($self, v_ed, n_ed=0.0)", section_principal_tensile>(
             "SLS / PSC principal-tensile-stress check at the centroid: `tau = V S / (I b_w)` with the\n"
             "narrowest web width, `sigma_1 = sqrt((sigma_cp/2)^2 + tau^2) - sigma_cp/2` against `0.7 f_ctm`."),
