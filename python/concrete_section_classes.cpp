@@ -298,7 +298,8 @@ const ClassDef concrete_section_class(
                concrete_section_justify_total_prestress>(
             "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
             "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
-            "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. Returns\n"
+            "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. The total\n"
+            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. Returns\n"
             "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
         method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
             "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"

@@ -493,6 +493,52 @@ def test_decomposition_does_not_depend_on_deck_or_options():
             expected.total, expected.isostatic, expected.hyperstatic)
 
 
+def l_section():
+    """An L drawn away from the origin, with two tendons: its principal axes turn by 0.4636 rad."""
+    section = k.ConcreteSection([(50, 80), (350, 80), (350, 180), (150, 180), (150, 480), (50, 480)], C30)
+    for x, y in ((100, 130), (300, 130), (100, 430)):
+        section.add_bar_dia(x, y, 20.0, B500)
+    section.add_tendon(100, 300, 300, STRAND)
+    section.add_tendon(250, 130, 300, STRAND)
+    return section
+
+
+def rectangle_with_tendon():
+    section = beam()
+    section.add_tendon(150.0, 150.0, 300.0, STRAND)
+    return section
+
+
+@pytest.mark.parametrize("make, tendons, hyperstatic, ratio", [
+    (l_section, 2, (0.0, -25e6, 0.0), 1.258),
+    (rectangle_with_tendon, 1, (-1e5, -25e6, 0.0), None),
+])
+@pytest.mark.parametrize("frame", ["section", "brut", "geometrique"])
+def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic, ratio, frame):
+    """The total action is about the origin: its hyperstatic part reaches the verdicts unmoved,
+    whatever frame the deck's own efforts are given in."""
+    section, st = make(), k.PrestressState.uniform(tendons, 1000.0, 1.0)
+    iso = section.prestress_isostatic_action(st)
+    total = tuple(i + h for i, h in zip(iso, hyperstatic))
+
+    def verdict_in(frame):
+        d = k.Sollicitation("deck", frame=frame)
+        d.add_action("G", limit_state="els_char", pre_weighted=True, label="G0")
+        result, decomposition = section.justify_total_prestress(d, st, total)
+        assert decomposition.hyperstatic == pytest.approx(hyperstatic, abs=1e-6)
+        (verdict,) = result.verdicts
+        return verdict
+
+    n, m_x, m_y = hyperstatic
+    verdict, at_origin = verdict_in(frame), verdict_in("section")
+    assert at_origin.target == pytest.approx((n, m_y, m_x), abs=1e-6)
+    assert verdict.target == pytest.approx(at_origin.target, abs=1e-6 * abs(m_x))
+    assert verdict.ratio == pytest.approx(at_origin.ratio, rel=1e-9)
+    if ratio is not None:
+        assert at_origin.ratio == pytest.approx(ratio, abs=5e-4)
+        assert verdict.justified is False
+
+
 @pytest.mark.parametrize("argument, value, error", [
     ("prestress", None, TypeError),
     ("total_prestress", [0.0, 0.0, 0.0], TypeError),

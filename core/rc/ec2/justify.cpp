@@ -175,6 +175,16 @@ Status judge_service(const Context& ctx, EffortVerdict& verdict) {
     return success();
 }
 
+// (n, m_x, m_y) about the origin to the deck's frame. A frame at the origin along the
+// section's axes keeps the effort as it is, infinite components included.
+std::array<double, 3> hyperstatic_in_deck_frame(const ConcreteSection& section, const EffortFrame& frame,
+                                                const std::array<double, 3>& hyper) {
+    const auto [x0, y0, theta] = resolve_effort_frame(frame, section);
+    if (x0 == 0.0 && y0 == 0.0 && theta == 0.0) return hyper;
+    const auto [n, m_y, m_x] = effort_in_frame(hyper[0], hyper[2], hyper[1], x0, y0, theta);
+    return {n, m_x, m_y};
+}
+
 }  // namespace
 
 Result<JustificationResult> justify_sollicitation(const ConcreteSection& section, const Sollicitation& deck,
@@ -219,14 +229,17 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
     Sollicitation with_hyper = deck;
     // A NaN component counts as non-zero: the justification then shows it.
     if (hyper[0] != 0.0 || hyper[1] != 0.0 || hyper[2] != 0.0) {
+        // The hyperstatic part is about the origin while the deck's efforts are in its
+        // frame: it enters the deck in that frame, which the justification moves back.
+        const std::array<double, 3> in_frame = hyperstatic_in_deck_frame(section, deck.frame, hyper);
         std::vector<std::pair<DesignSituation, LimitState>> groups;
         for (const SollicitationEffort& effort : deck.efforts) {
             const std::pair<DesignSituation, LimitState> group{effort.situation, effort.limit_state};
             if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
         }
         for (const auto& [situation, limit_state] : groups) {
-            with_hyper.efforts.push_back(SollicitationEffort{"P_hyper", hyper[0], hyper[1], hyper[2], 0.0, limit_state,
-                                                             ActionNature::P, true, situation});
+            with_hyper.efforts.push_back(SollicitationEffort{"P_hyper", in_frame[0], in_frame[1], in_frame[2], 0.0,
+                                                             limit_state, ActionNature::P, true, situation});
         }
     }
 
