@@ -256,14 +256,21 @@ const ClassDef concrete_section_class(
             "The net (`\"geometrique\"`) effort frame `(x0, y0, angle)`: the net-section (ducts\n"
             "deducted) centroid and the principal direction nearest the x axis (radians)."),
         method<"effort_to_analysis($self, n, mx, my, frame)", effort_to_analysis>(
-            "Transform an effort triple `[N, Mx, My]` expressed in the named `frame`\n"
+            "Transform an effort triple `(n, mx, my)` expressed in the named `frame`\n"
             "(\"brut\", \"geometrique\" or \"section\") into the analysis frame (moments about the\n"
-            "section coordinate origin)."),
+            "section coordinate origin). The triple is read and returned in the order `(n, m_y, m_x)` of\n"
+            "`StressState.actions`: `mx` is the moment with lever arm x (`integral sigma x`), `my` the one\n"
+            "with lever arm y (`integral sigma y`). `effort_to_analysis(100, 0, 0, \"brut\")` returns\n"
+            "`(100, 100 cx, 100 cy)`."),
         method<"ultimate_bending($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", ultimate_bending>(
             "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With `prestress`\n"
             "(a `PrestressState`) the tendons contribute; `reconciliation` is optional."),
         method<"moment_curvature($self, theta=0.0, n=0.0, steps=40, prestress=None, reconciliation=None)",
-               section_moment_curvature>("Moment-curvature at axial force `n` and NA orientation `theta`."),
+               section_moment_curvature>(
+            "Moment-curvature at axial force `n` and NA orientation `theta`. The curve's moments,\n"
+            "`moment_ult` and the `first_yield` marker are magnitudes about the section's origin (with\n"
+            "`n != 0`, a section drawn away from the origin starts above 0 at zero curvature); the\n"
+            "`cracking` marker is about the gross centroid, and there is none with `prestress`."),
         method<"moment_interaction($self, theta=0.0, n_points=30, prestress=None, reconciliation=None)",
                section_moment_interaction>("N-M interaction diagram for NA orientation `theta`."),
         method<"bounded_strain_interaction($self, theta=0.0, n_points=120)", section_bounded_strain_interaction>(
@@ -315,12 +322,14 @@ const ClassDef concrete_section_class(
                elastic_cracked_stress>(
             "Elastic cracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
             "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
-            "The concrete follows its linear service law without tension."),
+            "The concrete follows its linear service law without tension. The bars keep their design law,\n"
+            "capped at f_yd: beyond yield the state is no longer elastic."),
         method<"elastic_uncracked_stress($self, n, m_x, m_y, prestress=None, reconciliation=None, phi=0.0)",
                elastic_uncracked_stress>(
             "Elastic uncracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
             "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
-            "The concrete follows its linear service law and carries tension."),
+            "The concrete follows its linear service law and carries tension. The bars keep their design\n"
+            "law, capped at f_yd: beyond yield the state is no longer elastic."),
         method<"brittle_failure($self, prestress, reconciliation=None)", section_brittle_failure>(
             "Brittle-failure check (verdict + indicative A_s,min) for the prestress `state`."),
         method<"fatigue($self, n, m_x, m_y, prestress=None, direction=\"compression\", f_ct_limit=None, "
@@ -461,8 +470,10 @@ const ClassDef ultimate_result_class(
     });
 
 const FunctionDef transform_effort_function = function<"transform_effort(n, mx, my, x0, y0, angle)", transform>(
-    "Transform an effort triple `[N, Mx, My]` from a source frame (origin `(x0, y0)` in\n"
+    "Transform an effort triple `(n, mx, my)` from a source frame (origin `(x0, y0)` in\n"
     "section coordinates, axes rotated by `angle` radians) into the analysis frame (moments about\n"
-    "the section coordinate origin). Pairs with `brut_frame()` / `geometric_frame()`.");
+    "the section coordinate origin). Pairs with `brut_frame()` / `geometric_frame()`. The triple is\n"
+    "read and returned in the order `(n, m_y, m_x)` of `StressState.actions`: `mx` is the moment with\n"
+    "lever arm x (`integral sigma x`), `my` the one with lever arm y (`integral sigma y`).");
 
 }  // namespace korval::py
