@@ -9,7 +9,7 @@ namespace korval::py {
 
 namespace {
 
-PyResult<ShearVerdict> run_shear(const ConcreteSection& self, double v_ed, double prestress_force, double n_ed,
+PyResult<ShearVerdict> run_shear(const ConcreteSection& self, double v_ed, const ShearPrestress& prestress, double n_ed,
                                  double asw_s, double f_ywk, double alpha_deg, const std::string& side, double m_ed,
                                  double alpha_l, std::optional<double> b_w, std::optional<double> d,
                                  std::optional<double> a_sl, std::optional<double> z, double gamma_s) {
@@ -18,7 +18,7 @@ PyResult<ShearVerdict> run_shear(const ConcreteSection& self, double v_ed, doubl
     if (!input.ok()) return std::move(input.error());
     Ec2Params params = default_ec2_params;
     params.gamma_s = gamma_s;
-    Result<ShearVerdict> verdict = shear_check(self, params, *input, prestress_force);
+    Result<ShearVerdict> verdict = shear_check(self, params, *input, prestress);
     if (!verdict.ok()) return to_korval_error(std::move(verdict.error()));
     return std::move(*verdict);
 }
@@ -29,11 +29,11 @@ PyResult<ShearVerdict> section_shear(const ConcreteSection& self, Finite v_ed, F
                                      Positive f_ywk, double alpha_deg, std::string side, Finite m_ed,
                                      NonNegative alpha_l, std::optional<Positive> b_w, std::optional<Positive> d,
                                      std::optional<NonNegative> a_sl, std::optional<Positive> z, Positive gamma_s) {
-    return run_shear(self, v_ed, 0.0, n_ed, asw_s, f_ywk, alpha_deg, side, m_ed, alpha_l, b_w, d, a_sl, z,
-                     gamma_s);
+    return run_shear(self, v_ed, ShearPrestress{}, n_ed, asw_s, f_ywk, alpha_deg, side, m_ed, alpha_l, b_w, d, a_sl,
+                     z, gamma_s);
 }
 
-// The axial prestressing force does not depend on the reconciliation.
+// The isostatic prestress action does not depend on the reconciliation.
 PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, Finite v_ed,
                                                  const PrestressState& prestress, Finite n_ed, NonNegative asw_s,
                                                  Positive f_ywk, double alpha_deg, std::string side, Finite m_ed,
@@ -41,8 +41,8 @@ PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, Fi
                                                  std::optional<Positive> d, std::optional<NonNegative> a_sl,
                                                  std::optional<Positive> z, Positive gamma_s,
                                                  const Reconciliation*) {
-    return run_shear(self, v_ed, prestress_axial_force(self, prestress), n_ed, asw_s, f_ywk, alpha_deg, side, m_ed,
-                     alpha_l, b_w, d, a_sl, z, gamma_s);
+    return run_shear(self, v_ed, shear_prestress(self, prestress), n_ed, asw_s, f_ywk, alpha_deg, side, m_ed, alpha_l,
+                     b_w, d, a_sl, z, gamma_s);
 }
 
 Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& self, Finite v_ed, Finite n_ed) {

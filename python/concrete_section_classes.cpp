@@ -256,14 +256,21 @@ const ClassDef concrete_section_class(
             "The net (`\"geometrique\"`) effort frame `(x0, y0, angle)`: the net-section (ducts\n"
             "deducted) centroid and the principal direction nearest the x axis (radians)."),
         method<"effort_to_analysis($self, n, mx, my, frame)", effort_to_analysis>(
-            "Transform an effort triple `[N, Mx, My]` expressed in the named `frame`\n"
+            "Transform an effort triple `(n, mx, my)` expressed in the named `frame`\n"
             "(\"brut\", \"geometrique\" or \"section\") into the analysis frame (moments about the\n"
-            "section coordinate origin)."),
+            "section coordinate origin). The triple is read and returned in the order `(n, m_y, m_x)` of\n"
+            "`StressState.actions`: `mx` is the moment with lever arm x (`integral sigma x`), `my` the one\n"
+            "with lever arm y (`integral sigma y`). `effort_to_analysis(100, 0, 0, \"brut\")` returns\n"
+            "`(100, 100 cx, 100 cy)`."),
         method<"ultimate_bending($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", ultimate_bending>(
             "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With `prestress`\n"
             "(a `PrestressState`) the tendons contribute; `reconciliation` is optional."),
         method<"moment_curvature($self, theta=0.0, n=0.0, steps=40, prestress=None, reconciliation=None)",
-               section_moment_curvature>("Moment-curvature at axial force `n` and NA orientation `theta`."),
+               section_moment_curvature>(
+            "Moment-curvature at axial force `n` and NA orientation `theta`. The curve's moments,\n"
+            "`moment_ult` and the `first_yield` marker are magnitudes about the section's origin (with\n"
+            "`n != 0`, a section drawn away from the origin starts above 0 at zero curvature); the\n"
+            "`cracking` marker is about the gross centroid, and there is none with `prestress`."),
         method<"moment_interaction($self, theta=0.0, n_points=30, prestress=None, reconciliation=None)",
                section_moment_interaction>("N-M interaction diagram for NA orientation `theta`."),
         method<"bounded_strain_interaction($self, theta=0.0, n_points=120)", section_bounded_strain_interaction>(
@@ -298,7 +305,8 @@ const ClassDef concrete_section_class(
                concrete_section_justify_total_prestress>(
             "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
             "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
-            "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. Returns\n"
+            "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. The total\n"
+            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. Returns\n"
             "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
         method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
             "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
@@ -314,12 +322,14 @@ const ClassDef concrete_section_class(
                elastic_cracked_stress>(
             "Elastic cracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
             "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
-            "The concrete follows its linear service law without tension."),
+            "The concrete follows its linear service law without tension. The bars keep their design law,\n"
+            "capped at f_yd: beyond yield the state is no longer elastic."),
         method<"elastic_uncracked_stress($self, n, m_x, m_y, prestress=None, reconciliation=None, phi=0.0)",
                elastic_uncracked_stress>(
             "Elastic uncracked-section stress under `(n, m_x, m_y)`. For a prestressed section,\n"
             "`reconciliation` and `phi` select the long-term effective modulus (`phi = 0`: instantaneous).\n"
-            "The concrete follows its linear service law and carries tension."),
+            "The concrete follows its linear service law and carries tension. The bars keep their design\n"
+            "law, capped at f_yd: beyond yield the state is no longer elastic."),
         method<"brittle_failure($self, prestress, reconciliation=None)", section_brittle_failure>(
             "Brittle-failure check (verdict + indicative A_s,min) for the prestress `state`."),
         method<"fatigue($self, n, m_x, m_y, prestress=None, direction=\"compression\", f_ct_limit=None, "
@@ -327,7 +337,8 @@ const ClassDef concrete_section_class(
                section_fatigue>(
             "Simplified fatigue check of the uncracked elastic state under `(n, m_x, m_y)`: tendon stress\n"
             "against the strand's service limit, concrete against its caps, bars against the first bar's\n"
-            "`fatigue_simplifie` cap. `prestress` may be omitted for a plain reinforced section (the\n"
+            "`fatigue_simplifie` cap. Where the uncracked concrete tension exceeds `f_ctm`, the bar and\n"
+            "tendon stresses are those of the cracked elastic state. `prestress` may be omitted for a plain reinforced section (the\n"
             "prestress leg is then vacuous). `direction` \"compression\" checks `sigma_c <= 0.6 f_ck`,\n"
             "\"traction\" the tensile fibre against `f_ct_limit`, \"tous\" both. `f_ct_limit` is `0.0` for\n"
             "the zero-tension rule, or None for the default `0.7 f_ctm` (the characteristic tensile\n"
@@ -377,7 +388,9 @@ const ClassDef concrete_section_class(
             "`m_y = integral sigma x`). The effective tension area, the effective reinforcement ratio and\n"
             "the cracked-section steel stress are all derived from the geometry. `kt` is the load-duration\n"
             "factor (0.4 long-term, 0.6 short-term) and `w_max` the crack-width limit (mm) that drives\n"
-            "`ok`; a zero, passing width is returned when no reinforcement is in tension."),
+            "`ok`; a zero, passing width is returned when no reinforcement is in tension. k2 follows\n"
+            "Eq. 7.13 from the cracked state's extreme strains (0.5 in bending, 1 in pure tension), and a\n"
+            "section wholly in tension takes its effective area at each face in tension."),
         method<"shear($self, v_ed, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, side=\"bottom\", m_ed=0.0, "
                "alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15)",
                section_shear>(
@@ -392,7 +405,9 @@ const ClassDef concrete_section_class(
                "reconciliation=None)",
                section_shear_prestressed>(
             "The shear check with the axial force of the tendons of `prestress` (a `PrestressState`)\n"
-            "added to the precompression. `reconciliation` is accepted and has no effect."),
+            "added to the precompression. The uncracked V_Rd,c (Eq. 6.4) applies when the elastic stress\n"
+            "at the `side` face, under the prestress and `m_ed` taken to tension that face, stays below\n"
+            "f_ctd. `reconciliation` is accepted and has no effect."),
         method<"principal_tensile($self, v_ed, n_ed=0.0)", section_principal_tensile>(
             "SLS / PSC principal-tensile-stress check at the centroid: `tau = V S / (I b_w)` with the\n"
             "narrowest web width, `sigma_1 = sqrt((sigma_cp/2)^2 + tau^2) - sigma_cp/2` against `0.7 f_ctm`."),
@@ -455,8 +470,10 @@ const ClassDef ultimate_result_class(
     });
 
 const FunctionDef transform_effort_function = function<"transform_effort(n, mx, my, x0, y0, angle)", transform>(
-    "Transform an effort triple `[N, Mx, My]` from a source frame (origin `(x0, y0)` in\n"
+    "Transform an effort triple `(n, mx, my)` from a source frame (origin `(x0, y0)` in\n"
     "section coordinates, axes rotated by `angle` radians) into the analysis frame (moments about\n"
-    "the section coordinate origin). Pairs with `brut_frame()` / `geometric_frame()`.");
+    "the section coordinate origin). Pairs with `brut_frame()` / `geometric_frame()`. The triple is\n"
+    "read and returned in the order `(n, m_y, m_x)` of `StressState.actions`: `mx` is the moment with\n"
+    "lever arm x (`integral sigma x`), `my` the one with lever arm y (`integral sigma y`).");
 
 }  // namespace korval::py

@@ -189,7 +189,9 @@ CrackWidth crack_width_direct(double sigma_s, double cover, double bar_dia, doub
 const ClassDef sollicitation_class(
     "Sollicitation",
     "An action deck: named section efforts, each with its nature (G, P, Q), design situation and limit\n"
-    "state, and overrides of the partial factors. `combine` gives the weighted combinations.",
+    "state, and overrides of the partial factors. `combine` gives the weighted combinations. A\n"
+    "combination holds at most one G, one P and one Q: two G efforts of one group are alternatives,\n"
+    "never added, so give the total permanent action as one G.",
     class_layout<Sollicitation>(),
     {
         constructor<Sollicitation, "Sollicitation(name, section=None, frame=\"brut\")", make_sollicitation>(),
@@ -199,13 +201,15 @@ const ClassDef sollicitation_class(
             "Append one effort: `nature` G / P / Q, the effort `(n, m_x, m_y)` with `m_x = integral sigma y`\n"
             "and `m_y = integral sigma x`, its design situation and limit state. `rho` is the overstress\n"
             "participation a P effort passes to its combinations; a `pre_weighted` effort is already\n"
-            "factored. An empty `label` shows as the nature's letter."),
+            "factored. An empty `label` shows as the nature's letter. Efforts of one nature in one group\n"
+            "are alternatives, never added: give the total permanent action as one G."),
         method<"set_ponderation($self, limit_state, nature, favorable, defavorable)", set_ponderation>(
             "Override the partial factors of one (limit state, nature); a later call with the same key\n"
             "replaces the earlier one. A Q effort only takes `defavorable`; 0 leaves it out."),
         method<"combine($self)", combine>(
             "The weighted combinations, grouped by (situation, limit state) in first-met order: each G\n"
-            "variant, with each P variant when the group has prestress, alone and then with each Q."),
+            "variant, with each P variant when the group has prestress, alone and then with each Q. A\n"
+            "combination holds at most one G, one P and one Q effort; two G efforts are never added."),
         method<"sizing_targets($self)", sizing_targets>("The combinations as `SizingTarget`s, in the same order."),
         getter<deck_name>("name"),
         getter<deck_section>("section"),

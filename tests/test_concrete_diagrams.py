@@ -568,7 +568,8 @@ def test_signatures_and_docstrings():
         "Signed utilization along the moment-resultant ray `r = |M| / |M_edge|` (< 1 justified).")
     assert k.BiaxialDiagram.utilization_fixed.__text_signature__ == '($self, m_x, m_y, fixed="n")'
     assert k.ConcreteSection.biaxial.__text_signature__ == "($self, n, n_points=48, prestress=None, reconciliation=None)"
-    assert k.ConcreteSection.moment_curvature.__doc__ == "Moment-curvature at axial force `n` and NA orientation `theta`."
+    assert k.ConcreteSection.moment_curvature.__doc__.startswith(
+        "Moment-curvature at axial force `n` and NA orientation `theta`. ")
     assert k.ConcreteSection.moment_interaction.__doc__ == "N-M interaction diagram for NA orientation `theta`."
     assert k.MomentCurvature.cracking.__doc__.startswith("Cracking marker `(kappa_cr, M_cr)` or `None`")
     assert [name for name in vars(k.MomentCurvature) if not name.startswith("_")] == [

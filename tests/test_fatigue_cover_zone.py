@@ -43,7 +43,8 @@ def test_fatigue_of_a_reinforced_section():
     state = s.elastic_uncracked_stress(*SAG)
     assert v.sigma_c == pytest.approx(-state.concrete_stress_min, rel=1e-15)
     assert v.sigma_ct == pytest.approx(state.concrete_stress_max, rel=1e-15)
-    assert v.sigma_s == max(abs(row[3]) for row in state.bars)
+    # 3.6 MPa of uncracked tension is over f_ctm: the bars are read on the cracked section.
+    assert v.sigma_s == max(abs(row[3]) for row in s.elastic_cracked_stress(*SAG).bars)
     assert (v.sigma_p, v.sigma_p_limit) == (0.0, 0.0)  # no tendons: the leg passes
     assert v.sigma_c_limit == 18.0
     assert v.sigma_ct_limit == pytest.approx(0.7 * C30.f_ctm, rel=1e-15)
@@ -90,6 +91,43 @@ def test_fatigue_with_tendons():
     s.add_tendon(150.0, 450.0, 100.0, STRAND.with_sls_stress_limit(900.0))
     assert s.fatigue(*SAG, prestress=state).sigma_p_limit == 900.0
     assert not s.fatigue(*SAG, prestress=state).ok
+
+
+def deep_beam():
+    """300 x 600 centred on the origin, 3 phi 20 near the bottom under the simplified 300 MPa cap."""
+    s = k.ConcreteSection([(-150.0, -300.0), (150.0, -300.0), (150.0, 300.0), (-150.0, 300.0)], C30)
+    s.add_bar_array_dia([(-100.0, -250.0), (0.0, -250.0), (100.0, -250.0)], 20.0, B500.with_fatigue_simplifie(300))
+    return s
+
+
+@pytest.mark.parametrize("m_x, cracked", [(-200e6, True), (-20e6, False)])
+def test_fatigue_reads_the_bars_cracked_beyond_f_ctm(m_x, cracked):
+    """Concrete torn beyond f_ctm leaves the bars to the cracked section; the concrete legs stay
+    those of the uncracked state."""
+    s = deep_beam()
+    v = s.fatigue(0.0, m_x, 0.0)
+    uncracked = s.elastic_uncracked_stress(0.0, m_x, 0.0)
+    assert (uncracked.concrete_stress_max > C30.f_ctm) is cracked
+    bars = (s.elastic_cracked_stress(0.0, m_x, 0.0) if cracked else uncracked).bars
+    assert v.sigma_s == max(abs(row[3]) for row in bars)
+    assert (v.sigma_c, v.sigma_ct) == (-uncracked.concrete_stress_min, uncracked.concrete_stress_max)
+    assert v.ok is not cracked
+
+
+def test_fatigue_of_a_cracked_beam_fails_its_cap():
+    v = deep_beam().fatigue(0.0, -200e6, 0.0)
+    assert v.sigma_s == pytest.approx(418.06, abs=5e-3)  # 51.3 MPa on the uncracked section
+    assert v.sigma_s_limit == 300.0 and v.ok is False
+
+
+def test_fatigue_reads_the_tendons_cracked_beyond_f_ctm():
+    s, state = prestressed()
+    sagging = (0.0, -400e6, 0.0)  # past the decompression and f_ctm at the bottom
+    assert s.elastic_uncracked_stress(*sagging, prestress=state, phi=1.0).concrete_stress_max > C30.f_ctm
+    cracked = s.elastic_cracked_stress(*sagging, prestress=state, phi=1.0)
+    v = s.fatigue(*sagging, prestress=state, phi=1.0)
+    assert v.sigma_p == max(abs(row[3]) for row in cracked.tendons)
+    assert v.sigma_s == max(abs(row[3]) for row in cracked.bars)
 
 
 def test_fatigue_long_term_modulus_only_with_prestress():

@@ -250,6 +250,17 @@ def test_crack_width_limit_by_leg_and_by_exposure(steel, limit_state, w_lim):
     assert v.ratio == pytest.approx(crack_ratio(section, limit_state, w_lim), rel=1e-12)
 
 
+def test_crack_test_of_a_tie():
+    """The justification's crack test takes the section method's width in tension too."""
+    tie = k.ConcreteSection([(-150, -200), (150, -200), (150, 200), (-150, 200)], C30)
+    tie.add_bar_array_dia([(-100, -150), (0, -150), (100, -150), (-100, 150), (0, 150), (100, 150)], 16.0, B500)
+    v = one(tie, "G", "els_qp", 3e5, 0.0, 0.0, crack=True)
+    w_k = tie.crack_width_section(3e5, 0.0, 0.0).w_k
+    assert w_k == pytest.approx(0.4079, abs=5e-5)
+    assert v.ratio == pytest.approx(w_k / 0.3, rel=1e-12)
+    assert v.justified is False
+
+
 @pytest.mark.parametrize("section, limit_state", [
     (prestressed_beam(), "els_char"),  # a section with tendons
     (beam(B500.with_fissure_max(frequent=0.01)), "els_char_non_fissure"),
@@ -480,6 +491,52 @@ def test_decomposition_does_not_depend_on_deck_or_options():
         _, decomposition = section.justify_total_prestress(d, st, total, **options)
         assert (decomposition.total, decomposition.isostatic, decomposition.hyperstatic) == (
             expected.total, expected.isostatic, expected.hyperstatic)
+
+
+def l_section():
+    """An L drawn away from the origin, with two tendons: its principal axes turn by 0.4636 rad."""
+    section = k.ConcreteSection([(50, 80), (350, 80), (350, 180), (150, 180), (150, 480), (50, 480)], C30)
+    for x, y in ((100, 130), (300, 130), (100, 430)):
+        section.add_bar_dia(x, y, 20.0, B500)
+    section.add_tendon(100, 300, 300, STRAND)
+    section.add_tendon(250, 130, 300, STRAND)
+    return section
+
+
+def rectangle_with_tendon():
+    section = beam()
+    section.add_tendon(150.0, 150.0, 300.0, STRAND)
+    return section
+
+
+@pytest.mark.parametrize("make, tendons, hyperstatic, ratio", [
+    (l_section, 2, (0.0, -25e6, 0.0), 1.258),
+    (rectangle_with_tendon, 1, (-1e5, -25e6, 0.0), None),
+])
+@pytest.mark.parametrize("frame", ["section", "brut", "geometrique"])
+def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic, ratio, frame):
+    """The total action is about the origin: its hyperstatic part reaches the verdicts unmoved,
+    whatever frame the deck's own efforts are given in."""
+    section, st = make(), k.PrestressState.uniform(tendons, 1000.0, 1.0)
+    iso = section.prestress_isostatic_action(st)
+    total = tuple(i + h for i, h in zip(iso, hyperstatic))
+
+    def verdict_in(frame):
+        d = k.Sollicitation("deck", frame=frame)
+        d.add_action("G", limit_state="els_char", pre_weighted=True, label="G0")
+        result, decomposition = section.justify_total_prestress(d, st, total)
+        assert decomposition.hyperstatic == pytest.approx(hyperstatic, abs=1e-6)
+        (verdict,) = result.verdicts
+        return verdict
+
+    n, m_x, m_y = hyperstatic
+    verdict, at_origin = verdict_in(frame), verdict_in("section")
+    assert at_origin.target == pytest.approx((n, m_y, m_x), abs=1e-6)
+    assert verdict.target == pytest.approx(at_origin.target, abs=1e-6 * abs(m_x))
+    assert verdict.ratio == pytest.approx(at_origin.ratio, rel=1e-9)
+    if ratio is not None:
+        assert at_origin.ratio == pytest.approx(ratio, abs=5e-4)
+        assert verdict.justified is False
 
 
 @pytest.mark.parametrize("argument, value, error", [

@@ -87,6 +87,47 @@ def test_crack_width_of_the_stated_beam():
     assert beam().crack_width_section(0.0, M_SAG, 0.0, kt=0.6).w_k < width.w_k
 
 
+# --- A section wholly in tension
+
+
+def tie():
+    """300 x 400 tie, 3 phi 16 at 50 mm from each face: h - d = 50 at both faces."""
+    section = k.ConcreteSection([(-150, -200), (150, -200), (150, 200), (-150, 200)], C30)
+    section.add_bar_array_dia([(-100, -150), (0, -150), (100, -150), (-100, 150), (0, 150), (100, 150)], 16.0,
+                              B500)
+    return section
+
+
+def tie_width_by_hand(n, m_x):
+    """EN 1992 7.3.4 for a tie: h_c,ef = min(2.5 x 50, 400 / 2) = 125 at each face, c = 50 - 8, and
+    k2 = (eps1 + eps2) / (2 eps1) (Eq. 7.13) from the cracked plane at the corners."""
+    state = tie().elastic_cracked_stress(n, m_x, 0.0)
+    eps0, chi_x, chi_y = state.plane
+    strains = [eps0 + chi_x * x + chi_y * y for x in (-150, 150) for y in (-200, 200)]
+    eps1, eps2 = max(strains), min(strains)
+    assert eps2 > 0.0  # every fibre in tension
+    rho = 6 * math.pi * 64.0 / (2 * 300.0 * 125.0)
+    sigma_s = max(row[3] for row in state.bars)
+    s_r_max = 3.4 * 42.0 + 0.8 * (eps1 + eps2) / (2 * eps1) * 0.425 * 16.0 / rho
+    alpha_e = B500.e_s / C30.e_cm
+    eps_diff = max((sigma_s - 0.4 * C30.f_ctm / rho * (1 + alpha_e * rho)) / B500.e_s, 0.6 * sigma_s / B500.e_s)
+    return s_r_max, eps_diff, s_r_max * eps_diff
+
+
+@pytest.mark.parametrize("n, m_x", [(3e5, 0.0), (3e5, 1e7), (3e5, -2.5e7), (1e5, 1e7)])
+def test_crack_width_of_a_tie_by_hand(n, m_x):
+    width = tie().crack_width_section(n, m_x, 0.0)
+    assert (width.s_r_max, width.eps_diff, width.w_k) == pytest.approx(tie_width_by_hand(n, m_x), rel=1e-9)
+
+
+def test_crack_width_of_a_tie_in_pure_tension():
+    """k2 = 1 and both faces' strips: s_r,max 481 mm, not the 278 mm of a face in bending."""
+    width = tie().crack_width_section(3e5, 0.0, 0.0)
+    assert width.s_r_max == pytest.approx(481.0, abs=0.05)
+    assert width.w_k == pytest.approx(0.4079, abs=5e-5)
+    assert width.ok is False
+
+
 # --- Limits by combination, material overrides and section type
 
 

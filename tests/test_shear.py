@@ -245,6 +245,66 @@ def test_prestressed_shear():
     assert stressed.v_rd_c_uncracked > 0.0
 
 
+C40 = k.ConcreteMaterial.eurocode(40.0)  # f_ctd 0.7 x 3.5085 / 1.5
+
+
+def t_beam():
+    """A T beam with two tendons low in its web: their eccentricity tensions the top flange."""
+    section = k.ConcreteSection([(0, 0), (400, 0), (400, 1000), (950, 1000), (950, 1200), (-550, 1200),
+                                 (-550, 1000), (0, 1000)], C40)
+    section.add_tendon_array([(120, 150), (280, 150)], 1400, STRAND, duct_dia=90.0)
+    return section
+
+
+T_STATE = k.PrestressState.uniform(2, 1100.0, 1.0)
+
+
+def face_stress_by_hand(section, state, m_ed, side):
+    """The gross section's elastic stress at the checked face (tension positive) under the
+    tendons' isostatic action and abs(m_ed) tensioning that face."""
+    area, _, cy, i_xx, _, _ = section.gross_properties()
+    p, p_y, _ = section.prestress_isostatic_action(state)
+    y_face = 1200.0 if side == "top" else 0.0
+    return -p / area - (p_y - p * cy) * (y_face - cy) / i_xx + abs(m_ed) * abs(y_face - cy) / i_xx
+
+
+@pytest.mark.parametrize("m_ed, side, uncracked", [
+    (1e9, "top", False),      # the prestress moment adds to M_Ed at the top: 8.4 MPa
+    (-1e9, "bottom", True),   # the prestress compresses the bottom: -10.4 MPa
+    (0.0, "top", False),      # the prestress alone tensions the top beyond f_ctd
+    (0.0, "bottom", True),
+    (3e9, "bottom", False),
+])
+def test_prestressed_shear_cracks_from_the_face_stress(m_ed, side, uncracked):
+    section = t_beam()
+    v = section.shear_prestressed(8e5, T_STATE, m_ed=m_ed, side=side)
+    f_ctd = 0.7 * C40.f_ctm / 1.5
+    assert (face_stress_by_hand(section, T_STATE, m_ed, side) < f_ctd) is uncracked
+    assert (v.v_rd_c_uncracked > 0.0) is uncracked
+    assert v.v_rd_c == max(v.v_rd_c_cracked, v.v_rd_c_uncracked)
+
+
+@pytest.mark.parametrize("m_ed, side, v_rd_c, ok", [
+    (1e9, "top", 448.7e3, False),
+    (-1e9, "bottom", 1053.6e3, True),
+])
+def test_prestressed_t_beam_figures(m_ed, side, v_rd_c, ok):
+    v = t_beam().shear_prestressed(8e5, T_STATE, m_ed=m_ed, side=side)
+    assert v.v_rd_c == pytest.approx(v_rd_c, abs=0.05e3)
+    assert v.links_required is not ok and v.ok is ok
+
+
+@pytest.mark.parametrize("m_ed", [0.0, 50e6, 100e6, 150e6, -150e6, 400e6])
+@pytest.mark.parametrize("side", ["bottom", "top"])
+def test_tendons_at_the_centroid_act_as_their_axial_force(m_ed, side):
+    section = beam()
+    section.add_tendon(150.0, 250.0, 1000.0, STRAND)  # the gross centroid's height
+    state = k.PrestressState.uniform(1, 500.0, 1.0)
+    p = section.prestress_isostatic_action(state)[0]
+    assert attributes(section.shear_prestressed(100e3, state, m_ed=m_ed, side=side), SHEAR_FIELDS) == attributes(
+        section.shear(100e3, n_ed=-p, m_ed=m_ed, side=side), SHEAR_FIELDS)
+
+
 def test_strand_law_force_follows_the_bisection():
     real = k.StrandMaterial.eurocode(1640.0, 1860.0, law="real")
     section = beam()

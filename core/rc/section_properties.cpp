@@ -117,4 +117,10 @@ std::array<double, 3> transform_effort(double n, double m1, double m2, double x0
     return {n, c * m1 - s * m2 + n * x0, s * m1 + c * m2 + n * y0};
 }
 
+std::array<double, 3> effort_in_frame(double n, double m1, double m2, double x0, double y0, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double about_x = m1 - n * x0, about_y = m2 - n * y0;
+    return {n, c * about_x + s * about_y, c * about_y - s * about_x};
+}
+
 }  // namespace korval

@@ -52,4 +52,8 @@ std::array<double, 3> resolve_effort_frame(const EffortFrame& frame, const Concr
 // component is the moment with lever arm x, the third the one with lever arm y.
 std::array<double, 3> transform_effort(double n, double m1, double m2, double x0, double y0, double angle);
 
+// The inverse: (n, m1, m2) given in the analysis frame to the frame (x0, y0, angle),
+// so that transform_effort brings it back.
+std::array<double, 3> effort_in_frame(double n, double m1, double m2, double x0, double y0, double angle);
+
 }  // namespace korval

@@ -27,14 +27,21 @@ struct CrackWidthInputs {
     double alpha_e = 0.0;    // E_s / E_cm
     double f_ct_eff = 0.0;   // f_ctm of the base concrete
     double e_s = 0.0;        // E_s of the first tensile bar
+    double k2 = 0.5;         // Eq. 7.13 from the cracked state: 0.5 in bending, 1 in pure tension
 };
+
+// k2 of a section with a fibre that is not in tension.
+inline constexpr double bending_crack_k2 = 0.5;
 
 // The inputs under the cracked elastic state of `action` ([n, m_y, m_x]), or none
 // when no bar is in tension, the tensile area is not positive or the effective
-// tension area is empty. The tension face is the bottom when the tensile bars'
-// centroid lies below the gross centroid, else the top; h_c,ef is
-// min(2.5 (h - d), h / 2), without the (h - x) / 3 bound. Fails when the state
-// finds no equilibrium or the outline is degenerate.
+// tension area is empty. In bending the tension face is the bottom when the tensile
+// bars' centroid lies below the gross centroid, else the top. When the whole outline
+// is in tension, A_c,eff gathers the strip of each face that has tensile bars on its
+// side of the centroid, and h_c,ef and d are the larger of the two faces'. At a face,
+// h_c,ef is min(2.5 (h - d), h / 2), without the (h - x) / 3 bound. k2 takes the
+// outline's extreme strains. Fails when the state finds no equilibrium or the outline
+// is degenerate.
 Result<std::optional<CrackWidthInputs>> crack_width_inputs(const ConcreteSection& section,
                                                            std::array<double, 3> action);
 
@@ -48,14 +55,19 @@ struct CrackFormulaResult {
 inline constexpr double standard_crack_k3 = 3.4;
 inline constexpr double standard_crack_k1k2k4 = 0.17;
 // The justification takes k1 k2 k4 as a product of its set; the default set gives
-// the same double, so both roads agree to the bit.
+// the same double, so both roads agree to the bit. Both are products in bending.
 static_assert(default_ec2_params.crack_k1 * default_ec2_params.crack_k2 * default_ec2_params.crack_k4 ==
               standard_crack_k1k2k4);
+static_assert(default_ec2_params.crack_k2 == bending_crack_k2);
 
 // Eq. 7.11, 7.9 and 7.8 in turn; phi_eq the equivalent bar diameter.
 CrackFormulaResult crack_width_from_inputs(double sigma_s, double cover, double phi_eq, double rho_p_eff,
                                            double f_ct_eff, double alpha_e, double e_s, double kt, double k3,
                                            double k1k2k4);
+
+// The formula over a section's inputs. `k1k2k4` is the product in bending; the
+// inputs' own k2 scales it (by 1 exactly in bending).
+CrackFormulaResult section_crack_formula(const CrackWidthInputs& in, double kt, double k3, double k1k2k4);
 
 struct CrackWidth {
     double s_r_max = 0.0;

@@ -19,7 +19,7 @@ struct Ec2Params {
     double k_sls_freq;     // the same, frequent
     double k_sls_steel;    // steel tension limit / f_yk
     double crack_k1;       // bond coefficient of s_r,max (EN 1992 7.3.4)
-    double crack_k2;       // strain-distribution coefficient of s_r,max
+    double crack_k2;       // strain-distribution coefficient of s_r,max in bending (Eq. 7.13 scales it)
     double crack_k3;       // cover coefficient of s_r,max
     double crack_k4;       // bar coefficient of s_r,max
     double kt;             // load-duration factor of eps_sm - eps_cm

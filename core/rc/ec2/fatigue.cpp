@@ -27,25 +27,40 @@ double smallest_tendon_limit(const ConcreteSection& section) {
     return std::isinf(smallest) ? 0.0 : smallest;
 }
 
+// The elastic state of the check, uncracked or cracked, with the tendons when a
+// prestress state is given.
+Result<StressState> fatigue_state(const ConcreteSection& section, std::array<double, 3> actions,
+                                  const PrestressState* prestress, const Reconciliation& reconciliation, double phi,
+                                  bool cracked) {
+    if (prestress == nullptr) {
+        return cracked ? elastic_cracked_state(section, actions) : elastic_uncracked_state(section, actions);
+    }
+    return cracked ? elastic_cracked_state_prestressed(section, actions, *prestress, reconciliation, phi)
+                   : elastic_uncracked_state_prestressed(section, actions, *prestress, reconciliation, phi);
+}
+
 }  // namespace
 
 Result<FatigueVerdict> check_fatigue(const ConcreteSection& section, std::array<double, 3> actions,
                                      const PrestressState* prestress, const Reconciliation& reconciliation,
                                      double phi, FatigueDirection direction, std::optional<double> tension_limit) {
-    Result<StressState> state =
-        prestress != nullptr
-            ? elastic_uncracked_state_prestressed(section, actions, *prestress, reconciliation, phi)
-            : elastic_uncracked_state(section, actions);
+    Result<StressState> state = fatigue_state(section, actions, prestress, reconciliation, phi, false);
     if (!state.ok()) return std::move(state.error());
     const ConcreteMaterial& concrete = section.concrete;
 
     FatigueVerdict v;
-    v.sigma_p = largest_absolute_stress(state->tendons);
-    v.sigma_p_limit = smallest_tendon_limit(section);
     v.sigma_c = std::fmax(0.0, -state->concrete_stress_min);
     v.sigma_c_limit = 0.6 * concrete.f_ck;
     v.sigma_ct = std::fmax(0.0, state->concrete_stress_max);
     v.sigma_ct_limit = tension_limit.value_or(0.7 * concrete.f_ctm);
+    // Concrete torn beyond f_ctm leaves the steel to carry the tension: the bars and
+    // tendons are then read on the cracked section (EN 1992-1-1 6.8).
+    if (state->concrete_stress_max > concrete.f_ctm) {
+        state = fatigue_state(section, actions, prestress, reconciliation, phi, true);
+        if (!state.ok()) return std::move(state.error());
+    }
+    v.sigma_p = largest_absolute_stress(state->tendons);
+    v.sigma_p_limit = smallest_tendon_limit(section);
     v.sigma_s = largest_absolute_stress(state->bars);
     // The first bar's steel stands for every bar.
     v.sigma_s_limit = !section.bars.empty() && section.bars.front().steel.fatigue_simplifie

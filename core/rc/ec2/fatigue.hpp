@@ -1,6 +1,7 @@
 // The simplified fatigue check: the stresses of the uncracked elastic state under
 // one set of service actions against fixed caps (tendons, concrete compression
-// and tension, bars).
+// and tension, bars). Where that state's concrete tension exceeds f_ctm, the bar
+// and tendon stresses come from the cracked elastic state instead.
 //
 // Stresses in MPa, compressions reported as positive magnitudes; actions in the
 // analysis order [n, m_y, m_x].
@@ -16,13 +17,13 @@
 namespace korval {
 
 struct FatigueVerdict {
-    double sigma_p = 0.0;        // largest absolute tendon stress
+    double sigma_p = 0.0;        // largest absolute tendon stress (cracked state beyond f_ctm)
     double sigma_p_limit = 0.0;  // smallest tendon service limit; 0 without tendons
     double sigma_c = 0.0;        // peak concrete compression
     double sigma_c_limit = 0.0;  // 0.6 f_ck
     double sigma_ct = 0.0;       // peak concrete tension
     double sigma_ct_limit = 0.0;
-    double sigma_s = 0.0;        // largest absolute bar stress
+    double sigma_s = 0.0;        // largest absolute bar stress (cracked state beyond f_ctm)
     double sigma_s_limit = 0.0;  // the first bar's cap; +inf when none
     bool ok = false;
 };

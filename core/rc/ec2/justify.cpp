@@ -129,11 +129,8 @@ Result<double> crack_width_under(const ConcreteSection& section, const std::arra
     Result<std::optional<CrackWidthInputs>> inputs = crack_width_inputs(section, target);
     if (!inputs.ok()) return std::move(inputs.error());
     if (!*inputs) return 0.0;
-    const CrackWidthInputs& in = **inputs;
     const double k1k2k4 = params.crack_k1 * params.crack_k2 * params.crack_k4;
-    return crack_width_from_inputs(in.sigma_s, in.cover, in.phi_eq, in.rho_p_eff, in.f_ct_eff, in.alpha_e, in.e_s,
-                                   params.kt, params.crack_k3, k1k2k4)
-        .w_k;
+    return section_crack_formula(**inputs, params.kt, params.crack_k3, k1k2k4).w_k;
 }
 
 // The quotient of a stress and its limit, taking part only under a usable limit.
@@ -176,6 +173,16 @@ Status judge_service(const Context& ctx, EffortVerdict& verdict) {
         verdict.delta_m = -moment;
     }
     return success();
+}
+
+// (n, m_x, m_y) about the origin to the deck's frame. A frame at the origin along the
+// section's axes keeps the effort as it is, infinite components included.
+std::array<double, 3> hyperstatic_in_deck_frame(const ConcreteSection& section, const EffortFrame& frame,
+                                                const std::array<double, 3>& hyper) {
+    const auto [x0, y0, theta] = resolve_effort_frame(frame, section);
+    if (x0 == 0.0 && y0 == 0.0 && theta == 0.0) return hyper;
+    const auto [n, m_y, m_x] = effort_in_frame(hyper[0], hyper[2], hyper[1], x0, y0, theta);
+    return {n, m_x, m_y};
 }
 
 }  // namespace
@@ -222,14 +229,17 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
     Sollicitation with_hyper = deck;
     // A NaN component counts as non-zero: the justification then shows it.
     if (hyper[0] != 0.0 || hyper[1] != 0.0 || hyper[2] != 0.0) {
+        // The hyperstatic part is about the origin while the deck's efforts are in its
+        // frame: it enters the deck in that frame, which the justification moves back.
+        const std::array<double, 3> in_frame = hyperstatic_in_deck_frame(section, deck.frame, hyper);
         std::vector<std::pair<DesignSituation, LimitState>> groups;
         for (const SollicitationEffort& effort : deck.efforts) {
             const std::pair<DesignSituation, LimitState> group{effort.situation, effort.limit_state};
             if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
         }
         for (const auto& [situation, limit_state] : groups) {
-            with_hyper.efforts.push_back(SollicitationEffort{"P_hyper", hyper[0], hyper[1], hyper[2], 0.0, limit_state,
-                                                             ActionNature::P, true, situation});
+            with_hyper.efforts.push_back(SollicitationEffort{"P_hyper", in_frame[0], in_frame[1], in_frame[2], 0.0,
+                                                             limit_state, ActionNature::P, true, situation});
         }
     }
 

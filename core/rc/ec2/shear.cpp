@@ -82,6 +82,17 @@ StrutAngle strut_angle(double v_ed, double b, double t_lo, double t_hi) {
     return {std::fmin(std::fmax(t, t_lo), t_hi), false};
 }
 
+// The stress at the checked face from the eccentricity of the prestress (tension
+// positive): the tendons' force P at the height m_x / P compresses the concrete there,
+// bending the section by P (c_y - m_x / P) about its centroid. 0 when the moment
+// about the centroid vanishes (no prestress, or tendons at the centroid's height).
+double prestress_face_stress(const ShearGeometry& g, bool top, const ShearPrestress& prestress) {
+    const double about_centroid = prestress.moment_x - prestress.force * g.centroid_y;
+    if (about_centroid == 0.0 || !(g.i_xx > 0.0)) return 0.0;
+    const double level = top ? g.face_distance : -g.face_distance;
+    return -about_centroid * level / g.i_xx;
+}
+
 }  // namespace
 
 Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, const ShearCheckOptions& input) {
@@ -98,6 +109,7 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
 
     ShearGeometry g;
     g.area = gross.area;
+    g.centroid_y = gross.cy;
     g.i_xx = gross.i_xx;
     g.b_w = input.b_w ? *input.b_w : narrowest_strip(*region, box.ymin, h);
 
@@ -131,12 +143,18 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
     return g;
 }
 
+ShearPrestress shear_prestress(const ConcreteSection& section, const PrestressState& state) {
+    const std::array<double, 3> action = isostatic_prestress_action(section, tendon_prestrains(section, state));
+    return {action[0], action[1]};
+}
+
 double prestress_axial_force(const ConcreteSection& section, const PrestressState& state) {
-    return isostatic_prestress_action(section, tendon_prestrains(section, state))[0];
+    return shear_prestress(section, state).force;
 }
 
 Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params& params,
-                                 const ShearCheckOptions& input, double prestress_force) {
+                                 const ShearCheckOptions& input, const ShearPrestress& prestress) {
+    const double prestress_force = prestress.force;
     Result<LinkAngle> link = link_angle(input.alpha_deg);
     if (!link.ok()) return std::move(link.error());
     Result<ShearGeometry> geometry = shear_section_geometry(section, input);
@@ -168,8 +186,12 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
 
     if (sigma_raw > 0.0) {
         const double f_ctd = 0.7 * concrete.f_ctm / concrete.gamma_c;
+        // The elastic stress at the checked face, tension positive: M_Ed taken to
+        // tension that face, the mean compression, and the bending of the prestress
+        // about the centroid, which may tension it too.
         const double sigma_t = g.i_xx > 0.0 ? std::fabs(input.m_ed) * g.face_distance / g.i_xx : 0.0;
-        if (f_ctd > sigma_t - sigma_raw && std::fabs(g.first_moment) > 1e-9) {
+        const double sigma_face = sigma_t - sigma_raw + prestress_face_stress(g, input.top, prestress);
+        if (f_ctd > sigma_face && std::fabs(g.first_moment) > 1e-9) {
             v.v_rd_c_uncracked =
                 v_rd_c_uncracked(g.i_xx, g.b_w, std::fabs(g.first_moment), f_ctd, input.alpha_l, sigma_raw);
         }

@@ -22,6 +22,7 @@ struct ShearGeometry {
     double a_sl = 0.0;          // tension steel area (mm^2)
     double z = 0.0;             // lever arm (mm)
     double area = 0.0;          // gross concrete area A_c (mm^2): outline minus holes
+    double centroid_y = 0.0;    // height of its centroid (mm)
     double i_xx = 0.0;          // gross second moment about the horizontal centroidal axis (mm^4)
     double first_moment = 0.0;  // of the part above that axis, about it (mm^3)
     double face_distance = 0.0; // centroid to the face of the checked side (mm)
@@ -31,6 +32,15 @@ struct ShearGeometry {
 // positive (a self-crossing outline). b_w comes from a scan of 256 strips over the
 // height, the narrowest strip wider than 1e-9 winning.
 Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, const ShearCheckOptions& input);
+
+// What the check takes of the prestress: the tendons' isostatic action at their
+// prestrain, about the origin. Zero without prestress.
+struct ShearPrestress {
+    double force = 0.0;     // P (N, compression of the concrete positive)
+    double moment_x = 0.0;  // sum of P_i y_i (N mm)
+};
+
+ShearPrestress shear_prestress(const ConcreteSection& section, const PrestressState& state);
 
 // The axial force P of the tendons at their prestrain (N, compression of the
 // concrete positive).
@@ -63,13 +73,15 @@ struct ShearVerdict {
     bool ok = false;
 };
 
-// `prestress_force` is P (0 without prestress). Needs cot_theta_min <= cot_theta_max.
+// `prestress` is zero without prestress. The section counts as uncracked (Eq. 6.4)
+// when the elastic stress at the checked face, under the prestress and M_Ed taken to
+// tension that face, stays below f_ctd. Needs cot_theta_min <= cot_theta_max.
 // Fails with "unsupported operation: " for a link angle alpha_deg not strictly
 // between 0 and 180 degrees (NaN included), before the geometry is derived. `ok` is
 // false whenever a resistance it rests on is NaN; a NaN V_Rd,c counts as carrying
 // nothing, so that links are required.
 Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params& params,
-                                 const ShearCheckOptions& input, double prestress_force);
+                                 const ShearCheckOptions& input, const ShearPrestress& prestress);
 
 struct PrincipalStressVerdict {
     double tau = 0.0;       // V S / (I b_w) at the centroid, sign of V kept

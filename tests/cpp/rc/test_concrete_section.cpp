@@ -124,6 +124,17 @@ KTEST(rc_effort_transform_moves_and_turns_the_moments) {
     CHECK((transform_effort(10, 0, 0, 2, 3, 0) == std::array<double, 3>{10, 20, 30}));
 }
 
+KTEST(rc_effort_in_frame_undoes_the_transform) {
+    const std::array<double, 3> analysis{-1e5, 3e6, -25e6};
+    for (const double angle : {0.0, 0.4636, -0.7, 2.0}) {
+        const auto [n, m1, m2] = effort_in_frame(analysis[0], analysis[1], analysis[2], 183.3, 233.3, angle);
+        const std::array<double, 3> back = transform_effort(n, m1, m2, 183.3, 233.3, angle);
+        CHECK_EQ(back[0], analysis[0]);
+        CHECK_NEAR(back[1], analysis[1], 1e-8 * 25e6);
+        CHECK_NEAR(back[2], analysis[2], 1e-8 * 25e6);
+    }
+}
+
 KTEST(rc_symmetry_completes_outline_and_mirrors_elements_once) {
     ConcreteSection half = plain(rectangle(0, 0, 150, 500));
     push_bars(half, {{0, 40}, {100, 40}});

@@ -114,3 +114,24 @@ KTEST(rc_crack_inputs_without_a_width) {
     CHECK(width.ok() && width->w_k == 0.0 && width->s_r_max == 0.0 && width->eps_diff == 0.0 && width->ok);
     CHECK(!korval::section_crack_width(outside, cracked_target(outside, sagging), 0.4, -0.1)->ok);
 }
+
+KTEST(rc_crack_inputs_of_a_section_wholly_in_tension) {
+    // Two bars 50 above the bottom and two `top_cover` below the top; every fibre in tension.
+    for (const double top_cover : {50.0, 100.0}) {
+        ConcreteSection s = rectangle_beam({bar_area, bar_area}, 50.0);
+        s.bars.push_back(korval::Bar{rc_fixtures::steel(), 100.0, 600.0 - top_cover, bar_area, false});
+        s.bars.push_back(korval::Bar{rc_fixtures::steel(), 200.0, 600.0 - top_cover, bar_area, false});
+        const StrainPlane tension{4e-4, 0.0, 2e-7};  // 4e-4 at the bottom, 5.2e-4 at the top
+        const korval::CrackWidthInputs in = inputs_of(s, tension);
+        CHECK_EQ(in.a_s, 4 * bar_area);
+        // Each face takes min(2.5 (h - d), h / 2) from its own layer: 125 at the bottom,
+        // 2.5 top_cover at the top; the larger depth is reported.
+        CHECK_NEAR(in.a_c_eff, 300.0 * (125.0 + 2.5 * top_cover), 1e-6);
+        CHECK_EQ(in.h_c_ef, 2.5 * top_cover);
+        CHECK_EQ(in.d, 550.0);
+        CHECK_NEAR(in.cover, 50.0 - diameter(bar_area) / 2.0, 1e-12);
+        CHECK_NEAR(in.k2, (5.2e-4 + 4e-4) / (2 * 5.2e-4), 1e-9);
+    }
+    // In bending k2 keeps its bending value exactly.
+    CHECK_EQ(inputs_of(rectangle_beam({bar_area, bar_area}, 50.0), sagging).k2, korval::bending_crack_k2);
+}

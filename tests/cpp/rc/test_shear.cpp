@@ -56,14 +56,14 @@ KTEST(rc_shear_strut_angle_meets_the_shear) {
     input.alpha_deg = 90.0;
     input.asw_s = 2.0;
     input.v_ed = 500e3;
-    const auto v = korval::shear_check(section, korval::default_ec2_params, input, 0.0);
+    const auto v = korval::shear_check(section, korval::default_ec2_params, input, {});
     CHECK(v.ok());
     CHECK(v->cot_theta > 1.0 && v->cot_theta < 2.5);
     CHECK_NEAR(v->v_rd_max, 500e3, 1e-6);
     // Bounds equal: the angle is pinned whatever the shear.
     korval::Ec2Params pinned = korval::default_ec2_params;
     pinned.cot_theta_min = pinned.cot_theta_max = 1.5;
-    CHECK_EQ(korval::shear_check(section, pinned, input, 0.0)->cot_theta, 1.5);
+    CHECK_EQ(korval::shear_check(section, pinned, input, {})->cot_theta, 1.5);
 }
 
 KTEST(rc_shear_formula_functions) {
@@ -112,7 +112,7 @@ KTEST(rc_shear_link_angle_outside_0_to_180_degrees_is_refused) {
     for (double alpha : {0.0, -45.0, 180.0, 270.0, kNaN, std::numeric_limits<double>::infinity()}) {
         korval::ShearCheckOptions input = carried_by_links();
         input.alpha_deg = alpha;
-        const auto v = korval::shear_check(section, korval::default_ec2_params, input, 0.0);
+        const auto v = korval::shear_check(section, korval::default_ec2_params, input, {});
         CHECK(!v.ok());
         CHECK(v.error().kind == korval::EngineErrorKind::UnsupportedOperation);
         CHECK_EQ(v.error().detail.rfind("alpha_deg must lie strictly between 0 and 180 degrees, got ", 0), 0u);
@@ -121,7 +121,7 @@ KTEST(rc_shear_link_angle_outside_0_to_180_degrees_is_refused) {
     for (double alpha : {1e-3, 179.9}) {
         korval::ShearCheckOptions input = carried_by_links();
         input.alpha_deg = alpha;
-        const auto v = korval::shear_check(section, korval::default_ec2_params, input, 0.0);
+        const auto v = korval::shear_check(section, korval::default_ec2_params, input, {});
         CHECK(v.ok());
         CHECK(std::isfinite(v->v_rd_s) && std::isfinite(v->v_rd_max) && std::isfinite(v->v_rd));
     }
@@ -130,7 +130,7 @@ KTEST(rc_shear_link_angle_outside_0_to_180_degrees_is_refused) {
 KTEST(rc_shear_nan_resistance_never_passes) {
     const ConcreteSection section = beam();
     const auto check = [&](const korval::ShearCheckOptions& input, const korval::Ec2Params& params) {
-        auto v = korval::shear_check(section, params, input, 0.0);
+        auto v = korval::shear_check(section, params, input, {});
         CHECK(v.ok());
         return *v;
     };
