@@ -718,12 +718,21 @@ section.add_bar_array_dia([(240.0 * math.cos(2 * math.pi * i / 20 + 0.1), 190.0 
 beam = k.ConcreteSection([(-150.0, -250.0), (150.0, -250.0), (150.0, 250.0), (-150.0, 250.0)], C30)
 beam.add_bar_array_dia([(-100.0, -200.0), (0.0, -200.0), (100.0, -200.0)], 20.0, B500, True)
 beam.add_bar_array_dia([(-100.0, 200.0), (100.0, 200.0)], 12.0, B500, True)
+# Compressed at the bottom, its moment changes sign in the partially compressed range too;
+# the T's level steps leave gaps in N that the bounded sweep refines.
+tee = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 600.0), (800.0, 600.0), (800.0, 750.0), (-500.0, 750.0),
+                         (-500.0, 600.0), (0.0, 600.0)], C30)
+tee.add_bar_array([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 1963.5, B500, True)
+tee.add_bar_array([(-400.0, 700.0), (700.0, 700.0)], 113.1, B500, True)
 out = [section.moment_interaction(0.3, 60), section.bounded_strain_interaction(0.3, 60), section.biaxial(-1.0e6, 36),
        beam.moment_interaction(0.0), beam.bounded_strain_interaction(0.0)]
 sys.stdout.write("|".join(a.hex() for a in (out[0].n.tobytes(), out[0].m.tobytes(), out[1].n.tobytes(),
                                             out[1].m.tobytes(), out[2].m_x.tobytes(), out[2].m_y.tobytes(),
                                             out[3].n.tobytes(), out[3].m.tobytes(), out[4].n.tobytes(),
                                             out[4].m.tobytes())))
+for d in (beam.moment_interaction(math.pi), beam.bounded_strain_interaction(math.pi),
+          tee.bounded_strain_interaction(math.pi)):
+    sys.stdout.write("|" + d.n.tobytes().hex() + "|" + d.m.tobytes().hex())
 """
 
 
