@@ -60,18 +60,28 @@ FloatArray biaxial_m_y(const BiaxialDiagram& self) { return FloatArray{self.m_y}
 bool biaxial_inside(const BiaxialDiagram& self, Finite m_x, Finite m_y) {
     return diagram_point_inside(self, m_x, m_y);
 }
-double biaxial_margin(const BiaxialDiagram& self, Finite m_x, Finite m_y) { return diagram_delta_m(self, m_x, m_y); }
+// Along the ray (N held) the measure starts strictly inside the diagram: at the
+// origin where it lies so, else at a point that does, so that a ratio below 1
+// means inside.
+DiagramMeasure measure_along_ray(const BiaxialDiagram& self, double m_x, double m_y) {
+    return diagram_measure_from_inside(self, m_x, m_y, FixedComponent::N, 0.0, 0.0);
+}
+double biaxial_margin(const BiaxialDiagram& self, Finite m_x, Finite m_y) {
+    return measure_along_ray(self, m_x, m_y).delta_m;
+}
 double biaxial_ratio(const BiaxialDiagram& self, Finite m_x, Finite m_y) {
-    return diagram_utilization(self, m_x, m_y);
+    return measure_along_ray(self, m_x, m_y).ratio;
 }
 PyResult<double> biaxial_ratio_fixed(const BiaxialDiagram& self, Finite m_x, Finite m_y, std::string fixed) {
     PyResult<FixedComponent> held = parse_fixed_component(fixed);
     if (!held.ok()) return std::move(held.error());
+    if (*held == FixedComponent::N) return measure_along_ray(self, m_x, m_y).ratio;
     return diagram_utilization_fixed(self, m_x, m_y, *held);
 }
 PyResult<double> biaxial_margin_fixed(const BiaxialDiagram& self, Finite m_x, Finite m_y, std::string fixed) {
     PyResult<FixedComponent> held = parse_fixed_component(fixed);
     if (!held.ok()) return std::move(held.error());
+    if (*held == FixedComponent::N) return measure_along_ray(self, m_x, m_y).delta_m;
     return diagram_delta_m_fixed(self, m_x, m_y, *held);
 }
 

@@ -418,8 +418,10 @@ const ClassDef concrete_section_class(
                section_size_reinforcement>(
             "Size the reinforcement to a target moment `hypot(m_x, m_y)` at axial force `n` and neutral-axis\n"
             "angle `theta`: the least total steel in the proportions of the bars' current areas (one common\n"
-            "factor). With `prestress` the tendons and their prestrains contribute to the capacity;\n"
-            "`reconciliation` is optional. Returns a `SizingResult`; the section is not changed."),
+            "factor). The target is given about the origin; its moment and the capacity are compared about\n"
+            "the gross centroid, and the factor is raised until the target lies inside the section's\n"
+            "`biaxial` diagram at `n`. With `prestress` the tendons and their prestrains contribute to the\n"
+            "capacity; `reconciliation` is optional. Returns a `SizingResult`; the section is not changed."),
         method<"size_reinforcement_zones($self, solls, options=None, prestress=None, reconciliation=None)",
                section_size_reinforcement_zones>(
             "Size every dimensionable zone against all the `SizingTarget`s of `solls` at once: the least\n"

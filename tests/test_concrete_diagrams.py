@@ -277,6 +277,69 @@ def test_a_moment_changing_sign_in_the_fully_compressed_range_gives_a_vertex_of_
     assert ultimate_moment(section, 0.0, n_zero, reference)[0] < 1e3
 
 
+def t_beam():
+    """A T drawn from the corner of its web: web 300 x 600, flange 1300 x 150 on top; three
+    confined bars of 1963.5 mm^2 at y = 50 and two of 113.1 mm^2 in the flange."""
+    section = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 600.0), (800.0, 600.0), (800.0, 750.0),
+                                 (-500.0, 750.0), (-500.0, 600.0), (0.0, 600.0)], C30)
+    for x in (50.0, 150.0, 250.0):
+        section.add_bar(x, 50.0, 1963.5, B500, True)
+    section.add_bar(-400.0, 700.0, 113.1, B500, True)
+    section.add_bar(700.0, 700.0, 113.1, B500, True)
+    return section
+
+
+# Where the moment of neighbouring planes turns past a right angle, the chord skipped the
+# bottom of the V of magnitudes: 8.6 (N-M) and 16.0 kNm (bounded strain) for the unsymmetric
+# beam, 117.8 and 97.7 kNm for the T (bounded strain), whose level steps also left a gap in N.
+@pytest.mark.parametrize("make, kind, n_axial, expected", [
+    (unsymmetric_beam, "nm", 232e3, 1.10e6),
+    (unsymmetric_beam, "bounded", 232e3, 1.10e6),
+    (t_beam, "bounded", 110e3, 21.94e6),
+    (t_beam, "bounded", 0.0, 70.95e6),
+], ids=["beam-nm", "beam-bounded", "T-110kN", "T-0"])
+def test_capacity_across_a_moment_reversal_is_the_ultimate_moment(make, kind, n_axial, expected):
+    section = make()
+    diagram, reference = diagram_of(section, kind, math.pi)
+    true, _ = ultimate_moment(section, math.pi, n_axial, reference)
+    assert true == pytest.approx(expected, rel=0.01)
+    largest = max(diagram.m)
+    assert abs(diagram.capacity(n_axial) - true) <= 0.01 * largest
+
+
+def scan_excess(section, kind, theta):
+    """The largest excess of the diagram's capacity over the ultimate moment about its reference
+    point, as (excess, allowed) pairs over 160 axial forces across its range, as fractions of
+    its largest moment: 2 %, 1 % on the tension side of a reversal; none within 3 % of the
+    compression end, where the pivot-C planes fold back."""
+    diagram, reference = diagram_of(section, kind, theta)
+    ns, ms = np.asarray(diagram.n), np.asarray(diagram.m)
+    largest = ms.max()
+    # A reversal: a vertex of nearly no moment between two of more.
+    reversals = [ns[i] for i in range(1, len(ns) - 1)
+                 if ms[i] < 0.02 * largest and ms[i] < ms[i - 1] and ms[i] < ms[i + 1]]
+    lo, hi = ns[0], ns[-1]
+    found = []
+    for n in np.linspace(lo, hi, 162)[1:-1]:
+        if n < lo + 0.03 * (hi - lo):
+            continue
+        true, _ = ultimate_moment(section, theta, n, reference)
+        allowed = 0.01 if any(r < n for r in reversals) else 0.02
+        found.append(((diagram.capacity(n) - true) / largest, allowed, n))
+    return found
+
+
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+@pytest.mark.parametrize("make", [unsymmetric_beam, t_beam, l_section, circular_column],
+                         ids=["rectangle", "T", "L", "circle"])
+def test_no_capacity_exceeds_the_ultimate_moment_at_any_angle(make, kind):
+    section = make()
+    for step in range(12):
+        theta = step * math.pi / 6.0
+        for excess, allowed, n in scan_excess(section, kind, theta):
+            assert excess <= allowed, (theta, n, excess)
+
+
 @pytest.mark.parametrize("kind", ["nm", "bounded"])
 def test_no_axial_force_beyond_the_diagram_is_carried(kind):
     section = column(dia=20.0)
@@ -402,9 +465,9 @@ def test_biaxial_diagram_beyond_the_axial_capacity_is_empty():
     assert len(diagram.m_x) == 0 and len(diagram.m_y) == 0 and diagram.n == -1.0e8
     assert not diagram.point_in_diagram(0.0, 0.0)
     assert diagram.utilization(1.0, 0.0) == INF and diagram.delta_m(1.0, 0.0) == INF
-    assert diagram.utilization(0.0, 0.0) == 0.0
-    origin = diagram.delta_m(0.0, 0.0)
-    assert origin == 0.0 and math.copysign(1.0, origin) == -1.0
+    # No moment is carried at an axial force no plane reaches, not even none.
+    assert diagram.utilization(0.0, 0.0) == INF and diagram.delta_m(0.0, 0.0) == INF
+    assert diagram.utilization_fixed(0.0, 0.0) == INF and diagram.delta_m_fixed(0.0, 0.0) == INF
     assert diagram.utilization_fixed(1.0, 2.0, "mx") == INF and diagram.delta_m_fixed(1.0, 2.0, "my") == INF
 
 
@@ -427,6 +490,49 @@ def test_fixed_component_queries():
         diagram.utilization_fixed(0.0, 0.0, fixed="Z")
     with pytest.raises(k.KorvalError):
         diagram.delta_m_fixed(0.0, 0.0, "mxx")
+
+
+def corner_beam():
+    """300 x 500 drawn from its corner, five confined 20 mm bars: three at the bottom, two at the top."""
+    section = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)], C30)
+    section.add_bar_array_dia([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0), (50.0, 450.0), (250.0, 450.0)], 20.0,
+                              B500, True)
+    return section
+
+
+# From the origin, outside this diagram, the ray gave 0.398 to a point outside and 1.946 to
+# one inside.
+@pytest.mark.parametrize("m_x, m_y, inside", [(-60e6, -60e6, False), (-1.5e6 * 250.0 - 50e6, -1.5e6 * 150.0, True)],
+                         ids=["outside", "inside"])
+def test_ray_queries_start_inside_a_diagram_that_leaves_out_the_origin(m_x, m_y, inside):
+    diagram = corner_beam().biaxial(-1.5e6, 72)
+    assert not diagram.point_in_diagram(0.0, 0.0)
+    assert diagram.point_in_diagram(m_x, m_y) is inside
+    ratio, margin = diagram.utilization(m_x, m_y), diagram.delta_m(m_x, m_y)
+    assert (ratio < 1.0 and margin < 0.0) if inside else (ratio > 1.0 and margin > 0.0)
+    assert diagram.utilization_fixed(m_x, m_y, "n") == ratio and diagram.delta_m_fixed(m_x, m_y, "n") == margin
+
+
+def corner_drawn_sections():
+    """Sections drawn away from their centroid, each with an axial force within its range."""
+    l_shape = l_section()
+    return [(corner_beam(), -1.5e6), (corner_beam(), 4e5), (beam(), -1e6), (l_shape, -2.5e6), (l_shape, 1e6),
+            (t_beam(), -3e6), (t_beam(), 1.5e6)]
+
+
+@pytest.mark.parametrize("case", range(7))
+def test_ray_ratio_agrees_with_the_inside_test_on_random_points(case):
+    section, n_axial = corner_drawn_sections()[case]
+    diagram = section.biaxial(n_axial, 36)
+    m_x, m_y = np.asarray(diagram.m_x), np.asarray(diagram.m_y)
+    reach = max(np.ptp(m_x), np.ptp(m_y))
+    rng = np.random.default_rng(case)
+    for a, b in zip(rng.uniform(m_x.min() - 0.3 * reach, m_x.max() + 0.3 * reach, 300),
+                    rng.uniform(m_y.min() - 0.3 * reach, m_y.max() + 0.3 * reach, 300)):
+        inside = diagram.point_in_diagram(a, b)
+        ratio, margin = diagram.utilization(a, b), diagram.delta_m(a, b)
+        assert (ratio <= 1.0) if inside else (ratio >= 1.0), (a, b, ratio)
+        assert (ratio < 1.0) == (margin < 0.0) or abs(margin) < 1e-6 * reach, (a, b, ratio, margin)
 
 
 def test_a_prestress_state_enters_the_biaxial_sweep():
@@ -613,12 +719,21 @@ section.add_bar_array_dia([(240.0 * math.cos(2 * math.pi * i / 20 + 0.1), 190.0 
 beam = k.ConcreteSection([(-150.0, -250.0), (150.0, -250.0), (150.0, 250.0), (-150.0, 250.0)], C30)
 beam.add_bar_array_dia([(-100.0, -200.0), (0.0, -200.0), (100.0, -200.0)], 20.0, B500, True)
 beam.add_bar_array_dia([(-100.0, 200.0), (100.0, 200.0)], 12.0, B500, True)
+# Compressed at the bottom, its moment changes sign in the partially compressed range too;
+# the T's level steps leave gaps in N that the bounded sweep refines.
+tee = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 600.0), (800.0, 600.0), (800.0, 750.0), (-500.0, 750.0),
+                         (-500.0, 600.0), (0.0, 600.0)], C30)
+tee.add_bar_array([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 1963.5, B500, True)
+tee.add_bar_array([(-400.0, 700.0), (700.0, 700.0)], 113.1, B500, True)
 out = [section.moment_interaction(0.3, 60), section.bounded_strain_interaction(0.3, 60), section.biaxial(-1.0e6, 36),
        beam.moment_interaction(0.0), beam.bounded_strain_interaction(0.0)]
 sys.stdout.write("|".join(a.hex() for a in (out[0].n.tobytes(), out[0].m.tobytes(), out[1].n.tobytes(),
                                             out[1].m.tobytes(), out[2].m_x.tobytes(), out[2].m_y.tobytes(),
                                             out[3].n.tobytes(), out[3].m.tobytes(), out[4].n.tobytes(),
                                             out[4].m.tobytes())))
+for d in (beam.moment_interaction(math.pi), beam.bounded_strain_interaction(math.pi),
+          tee.bounded_strain_interaction(math.pi)):
+    sys.stdout.write("|" + d.n.tobytes().hex() + "|" + d.m.tobytes().hex())
 """
 
 

@@ -619,3 +619,26 @@ for v in section.justify(deck, n_points=36).verdicts:
 def test_verdicts_are_the_same_with_one_and_eight_workers(outputs_by_workers):
     runs = outputs_by_workers(VERDICTS)
     assert runs[0] == runs[1] and runs[0].count("\n") == 6
+
+
+def tensioned_l():
+    """An L drawn from its corner, five confined 25 mm bars along its outer faces."""
+    section = k.ConcreteSection([(0, 0), (467, 0), (467, 199), (148, 199), (148, 803), (0, 803)], C30)
+    section.add_bar_array_dia([(45, 45), (422, 45), (45, 120), (45, 439), (45, 758)], 25.0, B500, True)
+    return section
+
+
+def test_a_plane_newton_misses_past_a_singular_tangent_is_found():
+    # Newton from the zero plane reached planes with every bar yielded and no concrete
+    # compressed: "dense system is numerically singular", equilibrium False at ratio 0.728.
+    n = 554.77e3
+    m_x, m_y = -129.85e6 + n * 461.031, 20.84e6 + n * 158.785
+    section = tensioned_l()
+    known = (5.75931e-3 + 4.07963e-5 * -158.785 + 1.28572e-7 * -461.031, 4.07963e-5, 1.28572e-7)
+    assert section.section_forces(*known)[:3] == pytest.approx((n, m_x, m_y), rel=5e-4)
+    verdict = one(section, "G", "elu", n, m_x, m_y)
+    assert verdict.equilibrium and verdict.exceeded == [] and verdict.justified
+    assert verdict.ratio == pytest.approx(0.728, abs=1e-3)
+    state = section.nonlinear_stress(n, m_x, m_y)
+    assert state.plane == pytest.approx(known, rel=2e-2)  # the known plane meets the target within 0.05 %
+    assert section.section_forces(*state.plane)[:3] == pytest.approx((n, m_x, m_y), rel=1e-9)

@@ -39,10 +39,32 @@ def test_a_target_met_at_scale_one_is_bisected_below_it():
     assert result.total == pytest.approx(SAGGING_AS, rel=HAND_REL)
 
 
-def test_only_the_moment_magnitude_counts():
+def sized_copy(section, result):
+    """The section with its bars at the sized areas."""
+    sized = k.ConcreteSection(RECT, C30)
+    for (x, y, _, confined), area in zip(section.bars, result.areas):
+        sized.add_bar(x, y, area, B500, confined)
+    return sized
+
+
+def test_the_moment_about_the_gross_centroid_is_sized_and_its_direction_is_carried():
+    # The gross centroid is (150, 300); each target is 5 kNm about it under n = 10 kN, given
+    # about the origin with its lever arms.
     section = bottom_bars(200.0, 200.0)
-    results = [section.size_reinforcement(1e4, m_x, m_y).total for m_x, m_y in [(3e6, 4e6), (5e6, 0.0), (0.0, -5e6)]]
-    assert results[0] == results[1] == results[2]
+    n = 1e4
+    sagging = section.size_reinforcement(n, -5e6 + n * 300.0, n * 150.0)
+    # The same target on the section drawn about its centroid, at n = 0 by hand.
+    centred = k.ConcreteSection([(x - 150.0, y - 300.0) for x, y in RECT], C30)
+    centred.add_bar(0.0, -250.0, 200.0, B500)
+    centred.add_bar(0.0, -250.0, 200.0, B500)
+    assert sagging.total == pytest.approx(centred.size_reinforcement(n, -5e6, 0.0).total, rel=1e-9)
+    # Turned off the angle's direction, the same magnitude needs more steel to lie inside the
+    # section's diagram at n.
+    for m_x, m_y in [(-4e6, 3e6), (-4e6, -3e6)]:
+        turned = section.size_reinforcement(n, m_x + n * 300.0, m_y + n * 150.0)
+        assert turned.total > 1.5 * sagging.total
+        assert sized_copy(section, turned).biaxial(n).point_in_diagram(m_x + n * 300.0, m_y + n * 150.0)
+        assert turned.areas[0] == turned.areas[1]
 
 
 def test_zero_moment_shrinks_the_scale_to_nothing():
@@ -95,3 +117,36 @@ def test_areas_are_a_fresh_array_at_each_read():
     with pytest.raises(TypeError):
         k.SizingResult()
     assert not hasattr(result, "bisection_steps")
+
+
+def corner_beam(area, centred=False):
+    """300 x 500 drawn from its corner (or about its centroid), three bars at the top and two
+    at the bottom, all of `area`."""
+    dx, dy = (150.0, 250.0) if centred else (0.0, 0.0)
+    s = k.ConcreteSection([(x - dx, y - dy) for x, y in [(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)]],
+                          C30)
+    s.add_bar_array([(50.0 - dx, 450.0 - dy), (150.0 - dx, 450.0 - dy), (250.0 - dx, 450.0 - dy)], area, B500)
+    s.add_bar_array([(50.0 - dx, 50.0 - dy), (250.0 - dx, 50.0 - dy)], area, B500)
+    return s
+
+
+# Hogging about the centroid under 1 MN of compression. About the origin the corner-drawn beam
+# got 0 mm^2 for 300 kNm (it carries 164.4) and 3421 mm^2 for 150 kNm, which the plain
+# concrete carries.
+@pytest.mark.parametrize("moment, per_bar", [(300e6, 767.13), (150e6, 0.0)], ids=["300kNm", "150kNm"])
+def test_a_section_drawn_from_its_corner_is_sized_about_its_centroid(moment, per_bar):
+    n = -1e6
+    result = corner_beam(100.0).size_reinforcement(n, moment + n * 250.0, n * 150.0, theta=math.pi)
+    assert result.areas[0] == pytest.approx(per_bar, abs=0.01)
+    centred = corner_beam(100.0, centred=True).size_reinforcement(n, moment, 0.0, theta=math.pi)
+    assert result.areas[0] == pytest.approx(centred.areas[0], rel=1e-9, abs=1e-6)
+    sized = corner_beam(max(result.areas[0], 1e-9))
+    ultimate = sized.ultimate_bending(math.pi, n)
+    assert math.hypot(ultimate.m_x - n * 250.0, ultimate.m_y - n * 150.0) >= moment * (1.0 - 1e-6)
+    assert sized.biaxial(n).point_in_diagram(moment + n * 250.0, n * 150.0)
+
+
+def test_a_target_the_angle_cannot_turn_to_is_refused():
+    # Bars at the bottom only: no amount of them carries a hogging moment under no axial force.
+    with pytest.raises(k.KorvalError, match="section non-dimensionnable"):
+        bottom_bars(200.0, 200.0).size_reinforcement(0.0, 5e7, 2e7)

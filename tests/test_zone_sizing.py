@@ -296,3 +296,33 @@ def test_the_lock_is_released_while_the_section_stays_borrowed():
         time.sleep(0.001)
     worker.join()
     assert refusals and set(refusals) == {"Already borrowed"}
+
+
+def zoned_tee():
+    """A T of C30 with a bottom zone of three confined bars and a top zone of five in the flange."""
+    s = k.ConcreteSection([(133.0, 0.0), (528.0, 0.0), (528.0, 362.0), (661.0, 362.0), (661.0, 531.0),
+                           (0.0, 531.0), (0.0, 362.0), (133.0, 362.0)], C30)
+    for x in (183.0, 330.0, 478.0):
+        s.add_bar(x, 50.0, 100.0, B500, True)
+    for x in (60.0, 195.0, 330.0, 466.0, 601.0):
+        s.add_bar(x, 481.0, 100.0, B500, True)
+    s.add_zone("bot", [0, 1, 2])
+    s.add_zone("top", [3, 4, 5, 6, 7])
+    return s
+
+
+def test_targets_the_program_cannot_take_together_are_sized_from_each_one_alone():
+    # The program found no areas for both targets at once ("no reinforcement keeps the strains
+    # within limits"), though bottom 700 and top 2100 mm^2 carry both.
+    targets = [k.SizingTarget("a", n=128e3, m_x=294e6, m_y=24.3e6),
+               k.SizingTarget("b", n=-1416e3, m_x=-562e6, m_y=-97.9e6)]
+    together = areas(zoned_tee().size_reinforcement_zones(targets))
+    alone = [areas(zoned_tee().size_reinforcement_zones([t])) for t in targets]
+    for zone in ("bot", "top"):
+        assert together[zone] >= max(a[zone] for a in alone) * (1.0 - 1e-12)
+    assert together["bot"] < 700.0 and together["top"] < 2100.0
+    sized = k.ConcreteSection(zoned_tee().outer, C30)
+    for x, y, _, confined in zoned_tee().bars:
+        sized.add_bar(x, y, together["bot"] / 3.0 if y < 100.0 else together["top"] / 5.0, B500, confined)
+    for t in targets:
+        assert sized.biaxial(t.n).point_in_diagram(t.m_x, t.m_y), t.name

@@ -111,19 +111,18 @@ FullyCompressedPlanes fully_compressed_planes(const ConcreteSection& section,
     return planes;
 }
 
-// Adds to `points` the points of the fully compressed planes, `sampled` in the
-// order of their curvatures, without the two ends (each diagram has them from its
-// sweep and its compression end).
-//
-// Where the moment turns by more than a right angle between two neighbouring
-// planes, its magnitude has a minimum between them (a kink down to 0 when the
-// moment changes sign), which no chord follows: that plane is added too, found by
-// bisection on the moment's projection on the change between the neighbours (the
-// zero of the moment itself when it changes sign along a line).
-template <class PointOf>
-void add_fully_compressed_points(const FullyCompressedPlanes& planes, std::span<const DiagramPoint> sampled,
-                                 const PointOf& point_of, std::vector<DiagramPoint>& points) {
-    if (sampled.size() < 2) return;
+// The planes, among those of one family sampled along its parameter, where the
+// moment's magnitude has a minimum that no chord follows: where the moment turns
+// by more than a right angle between two neighbouring samples (a kink down to 0
+// when the moment changes sign), the plane between them found by bisection on the
+// moment's projection on the change between the neighbours (the zero of the
+// moment itself when it changes sign along a line). `point_at(parameter)` gives
+// the point of the family's plane, or nothing where there is none (a bracket end
+// there, and no minimum).
+template <class PointAt>
+std::vector<DiagramPoint> moment_minima(std::span<const double> parameters, std::span<const DiagramPoint> sampled,
+                                        const PointAt& point_at) {
+    if (sampled.size() < 2) return {};
     // A moment of rounding size (the uniform plane of a symmetric section) has no
     // direction: the magnitude's minimum is that end.
     double largest = 0.0;
@@ -134,17 +133,93 @@ void add_fully_compressed_points(const FullyCompressedPlanes& planes, std::span<
         const DiagramPoint& b = sampled[i + 1];
         if (std::min(a.m, b.m) > 1e-9 * largest && dot(a, b.m_x, b.m_y) < 0.0) kinks.push_back(i);
     }
-    const std::vector<DiagramPoint> minima = ordered_sweep<DiagramPoint>(kinks.size(), [&](std::size_t k) {
-        const std::size_t i = kinks[k];
-        const DiagramPoint& a = sampled[i];
-        const DiagramPoint& b = sampled[i + 1];
-        const double along_x = b.m_x - a.m_x, along_y = b.m_y - a.m_y;
-        auto projection = [&](double chi) { return dot(point_of(planes.plane(chi)), along_x, along_y); };
-        const double lo = planes.curvatures[i], hi = planes.curvatures[i + 1];
-        return point_of(planes.plane(bisect(lo, hi, dot(a, along_x, along_y), 1e-6 * (hi - lo), projection)));
-    });
+    const std::vector<std::optional<DiagramPoint>> minima =
+        ordered_sweep<std::optional<DiagramPoint>>(kinks.size(), [&](std::size_t k) {
+            const std::size_t i = kinks[k];
+            const DiagramPoint& a = sampled[i];
+            const DiagramPoint& b = sampled[i + 1];
+            const double along_x = b.m_x - a.m_x, along_y = b.m_y - a.m_y;
+            auto projection = [&](double t) {
+                const std::optional<DiagramPoint> p = point_at(t);
+                return p ? dot(*p, along_x, along_y) : 0.0;
+            };
+            const double lo = parameters[i], hi = parameters[i + 1];
+            return point_at(bisect(lo, hi, dot(a, along_x, along_y), 1e-6 * std::fabs(hi - lo), projection));
+        });
+    std::vector<DiagramPoint> found;
+    for (const std::optional<DiagramPoint>& p : minima) {
+        if (p) found.push_back(*p);
+    }
+    return found;
+}
+
+// Adds to `points` the points of the fully compressed planes, `sampled` in the
+// order of their curvatures, without the two ends (each diagram has them from its
+// sweep and its compression end), and their minima.
+template <class PointOf>
+void add_fully_compressed_points(const FullyCompressedPlanes& planes, std::span<const DiagramPoint> sampled,
+                                 const PointOf& point_of, std::vector<DiagramPoint>& points) {
+    if (sampled.size() < 2) return;
+    const std::vector<DiagramPoint> minima =
+        moment_minima(planes.curvatures, sampled, [&](double chi) -> std::optional<DiagramPoint> {
+            return point_of(planes.plane(chi));
+        });
     points.insert(points.end(), sampled.begin() + 1, sampled.end() - 1);
     points.insert(points.end(), minima.begin(), minima.end());
+}
+
+// Where the axial force jumps across one step of a sweep by more than
+// kWideStep times the wider of its neighbouring steps (the neutral axis crossing
+// a flange or a heavy layer of steel), that step is split into equal parts of the
+// parameter, as many as the ratio (at most kMostParts), so that the chord across
+// it does not stand for a stretch of the curve that no plane was sampled on.
+// `parameters` and `sampled` stay in the sweep's order.
+constexpr double kWideStep = 2.0;
+constexpr std::size_t kMostParts = 64;
+
+template <class PointAt>
+void refine_wide_steps(std::vector<double>& parameters, std::vector<DiagramPoint>& sampled,
+                       const PointAt& point_at) {
+    const std::size_t count = sampled.size();
+    if (count < 3) return;
+    auto gap = [&](std::size_t i) { return std::fabs(sampled[i + 1].n - sampled[i].n); };
+    struct Split {
+        std::size_t step;
+        double parameter;
+    };
+    std::vector<Split> splits;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const double before = i > 0 ? gap(i - 1) : 0.0;
+        const double after = i + 2 < count ? gap(i + 1) : 0.0;
+        const double wider = std::max(before, after);
+        if (!(gap(i) > kWideStep * wider) || !(wider > 0.0)) continue;
+        const double ratio = std::ceil(gap(i) / wider);
+        const std::size_t parts = ratio < static_cast<double>(kMostParts) ? static_cast<std::size_t>(ratio)
+                                                                            : kMostParts;
+        for (std::size_t p = 1; p < parts; ++p) {
+            const double t = static_cast<double>(p) / static_cast<double>(parts);
+            splits.push_back({i, parameters[i] + t * (parameters[i + 1] - parameters[i])});
+        }
+    }
+    if (splits.empty()) return;
+    const std::vector<std::optional<DiagramPoint>> added = ordered_sweep<std::optional<DiagramPoint>>(
+        splits.size(), [&](std::size_t k) { return point_at(splits[k].parameter); });
+    std::vector<double> merged_parameters;
+    std::vector<DiagramPoint> merged;
+    merged_parameters.reserve(count + splits.size());
+    merged.reserve(count + splits.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        merged_parameters.push_back(parameters[i]);
+        merged.push_back(sampled[i]);
+        for (; next < splits.size() && splits[next].step == i; ++next) {
+            if (!added[next]) continue;
+            merged_parameters.push_back(splits[next].parameter);
+            merged.push_back(*added[next]);
+        }
+    }
+    parameters = std::move(merged_parameters);
+    sampled = std::move(merged);
 }
 
 // Sorted by N (stable: equal N keep their order), then thinned: a point whose N
@@ -206,15 +281,24 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
     // One sweep: the neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))),
     // from d/50 to d, with -eps_cu at the top and zero strain at depth x_i below it;
     // then the fully compressed planes.
+    std::vector<double> depths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
+        depths[i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
+    }
+    auto depth_point = [&](double x) -> std::optional<DiagramPoint> {
+        return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
+    };
     const FullyCompressedPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
     const std::vector<DiagramPoint> sampled =
         ordered_sweep<DiagramPoint>(count + compressed.curvatures.size(), [&](std::size_t i) {
             if (i >= count) return point_of(compressed.plane(compressed.curvatures[i - count]));
-            const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
-            const double x = d * std::exp(-3.912023005428146 * (1.0 - fraction));
-            return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
+            return *depth_point(depths[i]);
         });
-    std::vector<DiagramPoint> points(sampled.begin(), sampled.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::span<const DiagramPoint> swept = std::span(sampled).first(count);
+    std::vector<DiagramPoint> points(swept.begin(), swept.end());
+    const std::vector<DiagramPoint> reversals = moment_minima(depths, swept, depth_point);
+    points.insert(points.end(), reversals.begin(), reversals.end());
     add_fully_compressed_points(compressed, std::span(sampled).subspan(count), point_of, points);
 
     // The tension end keeps a moment of 0; the compression end has its own moment.
@@ -257,29 +341,45 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
     // largest that keeps the top fibre within eps_cu and every bar within +-eps_ud.
     const double upper = levels.top + (levels.top - levels.bottom) / 4.0;
     const double span = upper - levels.bottom;
+    auto level_point = [&](double y) -> std::optional<DiagramPoint> {
+        double k = levels.top > y ? strains.eps_cu / (levels.top - y) : kInf;
+        for (const BarLimit& bar : bars) {
+            const double gap = std::fabs(y - bar.level);
+            if (!(gap > 1e-9)) continue;
+            const double ratio = bar.eps_ud / gap;
+            if (!std::isnan(ratio)) k = std::min(k, ratio);
+        }
+        if (!std::isfinite(k)) return std::nullopt;
+        return point_of(StrainPlane{y * k, s * k, -c * k});
+    };
     const FullyCompressedPlanes compressed = fully_compressed_planes(section, {}, levels, strains, s, c, count);
     const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
         count + compressed.curvatures.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
             if (j >= count) return point_of(compressed.plane(compressed.curvatures[j - count]));
-            const double y = levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1);
-            double k = levels.top > y ? strains.eps_cu / (levels.top - y) : kInf;
-            for (const BarLimit& bar : bars) {
-                const double gap = std::fabs(y - bar.level);
-                if (!(gap > 1e-9)) continue;
-                const double ratio = bar.eps_ud / gap;
-                if (!std::isnan(ratio)) k = std::min(k, ratio);
-            }
-            if (!std::isfinite(k)) return std::nullopt;
-            return point_of(StrainPlane{y * k, s * k, -c * k});
+            return level_point(levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1));
         });
 
-    std::vector<DiagramPoint> points;
+    std::vector<double> swept_levels;
+    std::vector<DiagramPoint> swept;
     std::vector<DiagramPoint> fully_compressed;
-    points.reserve(sampled.size() + 2);
+    swept_levels.reserve(count);
+    swept.reserve(count);
     fully_compressed.reserve(compressed.curvatures.size());
     for (std::size_t j = 0; j < sampled.size(); ++j) {
-        if (sampled[j]) (j < count ? points : fully_compressed).push_back(*sampled[j]);
+        if (!sampled[j]) continue;
+        if (j >= count) {
+            fully_compressed.push_back(*sampled[j]);
+            continue;
+        }
+        swept_levels.push_back(levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1));
+        swept.push_back(*sampled[j]);
     }
+    refine_wide_steps(swept_levels, swept, level_point);
+
+    std::vector<DiagramPoint> points(swept.begin(), swept.end());
+    points.reserve(swept.size() + fully_compressed.size() + 2);
+    const std::vector<DiagramPoint> reversals = moment_minima(swept_levels, swept, level_point);
+    points.insert(points.end(), reversals.begin(), reversals.end());
     add_fully_compressed_points(compressed, fully_compressed, point_of, points);
     points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
     if (std::isfinite(smallest_eps_ud)) points.push_back(point_of({smallest_eps_ud, 0.0, 0.0}));

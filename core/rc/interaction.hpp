@@ -23,8 +23,9 @@ struct MomentInteraction {
 // wholly compressed planes of the pivot-C rule (as ultimate bending turns them) up
 // to the uniform plane -eps_c, the compression end, which carries its own moment
 // about the diagram's reference point: max(n_points, 8) / 4 planes and at least 8,
-// with the planes where a bar or tendon reaches a break strain of its law and
-// those where the moment's magnitude has a minimum between two of them.
+// with the planes where a bar or tendon reaches a break strain of its law.
+// Over the whole sweep, wherever the moment turns by more than a right angle
+// between neighbouring planes, the plane of least moment between them is added.
 
 // The plastic surface: the concrete at its crushing strain at the top of the
 // outline (the largest y' = cos theta y - sin theta x) and the neutral axis at
@@ -37,7 +38,9 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
 // The bounded-strain diagram: max(n_points, 8) neutral-axis levels at equal steps
 // from the bottom of the outline to a quarter of its depth above the top, each
 // plane scaled so that the concrete stays within eps_cu and every bar within
-// +-eps_ud; no tendons, moments about the gross centroid.
+// +-eps_ud; a step whose axial force jumps by more than twice the wider of its
+// neighbours' is split into equal levels; no tendons, moments about the gross
+// centroid.
 MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points);
 
 // The moment capacity at axial force n: 0 outside [n.front(), n.back()] and for

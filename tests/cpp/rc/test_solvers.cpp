@@ -56,13 +56,13 @@ KTEST(rc_equilibrium_reports_each_failure) {
              std::string("singular warping system: equilibrium diverged (non-finite deformation)"));
 
     // Four hardening bars and no concrete area: Newton on the odd bilinear law
-    // jumps between +-0.596 for ever.
+    // jumps between +-0.596 for ever; the descent that takes over finds the plane.
     ConcreteSection bars = make_concrete_section({{0, 0}, {100, 0}, {200, 0}}, rc_fixtures::concrete(30));
     const Point at[] = {{-100, -100}, {100, -100}, {-100, 100}, {100, 100}};
     push_bar_array(bars, at, 100.0, rc_fixtures::steel(true), true);
     Result<EquilibriumResult> cycling = solve_plane_equilibrium(bars, {0, 0, 0}, {0.01, 0, 0}, {});
-    CHECK(!cycling.ok());
-    CHECK_EQ(failure(cycling.error()), std::string("singular warping system: plane-section equilibrium did not converge"));
+    CHECK(cycling.ok());
+    CHECK(std::fabs(cycling->n) < 1e-3 && std::fabs(cycling->m_x) < 1e-1 && std::fabs(cycling->m_y) < 1e-1);
 }
 
 KTEST(rc_axial_strain_brackets_or_fails) {

@@ -38,19 +38,14 @@ Carrying target_carrying(const ConcreteSection& section, const SizingTarget& tar
 }
 
 std::optional<double> carrying_factor(ConcreteSection& work, std::span<const SizingTarget> targets,
-                                      std::span<const SizedZone> zones, std::vector<double>& areas,
-                                      std::span<const TendonPrestrain> prestrains, double tolerance) {
+                                      std::span<const TendonPrestrain> prestrains, double tolerance,
+                                      const std::function<void(double)>& scale_to) {
     std::vector<std::size_t> outside;
     for (std::size_t t = 0; t < targets.size(); ++t) {
         if (target_carrying(work, targets[t], prestrains, tolerance) == Carrying::Outside) outside.push_back(t);
     }
     if (outside.empty()) return 1.0;
 
-    const std::vector<double> sized = areas;
-    auto scale_to = [&](double factor) {
-        for (std::size_t z = 0; z < zones.size(); ++z) areas[z] = factor * sized[z];
-        apply_zone_areas(work.bars, zones, areas);
-    };
     auto trial = [&](double factor) {
         scale_to(factor);
         for (std::size_t& t : outside) {
@@ -65,6 +60,16 @@ std::optional<double> carrying_factor(ConcreteSection& work, std::span<const Siz
     if (!found) return std::nullopt;
     scale_to(found->scale);
     return found->scale;
+}
+
+std::optional<double> carrying_factor(ConcreteSection& work, std::span<const SizingTarget> targets,
+                                      std::span<const SizedZone> zones, std::vector<double>& areas,
+                                      std::span<const TendonPrestrain> prestrains, double tolerance) {
+    const std::vector<double> sized = areas;
+    return carrying_factor(work, targets, prestrains, tolerance, [&](double factor) {
+        for (std::size_t z = 0; z < zones.size(); ++z) areas[z] = factor * sized[z];
+        apply_zone_areas(work.bars, zones, areas);
+    });
 }
 
 }  // namespace korval

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,15 +43,22 @@ enum class Carrying : std::uint8_t {
 Carrying target_carrying(const ConcreteSection& section, const SizingTarget& target,
                          std::span<const TendonPrestrain> prestrains, double tolerance);
 
-// The factor by which every zone area is scaled so that the section carries every
-// target. 1 when none is outside `tolerance` (a target aimed at its capacity can
-// lie that far outside the polygon, between two vertices); `areas` and the bars of
+// The least common factor >= 1 of a set of sized bar areas at which the section
+// carries every target. 1 when none is outside `tolerance` (a target aimed at its
+// capacity can lie that far outside the polygon, between two vertices); the bars of
 // `work` are then unchanged. Otherwise the least factor > 1, found by doubling and
 // bisection to a relative 1e-3, at which every target that was outside is inside
 // without tolerance, so that a later diagram at these angles or a multiple of them
-// says the same; `areas` and the bars of `work` are left at it. The search takes,
-// as the single-target sizer does, that more steel in every zone never loses a
-// target. Nothing when 2^40 is not enough.
+// says the same; the bars of `work` are left at it. `scale_to(factor)` writes the
+// sized areas times the factor into the bars of `work`. The search takes, as the
+// single-target sizer does, that more steel never loses a target. Nothing when
+// 2^40 is not enough.
+std::optional<double> carrying_factor(ConcreteSection& work, std::span<const SizingTarget> targets,
+                                      std::span<const TendonPrestrain> prestrains, double tolerance,
+                                      const std::function<void(double)>& scale_to);
+
+// The same for the zone sizer: every zone area is scaled by the factor, and
+// `areas` is left at it.
 std::optional<double> carrying_factor(ConcreteSection& work, std::span<const SizingTarget> targets,
                                       std::span<const SizedZone> zones, std::vector<double>& areas,
                                       std::span<const TendonPrestrain> prestrains, double tolerance);

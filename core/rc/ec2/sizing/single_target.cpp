@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "carried_targets.hpp"
+#include "rc/section_properties.hpp"
 #include "rc/ultimate.hpp"
 #include "scale_search.hpp"
 #include "target_checks.hpp"
@@ -14,6 +16,19 @@ namespace {
 constexpr std::uint64_t kBisectionSteps = 200;
 constexpr double kMomentTolerance = 1e-6;   // relative to max(M_t, 1)
 constexpr double kIntervalTolerance = 1e-12;  // relative to max(hi, 1)
+// A target met by the plain concrete at the angle's capacity but outside the
+// diagram in its own direction has no steel to scale: the check-and-scale then
+// starts from this fraction of the declared areas.
+constexpr double kLeastCheckedScale = 0x1p-20;
+
+// The gross centroid, the reference of the moments compared: about the origin, a
+// section drawn away from it under an axial force would compare mostly n times a
+// lever arm. The origin for an outline without area.
+Point moment_reference(const ConcreteSection& section) {
+    const ConcreteProperties gross = concrete_section_properties(section, false);
+    if (!std::isfinite(gross.cx) || !std::isfinite(gross.cy)) return Point{};
+    return Point{gross.cx, gross.cy};
+}
 
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::array<double, 3> target, double theta,
                                         std::span<const TendonPrestrain> prestrains) {
@@ -26,14 +41,17 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     weights.reserve(section.bars.size());
     for (const Bar& bar : section.bars) weights.push_back(bar.area > 0.0 ? bar.area : 1.0);
     const double n = target[0];
-    const double moment = std::hypot(target[2], target[1]);
-    Status checked = require_finite_target("size_reinforcement: the target moment", moment);
+    Status checked = require_finite_target("size_reinforcement: the target moment", std::hypot(target[2], target[1]));
     if (checked.ok()) checked = require_finite_target("size_reinforcement: the target axial force n", n);
+    if (!checked.ok()) return std::move(checked.error());
+    const Point reference = moment_reference(section);
+    const double moment = std::hypot(target[2] - n * reference.y, target[1] - n * reference.x);
+    checked = require_finite_target("size_reinforcement: the target moment", moment);  // a lever arm can overflow
     if (!checked.ok()) return std::move(checked.error());
     // The capacity depends only on the bar areas: one working copy serves every scale.
     ConcreteSection work = section;
     auto trial = [&](double scale) {
-        const double c = scaled_moment_capacity(work, weights, scale, theta, n, prestrains);
+        const double c = scaled_moment_capacity(work, weights, scale, theta, n, reference, prestrains);
         return ScaleTrial{moment > c, std::fabs(c - moment) <= std::fmax(moment, 1.0) * kMomentTolerance};
     };
     // Bisection from 0: a target already met at scale 1 can end below the bars' areas.
@@ -42,7 +60,23 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
         return engine_error(EngineErrorKind::UnsupportedOperation,
                             "section non-dimensionnable: target moment exceeds the concrete-limited capacity");
     }
-    const double scale = found->scale;
+    // The capacity at the angle says nothing of the target's own direction: the sized
+    // section must carry the target in its biaxial diagram at n, else every bar is
+    // scaled up until it does, as the zone sizer does.
+    const double sized = found->scale;
+    const double base = sized > kLeastCheckedScale ? sized : kLeastCheckedScale;
+    auto scale_to = [&](double factor) {
+        for (std::size_t i = 0; i < work.bars.size(); ++i) work.bars[i].area = std::fmax(weights[i] * factor, 0.0);
+    };
+    scale_to(sized);
+    const SizingTarget aimed{"", target};
+    const std::optional<double> factor = carrying_factor(work, std::span(&aimed, 1), prestrains, kCarriedTolerance,
+                                                         [&](double f) { scale_to(base * f); });
+    if (!factor) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "section non-dimensionnable: target action exceeds the concrete-limited capacity");
+    }
+    const double scale = *factor == 1.0 ? sized : base * *factor;
 
     SizingResult result;
     result.areas.reserve(weights.size());
@@ -57,10 +91,11 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
 }  // namespace
 
 double scaled_moment_capacity(ConcreteSection& work, std::span<const double> weights, double scale, double theta,
-                              double n, std::span<const TendonPrestrain> prestrains) {
+                              double n, Point reference, std::span<const TendonPrestrain> prestrains) {
     for (std::size_t i = 0; i < work.bars.size(); ++i) work.bars[i].area = std::fmax(weights[i] * scale, 0.0);
     const Result<UltimateResult> ultimate = solve_ultimate_bending(work, theta, n, prestrains);
-    return ultimate.ok() ? std::hypot(ultimate->m_x, ultimate->m_y) : 0.0;
+    if (!ultimate.ok()) return 0.0;
+    return std::hypot(ultimate->m_x - n * reference.y, ultimate->m_y - n * reference.x);
 }
 
 Result<SizingResult> size_reinforcement_plain(const ConcreteSection& section, std::array<double, 3> target,

@@ -187,21 +187,43 @@ SizingOptions eurocode_sizing_options(const ConcreteSection& section) {
     return options;
 }
 
-Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& section,
-                                                       std::span<const SizingTarget> targets,
-                                                       const SizingOptions& options,
-                                                       std::span<const TendonPrestrain> prestrains,
-                                                       ZoneSizingTrace* trace) {
-    if (targets.empty()) return unsupported("size_reinforcement_zones needs at least one sollicitation");
-    Status checked = require_finite_targets(targets);
-    if (checked.ok()) checked = require_zone_bars(section);
-    if (!checked.ok()) return std::move(checked.error());
-    const std::vector<SizedZone> zones = sized_zones(section);
-    if (zones.empty()) return unsupported("size_reinforcement_zones needs at least one dimensionable zone");
+namespace {
+
+// The zone areas of a run and the iterations it started.
+struct ZoneAreas {
+    std::vector<double> areas;
+    std::uint64_t iterations = 0;
+};
+
+Result<ZoneAreas> sized_zone_areas(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                   std::span<const SizedZone> zones, const SizingOptions& options,
+                                   std::span<const TendonPrestrain> prestrains, ZoneSizingTrace* trace);
+
+// Each zone's largest area over the targets sized one at a time: a start that
+// carries each target on its own, where the program finds no areas for all of
+// them together (its linearisation about planes far apart can leave it with none).
+Result<std::vector<double>> largest_single_target_areas(const ConcreteSection& section,
+                                                        std::span<const SizingTarget> targets,
+                                                        std::span<const SizedZone> zones,
+                                                        const SizingOptions& options,
+                                                        std::span<const TendonPrestrain> prestrains) {
+    std::vector<double> largest(zones.size(), 0.0);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        Result<ZoneAreas> alone = sized_zone_areas(section, targets.subspan(t, 1), zones, options, prestrains, nullptr);
+        if (!alone.ok()) return std::move(alone.error());
+        for (std::size_t z = 0; z < zones.size(); ++z) largest[z] = std::fmax(largest[z], alone->areas[z]);
+    }
+    return largest;
+}
+
+// The iterations, then the check-and-scale; `work` is left with the areas found.
+Result<ZoneAreas> sized_zone_areas(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                   std::span<const SizedZone> zones, const SizingOptions& options,
+                                   std::span<const TendonPrestrain> prestrains, ConcreteSection& work,
+                                   ZoneSizingTrace* trace) {
     Stopwatch clock;
     const Setting s = setting_of(section, targets, zones);
     const std::vector<Point> points = control_points(section, zones, s.gross);
-    ConcreteSection work = section;
     auto solve_planes = [&](std::span<StrainPlane> planes) {
         return solve_sizing_planes(work, targets, planes, s.gross.area, s.length, prestrains).has_value();
     };
@@ -240,7 +262,14 @@ Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& se
             if (trace->keep_programs) trace->programs.push_back(program);
         }
         if (!solution) {
-            return unsupported("section non-dimensionnable: no reinforcement keeps the strains within limits");
+            if (targets.size() < 2) {
+                return unsupported("section non-dimensionnable: no reinforcement keeps the strains within limits");
+            }
+            Result<std::vector<double>> start = largest_single_target_areas(section, targets, zones, options, prestrains);
+            if (!start.ok()) return std::move(start.error());
+            areas = std::move(*start);
+            apply_zone_areas(work.bars, zones, areas);
+            break;
         }
         const std::vector<double> aim =
             damp_zone_areas(s.area_scale, std::span(*solution).first(zones.size()), areas);
@@ -282,11 +311,37 @@ Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& se
     if (!factor) {
         return unsupported("section non-dimensionnable: target action exceeds the concrete-limited capacity");
     }
+    return ZoneAreas{std::move(areas), iterations};
+}
+
+Result<ZoneAreas> sized_zone_areas(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                   std::span<const SizedZone> zones, const SizingOptions& options,
+                                   std::span<const TendonPrestrain> prestrains, ZoneSizingTrace* trace) {
+    ConcreteSection work = section;
+    return sized_zone_areas(section, targets, zones, options, prestrains, work, trace);
+}
+
+}  // namespace
+
+Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& section,
+                                                       std::span<const SizingTarget> targets,
+                                                       const SizingOptions& options,
+                                                       std::span<const TendonPrestrain> prestrains,
+                                                       ZoneSizingTrace* trace) {
+    if (targets.empty()) return unsupported("size_reinforcement_zones needs at least one sollicitation");
+    Status checked = require_finite_targets(targets);
+    if (checked.ok()) checked = require_zone_bars(section);
+    if (!checked.ok()) return std::move(checked.error());
+    const std::vector<SizedZone> zones = sized_zones(section);
+    if (zones.empty()) return unsupported("size_reinforcement_zones needs at least one dimensionable zone");
+    ConcreteSection work = section;
+    Result<ZoneAreas> sized = sized_zone_areas(section, targets, zones, options, prestrains, work, trace);
+    if (!sized.ok()) return std::move(sized.error());
 
     ZoneSizingResult result;
     result.per_zone = zone_area_totals(zones, work.bars, options.crack_control_min_area);
     for (const auto& entry : result.per_zone) result.total += entry.second;
-    result.iterations = iterations;
+    result.iterations = sized->iterations;
     return result;
 }
 
