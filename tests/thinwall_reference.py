@@ -206,14 +206,15 @@ class ThinWallReference:
 
     def _sectorial_flows(self):
         """The flows of a unit warping torque: the first moment of the normalised
-        sectorial coordinate from the walls' starts, its linear part in closed form and
-        its closed-cell part (the integral of F t, F = integral of ds / t) s^2 / 2 on a
-        constant wall or by the five-point rule on [0, s], the mean moved out again,
-        then the cells' compatibility."""
+        sectorial coordinate from the walls' starts in closed form (its closed-cell part
+        the integral of F t, F = integral of ds / t), the mean moved out again, then the
+        cells' compatibility."""
         def closed_part(w, s):
-            if w.dt == 0:
+            x = w.dt * s / (w.t_i * w.length)
+            if x == 0:
                 return s**2 / 2
-            return sum(weight * s * w.ds_over_t_to(x * s) * w.thickness(x * s) for x, weight in self.rule)
+            # log1p: 1 + x would round x away, and the two terms cancel to x^2 / 2.
+            return (s / x) ** 2 * ((1 + x) ** 2 * mp.log1p(x) / 2 - x * (2 + x) / 4)
 
         def moment(v, s, shift):
             w = self.walls[v]

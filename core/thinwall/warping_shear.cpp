@@ -9,26 +9,14 @@ namespace korval {
 
 namespace {
 
-// The integral of F(u) t(u) du from the wall's start to s, F the integral of ds / t:
-// the first moment of the closed-cell term of omega per unit K phi, mm^2. It is s^2 / 2
-// on a wall of constant thickness; F is logarithmic on a tapered wall, so the
-// five-point rule on [0, s] takes it there, as it takes every integral of omega.
-double closed_term_moment(const Wall& wall, double length, double s) {
-    if (has_constant_thickness(wall)) return s * s / 2.0;
-    double sum = 0.0;
-    for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
-        const double u = kGaussStations[k] * s;
-        const double t = wall.t_i + (wall.t_j - wall.t_i) * u / length;
-        sum += kGaussWeights[k] * s * wall_ds_over_t_to(wall, length, u) * t;
-    }
-    return sum;
-}
-
-// The weighted first moment of omega t from the wall's start to s, mm^4.
+// The weighted first moment of omega t from the wall's start to s, mm^4: omega's
+// linear part in closed form, less K phi times the moment of F.
 double sectorial_moment(const WallGraph& graph, const SectorialShearFlows& flows, std::size_t w, double s) {
     const ShearWallRow& row = flows.wall_table[w];
     double moment = open_moment(row, flows.omega_start[w], flows.swept[w], s);
-    if (flows.closed_term[w] != 0.0) moment -= flows.closed_term[w] * closed_term_moment(graph.walls[w], row.length, s);
+    if (flows.closed_term[w] != 0.0) {
+        moment -= flows.closed_term[w] * wall_ds_over_t_moment_to(graph.walls[w], row.length, s);
+    }
     return flows.ratio[w] * moment;
 }
 
@@ -37,7 +25,7 @@ double sectorial_moment_total(const WallGraph& graph, const SectorialShearFlows&
     const ShearWallRow& row = flows.wall_table[w];
     double moment = open_moment_total(row, flows.omega_start[w], flows.swept[w]);
     if (flows.closed_term[w] != 0.0) {
-        moment -= flows.closed_term[w] * closed_term_moment(graph.walls[w], row.length, row.length);
+        moment -= flows.closed_term[w] * wall_ds_over_t_moment_to(graph.walls[w], row.length, row.length);
     }
     return flows.ratio[w] * moment;
 }
