@@ -131,8 +131,9 @@ const ClassDef warping_field_class(
         array_getter<&WarpingField::t3>("t3"),
         array_getter<&WarpingField::chi_prime>(
             "chi_prime",
-            "Warping-intensity rate `chi'(x)` (rad/mm) driving the secondary shear `tau3`; equal to\n"
-            "`theta'(x)` for an open profile (k = 1)."),
+            "Warping-intensity rate `chi'(x)` (rad/mm), whose derivatives give the bimoment and the\n"
+            "warping torque `t3` that drives the warping shear; equal to `theta'(x)` for an open\n"
+            "profile (k = 1)."),
     });
 
 }  // namespace korval::py

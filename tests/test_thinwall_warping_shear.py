@@ -100,8 +100,8 @@ def midline_warping_flows(shape, t3, ratios=None):
     return [lambda s, w=w: -t3 * (constants[w] + moment(w, s)) / i_omega for w in range(m)]
 
 
-# The issue's I-beam at x = 0, 600 and 1500 mm, the box and the cantilever box at the
-# clamp as sampled before; then every shape at the clamp, mid-length and near the free end.
+# The I-beam cantilever at x = 0, 600 and 1500 mm, the box and the cantilever box at the
+# clamp, sampled coarsely; then every shape at the clamp, mid-length and near the free end.
 ROWS = [("I-beam", 0, 11, 5), ("I-beam", 2, 11, 5), ("I-beam", 5, 11, 5), ("box", 0, 7, 3),
         ("cantilever box", 0, 7, 3)] + [(name, station, 11, 9) for name in SHAPES for station in (0, 5, 9)]
 
@@ -190,7 +190,7 @@ def test_the_warping_flows_carry_the_warping_torque_about_the_shear_centre(name)
 
 
 def test_i_beam_flanges_carry_three_halves_of_t_w_over_h_b_t():
-    """The issue's cantilever: 1.5 T_w / (h b t) at the flanges' junctions and nothing
+    """A 3 m cantilever under 1 kN m: 1.5 T_w / (h b t) at the flanges' junctions and nothing
     in the web, at x = 0, 600 and 1500 mm (once 0, 595 and 890 MPa)."""
     for station, near in ((0, 7.5), (2, 3.0), (5, 0.77)):
         t3, _ = member_at("I-beam", station, 11)
