@@ -10,7 +10,8 @@
 //
 // Units: flows in N/mm, stresses in MPa, positive from a wall's start node i to its
 // end node j. Torques are counter-clockwise positive, as `mzz` of shear_stress.hpp:
-// the flows of a positive torque run counter-clockwise about the shear centre.
+// the flows of a positive torque have a counter-clockwise moment about the shear
+// centre.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +36,7 @@ struct SectorialShearFlows {
     std::vector<double> swept;        // per wall: 2A about the shear centre, mm^2
     std::vector<double> closed_term;  // per wall: K phi, mm^2
     std::vector<double> ratio;        // per wall: modular ratio E_w / E
-    std::vector<double> corrections;  // per wall: the constant flow that the cells and nodes add, mm^4
+    std::vector<double> corrections;  // per wall: added to Q by the nodes and the cells, mm^4
     double i_omega = 0.0;             // the weighted integral of omega^2 t ds, mm^6
 };
 
@@ -46,8 +47,9 @@ struct SectorialShearFlows {
 Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, const ThinWallResults& results,
                                                   double e);
 
-// The flow of a unit warping torque at s on wall w, -(c_w + S_omega(s)) / I_omega, in
-// 1/mm^2: the sign that makes the flows carry +1 about the shear centre.
+// The flow of a unit warping torque at s on wall w, 1/mm^2: -(c_w + Q(s)) / I_omega,
+// Q the weighted first moment of omega t from the wall's start, with the sign that
+// makes the flows carry +1 about the shear centre.
 double unit_warping_flow_at(const WallGraph& graph, const SectorialShearFlows& flows, std::size_t w, double s);
 
 // Shear stress of non-uniform torsion along every wall at station `station` of
