@@ -42,14 +42,14 @@ gk = shear_modulus * section.k
 free_end = torque / gk * (length - member.k * math.tanh(member.a * length) / member.a)
 print(f"  twist at the free end by hand: {math.degrees(free_end):.4f} deg")
 
-# At the clamp the warping is restrained: the secondary shear vanishes and the walls
-# carry the torque as -G r theta'; at the free end the flow is Bredt's.
+# At the clamp the warping torque is largest: its shear flow, parabolic along each
+# wall, adds to the Saint-Venant flow of the rest of the torque; at the free end only
+# Bredt's flow is left.
 at_clamp = box.total_torsion_shear(steel, length, torque, 0, n_member=7, n_wall=3)
 at_free_end = box.total_torsion_shear(steel, length, torque, 6, n_member=7, n_wall=3)
 bredt = torque * (section.k1 / section.k) / (2 * 200.0 * 100.0 * 10.0)
-print("  total torsion shear at the clamp (MPa):", [round(float(w.tau[1]), 3) for w in at_clamp])
-print("  ... at the free end (MPa):", [round(float(w.tau[1]), 3) for w in at_free_end],
-      f"(Bredt {bredt:.3f} in magnitude)")
+print("  total torsion shear at mid-wall, at the clamp (MPa):", [round(float(w.tau[1]), 3) for w in at_clamp])
+print("  ... at the free end (MPa):", [round(float(w.tau[1]), 3) for w in at_free_end], f"(Bredt {bredt:.3f})")
 
 try:
     box.warping(steel, length, torque, left="free", right="free")

@@ -1,5 +1,7 @@
 #include "thinwall_classes.hpp"
 
+#include <string>
+
 #include "geometry_classes.hpp"
 #include "thinwall/morphology.hpp"
 #include "thinwall_stress_classes.hpp"
@@ -42,6 +44,24 @@ Result<WallGraph> from_morphologie(std::vector<Point> contour, std::vector<std::
 
 Result<ThinWallResults> analyze(const WallGraph& self) { return analyze_thin_wall(self); }
 
+// Where and along which axes the torsor of `shear_stress` and `tau_t_max` acts. The
+// docstrings live as long as the module: the class table keeps views of them.
+const std::string torsor_doc =
+    "\n\n"
+    "`mzz` is the twisting moment about the shear centre and `(vx, vy)` act through it: for\n"
+    "shear forces acting elsewhere (at the centroid, say), add their moment about the shear\n"
+    "centre to `mzz`.\n\n"
+    "`frame` selects the axes of `(vx, vy)`: \"geometrique\" (the default) is the axes of the\n"
+    "node coordinates, no transform; \"brut\" is the gross principal axes, the given `(vx, vy)`\n"
+    "being rotated into the node axes before the solve. `tau(s)` is a scalar along the wall,\n"
+    "so no rotation back is needed.";
+const std::string shear_stress_doc =
+    "Curvilinear mid-fibre shear stress per wall under the applied torsor `(vx, vy, mzz)`,\n"
+    "sampled at `n_samples` stations per wall." + torsor_doc;
+const std::string tau_t_max_doc =
+    "Peak magnitude `max |tau|` over all walls of the curvilinear mid-fibre shear stress under\n"
+    "the applied torsor `(vx, vy, mzz)`, sampled at `n_samples` stations per wall." + torsor_doc;
+
 }  // namespace
 
 const ClassDef thin_wall_section_class(
@@ -67,40 +87,37 @@ const ClassDef thin_wall_section_class(
             "Full thin-wall analysis: torsion split, shear areas, shear centre, sectorial and warping\n"
             "constants."),
         method<"shear_stress($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")",
-               thin_wall_shear_stress>(
-            "Curvilinear mid-fibre shear stress per wall under the applied torsor `(vx, vy, mzz)`,\n"
-            "sampled at `n_samples` stations per wall.\n\n"
-            "`frame` selects the reference of the torsor: \"geometrique\" (the default) is the axes of\n"
-            "the node coordinates at the centroid, no transform; \"brut\" is the gross principal axes at\n"
-            "the centroid, the given `(vx, vy)` being rotated into the node axes before the solve.\n"
-            "`tau(s)` is a scalar along the wall, so no rotation back is needed."),
+               thin_wall_shear_stress>(shear_stress_doc),
         method<"tau_t_max($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")",
-               thin_wall_tau_t_max>(
-            "Peak magnitude `max |tau|` over all walls of the curvilinear mid-fibre shear stress under\n"
-            "the applied torsor `(vx, vy, mzz)`, sampled at `n_samples` stations per wall.\n\n"
-            "`frame` selects the reference of the torsor: \"geometrique\" (the default) is the axes of\n"
-            "the node coordinates at the centroid, no transform; \"brut\" is the gross principal axes at\n"
-            "the centroid, the given `(vx, vy)` being rotated into the node axes before the solve.\n"
-            "`tau(s)` is a scalar along the wall, so no rotation back is needed."),
+               thin_wall_tau_t_max>(tau_t_max_doc),
         method<"warping($self, material, length, torque, left=\"clamped\", right=\"free\", n_samples=21, m_z=0.0)",
                thin_wall_warping>(
             "Solves the warping equation `B chi'''' - GK chi'' = m_z` for a uniform member of `length`\n"
             "with the end conditions `left` and `right`, each one of 'clamped', 'free' and 'forked'.\n"
             "Any pair of end conditions solves provided at least one end restrains rotation. The load\n"
             "is the concentrated couple `torque` at the free end plus an optional constant distributed\n"
-            "torque `m_z` (N mm / mm)."),
+            "torque `m_z` (N mm / mm). With no free end a non-zero `torque` is refused: `m_z` carries a\n"
+            "torque along the span."),
         method<"secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
                "n_member=21, n_wall=20)",
                thin_wall_secondary_shear>(
-            "Closed-profile secondary (warping) shear stress `tau3 = G (r - df/ds) chi'` per wall at the\n"
-            "member station index `station`, sampled at `n_wall` arc-length stations per wall, for the\n"
-            "same member solve as `warping` with `n_member` stations; `station` must be below\n"
-            "`n_member`."),
+            "Warping shear stress `tau = q / t` per wall at the member station index `station`, from\n"
+            "equilibrium: the flow `q = T_w S_omega(s) / I_omega` that balances the change of the warping\n"
+            "normal stress along the member, `T_w` the warping torque `t3` of the same member solve as\n"
+            "`warping` (with `n_member` stations) and `S_omega` the first moment of the normalised\n"
+            "sectorial coordinate taken from the free edges, with the compatibility of every closed\n"
+            "cell. The flow is zero at free edges, balanced at every node, and carries `T_w` about the\n"
+            "shear centre in the sense of `shear_stress`'s `mzz`. Sampled at `n_wall` arc-length\n"
+            "stations per wall; `station` must be below `n_member`. A non-zero `torque` needs a free\n"
+            "end, as for `warping`."),
         method<"total_torsion_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
                "n_member=21, n_wall=20)",
                thin_wall_total_torsion_shear>(
-            "Total mid-fibre torsion shear `tau = -G r theta' + tau3` per wall, with the arguments of\n"
-            "`secondary_shear`; far from the restraints it reduces to the closed-cell (Bredt) flow."),
+            "Total mid-fibre torsion shear per wall, with the arguments of `secondary_shear`: its\n"
+            "warping shear plus the Saint-Venant flow of the rest of the torque, `T - T_w = GK theta'`,\n"
+            "in the closed cells (the flow of `shear_stress` under that torque). Open walls carry\n"
+            "nothing more at the mid-fibre: their Saint-Venant stress varies through the thickness.\n"
+            "Far from the restraints it tends to the closed-cell (Bredt) flow of the torque."),
     });
 
 const ClassDef thin_wall_results_class(

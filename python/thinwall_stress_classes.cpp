@@ -6,6 +6,7 @@
 #include "geometry_classes.hpp"
 #include "thinwall/analysis.hpp"
 #include "thinwall/stations.hpp"
+#include "thinwall/warping_shear.hpp"
 
 namespace korval::py {
 
@@ -33,7 +34,8 @@ PyResult<EndConditions> parse_ends(const std::string& left, const std::string& r
 }
 
 // The shared body of secondary_shear and total_torsion_shear; the member carries the
-// torque at whichever end is free, and no distributed torque.
+// torque at whichever end is free (none: refused by the member solve), and no
+// distributed torque.
 Outcome sample_member_torsion_shear(const WallGraph& graph, const Material& material, double length,
                                     double torque, std::uint64_t station, const std::string& left,
                                     const std::string& right, std::uint64_t n_member, std::uint64_t n_wall,
@@ -129,8 +131,9 @@ const ClassDef warping_field_class(
         array_getter<&WarpingField::t3>("t3"),
         array_getter<&WarpingField::chi_prime>(
             "chi_prime",
-            "Warping-intensity rate `chi'(x)` (rad/mm) driving the secondary shear `tau3`; equal to\n"
-            "`theta'(x)` for an open profile (k = 1)."),
+            "Warping-intensity rate `chi'(x)` (rad/mm), whose derivatives give the bimoment and the\n"
+            "warping torque `t3` that drives the warping shear; equal to `theta'(x)` for an open\n"
+            "profile (k = 1)."),
     });
 
 }  // namespace korval::py

@@ -11,6 +11,7 @@
 #include "thinwall/graph.hpp"
 #include "thinwall/shear_stress.hpp"
 #include "thinwall/warping.hpp"
+#include "thinwall/warping_shear.hpp"
 
 namespace korval::py {
 
@@ -28,7 +29,8 @@ Outcome thin_wall_tau_t_max(const WallGraph& self, Finite vx, Finite vy, Finite 
 Outcome thin_wall_warping(const WallGraph& self, const Material& material, Positive length, Finite torque,
                           std::string left, std::string right, std::uint64_t n_samples, Finite m_z);
 
-// Warping shear at one member station: tau3 alone, or with the Saint-Venant term.
+// Shear of non-uniform torsion at one member station: the warping shear alone, or
+// with the Saint-Venant flows of the cells.
 Outcome thin_wall_secondary_shear(const WallGraph& self, const Material& material, Positive length, Finite torque,
                                   std::uint64_t station, std::string left, std::string right,
                                   std::uint64_t n_member, std::uint64_t n_wall);

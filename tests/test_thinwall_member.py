@@ -31,8 +31,9 @@ RIGID = ("unsupported operation: member warping needs at least one rotation-rest
          "Free + Free is a rigid-body mechanism")
 
 
-def member(shape, left="clamped", right="free", n_samples=21, m_z=0.0, materials=None, length=LENGTH):
-    return section(shape, materials).warping(STEEL, length, TORQUE, left, right, n_samples, m_z)
+def member(shape, left="clamped", right="free", n_samples=21, m_z=0.0, materials=None, length=LENGTH,
+           torque=TORQUE):
+    return section(shape, materials).warping(STEEL, length, torque, left, right, n_samples, m_z)
 
 
 def assert_close(actual, expected, scale, rel=REL):
@@ -74,12 +75,33 @@ def test_forked_free_twists_uniformly():
     assert_close(field.theta, TORQUE * field.x / gk, TORQUE * LENGTH / gk)
 
 
+NO_FREE_END = [("clamped", "clamped", "Clamped + Clamped"), ("forked", "forked", "Forked + Forked"),
+               ("clamped", "forked", "Clamped + Forked"), ("pinned", "fixed", "Forked + Clamped")]
+
+
+@pytest.mark.parametrize("left, right, shown", NO_FREE_END)
+@pytest.mark.parametrize("method", ["warping", "secondary_shear", "total_torsion_shear"])
+@pytest.mark.parametrize("torque, written", [(1e6, "1000000"), (-2.5e5, "-250000"), (1e-3, "0.001")])
+def test_a_torque_that_no_free_end_can_take_is_refused(method, left, right, shown, torque, written):
+    """Once all zero: the torque acted nowhere and the call reported a member at rest."""
+    made = section(box_shape())
+    call = getattr(made, method)
+    extra = () if method == "warping" else (3,)
+    with pytest.raises(k.KorvalError) as info:
+        call(STEEL, LENGTH, torque, *extra, left=left, right=right)
+    assert str(info.value) == (f"unsupported operation: torque must be 0 when neither end is free ({shown}), "
+                               f"got {written}; m_z carries a torque along the span")
+
+
 @pytest.mark.parametrize("ends", [("clamped", "clamped"), ("forked", "forked"), ("clamped", "forked")])
 @pytest.mark.parametrize("shape", [i_shape(), box_shape()], ids=["I", "box"])
-def test_without_a_free_end_the_end_torque_does_nothing(ends, shape):
-    field = member(shape, *ends)
+def test_without_a_free_end_or_a_load_the_member_is_at_rest(ends, shape):
+    field = member(shape, *ends, torque=0.0)
     for values in (field.theta, field.theta_prime, field.bimoment, field.t3, field.chi_prime):
         assert np.all(values == 0.0)
+    for method in ("secondary_shear", "total_torsion_shear"):
+        walls = getattr(section(shape), method)(STEEL, LENGTH, -0.0, 3, *ends)
+        assert all(np.all(w.tau == 0.0) for w in walls)
 
 
 def test_distributed_torque():
@@ -88,7 +110,7 @@ def test_distributed_torque():
     cantilever = member(i_shape(), m_z=m_z)
     assert_close(gk * cantilever.theta_prime + cantilever.t3, TORQUE + m_z * (LENGTH - cantilever.x),
                  TORQUE + m_z * LENGTH)
-    both = member(i_shape(), "clamped", "clamped", m_z=m_z)
+    both = member(i_shape(), "clamped", "clamped", m_z=m_z, torque=0.0)
     assert_close(gk * both.theta_prime + both.t3, m_z * (LENGTH / 2 - both.x), m_z * LENGTH)
     assert_close(both.theta, both.theta[::-1], both.theta[10])
     assert both.theta[10] > 0.0
@@ -154,70 +176,32 @@ def station_shear(shape, method, station, materials=None, **options):
     return getattr(section(shape, materials), method)(STEEL, LENGTH, TORQUE, station, **options)
 
 
-def test_open_section_total_shear_vanishes_and_secondary_is_g_r_chi():
-    shape = channel_shape()
-    arms = lever_arms(shape)
-    chi = member(shape, n_samples=11).chi_prime
-    for station in (0, 4, 10):
-        total = station_shear(shape, "total_torsion_shear", station, n_member=11, n_wall=5)
-        secondary = station_shear(shape, "secondary_shear", station, n_member=11, n_wall=5)
-        for w, (t, s) in enumerate(zip(total, secondary)):
-            scale = G * max(abs(r) for r in arms) * abs(chi).max()
-            assert np.max(np.abs(t.tau)) <= 1e-12 * scale
-            assert_close(s.tau, G * arms[w] * chi[station], scale)
-            assert np.all(s.tau == s.tau[0])
-
-
-def test_clamped_box_at_the_clamp():
-    shape = box_shape()
-    arms = lever_arms(shape)
-    theta_prime0 = member(shape).theta_prime[0]
-    for wall in station_shear(shape, "secondary_shear", 0):
-        assert np.max(np.abs(wall.tau)) <= 1e-12 * G * 100.0 * theta_prime0
-    for w, wall in enumerate(station_shear(shape, "total_torsion_shear", 0)):
-        assert_close(wall.tau, -G * arms[w] * theta_prime0, G * 100.0 * theta_prime0)
-        assert np.all(wall.tau == wall.tau[0])
-
-
 def test_long_box_reduces_to_the_bredt_flow_at_the_free_end():
+    """The flows of the torque itself, as shear_stress gives them: once of the opposite
+    sign, the stresses of the other face."""
     shape = box_shape()
     field = member(shape)
     assert field.a * LENGTH > 40.0
     total = station_shear(shape, "total_torsion_shear", 20)
     bredt = section(shape).shear_stress(mzz=TORQUE)
     for t, b in zip(total, bredt):
-        np.testing.assert_allclose(t.tau, -b.tau, rtol=1e-9)
+        np.testing.assert_allclose(t.tau, b.tau, rtol=1e-9)
 
 
 def test_station_evaluation_matches_the_whole_field():
-    """Only the one station is evaluated, by the field's own expressions: the stresses
-    follow the field's chi' at that index."""
+    """Only the one station is evaluated, by the field's own expressions: the warping
+    shear follows the field's t3 at that index, the rest the flows of G K theta'."""
     shape = box_shape()
-    arms = lever_arms(shape)
-    results = section(shape).analyze()
     field = member(shape, n_samples=13)
-    for station in (0, 5, 12):
-        for w, wall in enumerate(station_shear(shape, "secondary_shear", station, n_member=13, n_wall=3)):
-            t = 10.0
-            assert_close(wall.tau, G * (arms[w] - results.k * results.phi[w] / t) * field.chi_prime[station],
-                         1e-3, rel=1e-9)
-
-
-def test_the_modular_ratio_scales_tau3_only():
-    shape = box_shape()
-    arms = lever_arms(shape)
-    results = section(shape).analyze()
-    stiffer = [k.Material("stiff", 420000.0, 0.3, 355.0, 0.0), None, None, None]
-    field = member(shape, materials=stiffer)
-    station = 3
-    secondary = station_shear(shape, "secondary_shear", station, stiffer)
-    total = station_shear(shape, "total_torsion_shear", station, stiffer)
-    for w in range(4):
-        plain = G * (arms[w] - results.k * results.phi[w] / 10.0) * field.chi_prime[station]
-        ratio = 2.0 if w == 0 else 1.0
-        assert_close(secondary[w].tau, ratio * plain, abs(plain), rel=1e-9)
-        assert_close(total[w].tau - secondary[w].tau, -G * arms[w] * field.theta_prime[station],
-                     G * 100.0 * field.theta_prime[station], rel=1e-12)
+    gk = G * section(shape).analyze().k
+    unit = [w.tau / field.t3[0] for w in station_shear(shape, "secondary_shear", 0, n_member=13, n_wall=3)]
+    for station in (5, 12):
+        secondary = station_shear(shape, "secondary_shear", station, n_member=13, n_wall=3)
+        total = station_shear(shape, "total_torsion_shear", station, n_member=13, n_wall=3)
+        cells = section(shape).shear_stress(mzz=gk * field.theta_prime[station], n_samples=3)
+        for s, t, c, u in zip(secondary, total, cells, unit):
+            assert_close(s.tau, u * field.t3[station], 10.0, rel=1e-12)
+            assert_close(t.tau, s.tau + c.tau, 10.0, rel=1e-12)
 
 
 @pytest.mark.parametrize("method", SHEAR_METHODS)
@@ -250,9 +234,9 @@ def test_end_words_and_failure_order(method):
             call(shape, left, right)
         return str(info.value)
 
-    reference = call(i_shape(), "clamped", "forked")
-    for words in (("FIXED", "Pinned"), ("Clamped", "FORKED")):
-        made = call(i_shape(), *words)
+    for words, plain in ((("FIXED", "Free"), ("clamped", "free")), (("Pinned", "FREE"), ("forked", "free")),
+                         (("free", "Clamped"), ("free", "clamped"))):
+        made, reference = call(i_shape(), *words), call(i_shape(), *plain)
         if method == "warping":
             assert np.array_equal(made.theta, reference.theta)
         else:
@@ -317,8 +301,9 @@ def test_shear_method_signatures():
         method = getattr(k.ThinWallSection, name)
         assert method.__text_signature__ == (
             '($self, material, length, torque, station, left="clamped", right="free", n_member=21, n_wall=20)')
-    assert "tau3 = G (r - df/ds) chi'" in k.ThinWallSection.secondary_shear.__doc__
-    assert "-G r theta' + tau3" in k.ThinWallSection.total_torsion_shear.__doc__
+    assert "q = T_w S_omega(s) / I_omega" in k.ThinWallSection.secondary_shear.__doc__
+    assert "T - T_w = GK theta'" in k.ThinWallSection.total_torsion_shear.__doc__
+    assert "`m_z` carries a\ntorque along the span" in k.ThinWallSection.warping.__doc__
 
 
 # --- The interpreter lock: released by the two stress samplers, held by the rest.

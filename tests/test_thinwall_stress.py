@@ -253,3 +253,41 @@ def test_method_signatures():
         assert method.__text_signature__ == '($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame="geometrique")'
         assert "(vx, vy, mzz)" in method.__doc__ and "brut" in method.__doc__
     assert "max |tau|" in k.ThinWallSection.tau_t_max.__doc__
+
+
+def test_the_torsor_acts_at_the_shear_centre():
+    """`mzz` is the twisting moment about the shear centre and (vx, vy) act through it.
+    A box with a stem: vx alone gives flows without moment about the shear centre; vx
+    meant at the centroid takes its moment about the shear centre, y_s vx, added to
+    `mzz`, which the cell carries as its share k1 / k at the mid-fibre."""
+    shape = Shape([(0.0, 0.0), (200.0, 0.0), (200.0, 100.0), (100.0, 100.0), (0.0, 100.0), (100.0, 250.0)],
+                  [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0), (2, 3, 10.0, 10.0), (3, 4, 10.0, 10.0),
+                   (4, 0, 10.0, 10.0), (3, 5, 10.0, 10.0)])
+    (cx, cy), _ = midline_moments(shape)
+    r = section(shape).analyze()
+    xs, ys = r.shear_centre
+    assert abs(xs) <= 1e-9 and ys == pytest.approx(-25.0, rel=1e-12)
+
+    def resultants(walls):
+        """(Fx, Fy, moment about the shear centre) of the flows tau t, by Simpson's rule."""
+        fx = fy = moment = 0.0
+        for (i, j, t, _), wall in zip(shape.walls, walls):
+            (xi, yi), (xj, yj) = shape.nodes[i], shape.nodes[j]
+            length = math.hypot(xj - xi, yj - yi)
+            q = wall.tau * t
+            force = length / (len(q) - 1) / 3 * (q[0] + q[-1] + 4 * q[1:-1:2].sum() + 2 * q[2:-1:2].sum())
+            fx += force * (xj - xi) / length
+            fy += force * (yj - yi) / length
+            px, py = cx + xs, cy + ys
+            moment += force * ((xi - px) * (yj - py) - (xj - px) * (yi - py)) / length
+        return fx, fy, moment
+
+    vx = 1e4
+    fx, fy, moment = resultants(section(shape).shear_stress(vx=vx, n_samples=9))
+    assert (fx, fy) == (pytest.approx(vx, rel=1e-10), pytest.approx(0.0, abs=1e-10 * vx))
+    assert moment == pytest.approx(0.0, abs=1e-10 * vx * 100.0)
+    fx, fy, moment = resultants(section(shape).shear_stress(vx=vx, mzz=ys * vx, n_samples=9))
+    assert fx == pytest.approx(vx, rel=1e-10)
+    assert moment == pytest.approx(r.k1 / r.k * ys * vx, rel=1e-10)
+    for method in (k.ThinWallSection.shear_stress, k.ThinWallSection.tau_t_max):
+        assert "`mzz` is the twisting moment about the shear centre" in method.__doc__

@@ -128,7 +128,9 @@ class ThinWallReference:
         dc = w.dy if y_case else w.dx
         return c0 * w.t_i * s + (c0 * w.dt + dc * w.t_i) * s**2 / (2 * w.length) + dc * w.dt * s**3 / (3 * w.length**2)
 
-    def _corrections(self, y_case):
+    def _corrections(self, moment):
+        """The constant flow per wall that, added to the open first moment moment(v, s),
+        is least in complementary energy under the nodal equations."""
         n, m = len(self.nodes), len(self.walls)
         order = m + n - 1
         system = [[mp.mpf(0)] * order for _ in range(order)]
@@ -139,9 +141,9 @@ class ThinWallReference:
                 if node > 0:
                     system[v][m + node - 1] = mp.mpf(sign)
                     system[m + node - 1][v] = mp.mpf(sign)
-            rhs[v] = -w.integrate(self.rule, lambda s: self._open_moment(w, y_case, s) / w.thickness(s))
+            rhs[v] = -w.integrate(self.rule, lambda s: moment(v, s) / w.thickness(s))
             if w.j > 0:
-                rhs[m + w.j - 1] += self._open_moment(w, y_case, w.length)
+                rhs[m + w.j - 1] += moment(v, w.length)
         return _solve(system, rhs)[:m]
 
     def unit_flows(self, v, s):
@@ -152,8 +154,8 @@ class ThinWallReference:
         return (self.ixy * q_y - self.ixx * q_x) / self.det, (self.ixy * q_x - self.iyy * q_y) / self.det
 
     def _shear_flows(self):
-        self.corr_y = self._corrections(True)
-        self.corr_x = self._corrections(False)
+        self.corr_y = self._corrections(lambda v, s: self._open_moment(self.walls[v], True, s))
+        self.corr_x = self._corrections(lambda v, s: self._open_moment(self.walls[v], False, s))
         s_xx = s_yy = s_xy = m_x = m_y = mp.mpf(0)
         for v, w in enumerate(self.walls):
             arm = _cross((w.x_i - self.cx, w.y_i - self.cy), (w.x_j - self.cx, w.y_j - self.cy)) / w.length
@@ -200,6 +202,31 @@ class ThinWallReference:
         self.ic = sum(w.area * (self.swept[v] / w.length) ** 2 for v, w in enumerate(self.walls))
         self.i_omega = sum(self.i_omega_k)
         self.omega = [value - mean for value in nodal]
+        self._sectorial_flows()
+
+    def _sectorial_flows(self):
+        """The flows of a unit warping torque: the first moment of the normalised
+        sectorial coordinate from the walls' starts in closed form (its closed-cell part
+        the integral of F t, F = integral of ds / t), the mean moved out again, then the
+        cells' compatibility."""
+        def closed_part(w, s):
+            x = w.dt * s / (w.t_i * w.length)
+            if x == 0:
+                return s**2 / 2
+            # log1p: 1 + x would round x away, and the two terms cancel to x^2 / 2.
+            return (s / x) ** 2 * ((1 + x) ** 2 * mp.log1p(x) / 2 - x * (2 + x) / 4)
+
+        def moment(v, s, shift):
+            w = self.walls[v]
+            c0, dc = self.omega[w.i] - shift, self.swept[v]
+            linear = c0 * w.t_i * s + (c0 * w.dt + dc * w.t_i) * s**2 / (2 * w.length) + dc * w.dt * s**3 / (
+                3 * w.length**2)
+            return linear - self.k * self.phi[v] * closed_part(w, s)
+
+        shift = sum(moment(v, w.length, 0) for v, w in enumerate(self.walls)) / self.area
+        self.sectorial_moment = lambda v, s: moment(v, s, shift)
+        self.i_omega_shifted = self.i_omega - shift**2 * self.area
+        self.corr_omega = self._corrections(self.sectorial_moment)
 
     def results(self):
         """The `ThinWallResults` fields."""
@@ -277,20 +304,20 @@ class ThinWallReference:
 
     def torsion_shear(self, material, length, torque, station, left="clamped", right="free", n_member=21,
                       n_wall=20, total=False):
-        """Per wall, the secondary shear tau3 (with `total`, less G r theta') at one member
-        station, as `secondary_shear` and `total_torsion_shear` give it."""
+        """Per wall, the warping shear (with `total`, plus the Saint-Venant flow of
+        G K theta' in the cells) at one member station, as `secondary_shear` and
+        `total_torsion_shear` give it."""
         with mp.workdps(DIGITS):
             constants, state = self._member(material, length, torque, 0, left, right)
             at = state(station * mp.mpf(length) / (max(n_member, 2) - 1))
-            g = constants["g"]
+            saint_venant = constants["g"] * self.k * at["theta_prime"] if total else 0
             n = max(n_wall, 2)
             walls = []
             for v, w in enumerate(self.walls):
-                r = self.swept[v] / w.length
                 taus = []
                 for index in range(n):
                     s = index * w.length / (n - 1)
-                    tau = g * (r - self.k * self.phi[v] / w.thickness(s)) * at["chi_prime"]
-                    taus.append(float(tau - g * r * at["theta_prime"] if total else tau))
+                    unit = -(self.corr_omega[v] + self.sectorial_moment(v, s)) / self.i_omega_shifted
+                    taus.append(float((at["t3"] * unit + saint_venant * self.phi[v]) / w.thickness(s)))
                 walls.append(taus)
             return walls

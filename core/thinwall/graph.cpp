@@ -1,6 +1,7 @@
 #include "graph.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,16 @@ namespace korval {
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+
+// (-1)^(k+1) / (k (k+1) (k+2)) for k = 1 to 16: the series of `wall_ds_over_t_moment_to`.
+constexpr std::array<double, 16> kLogMomentSeries = [] {
+    std::array<double, 16> terms{};
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const double k = static_cast<double>(i + 1);
+        terms[i] = (i % 2 == 0 ? 1.0 : -1.0) / (k * (k + 1.0) * (k + 2.0));
+    }
+    return terms;
+}();
 
 EngineError invalid(std::string detail) {
     return engine_error(EngineErrorKind::InvalidWallGraph, std::move(detail));
@@ -99,6 +110,24 @@ double wall_ds_over_t_to(const Wall& wall, double length, double s) {
     const double x = ((wall.t_j - wall.t_i) / wall.t_i) * (s / length);
     if (x == 0.0) return s / wall.t_i;
     return (s / wall.t_i) * (std::log1p(x) / x);
+}
+
+double wall_ds_over_t_moment_to(const Wall& wall, double length, double s) {
+    if (has_constant_thickness(wall)) return s * s / 2.0;
+    // With x as above, (s / x)^2 times the integral of v ln v from 1 to 1 + x, which is
+    // ((1 + x)^2 ln(1 + x) / 2 - x (2 + x) / 4) / x^2. Its two terms cancel to x^2 / 2 as
+    // x -> 0, so small x takes the series 1/2 + sum of (-1)^(k+1) x^k / (k (k+1) (k+2)),
+    // whose 16 terms leave less than 1e-19 at |x| = 1/8; the closed form loses about
+    // 2^-52 / |x| beyond.
+    const double x = ((wall.t_j - wall.t_i) / wall.t_i) * (s / length);
+    double ratio = 0.0;
+    if (std::fabs(x) < 0.125) {
+        for (std::size_t k = kLogMomentSeries.size(); k-- > 0;) ratio = kLogMomentSeries[k] + x * ratio;
+        ratio = 0.5 + x * ratio;
+    } else {
+        ratio = ((1.0 + x) * (1.0 + x) * std::log1p(x) / 2.0 - x * (2.0 + x) / 4.0) / (x * x);
+    }
+    return s * s * ratio;
 }
 
 double wall_ds_over_t(const WallGraph& graph, std::size_t w) {

@@ -76,6 +76,10 @@ double wall_length(const WallGraph& graph, std::size_t w);
 // Integral of ds / t from the wall's start to arc length s in [0, length]
 // (dimensionless); at s = length it is `wall_ds_over_t`.
 double wall_ds_over_t_to(const Wall& wall, double length, double s);
+// Integral of F(u) t(u) du from the wall's start to s, F = `wall_ds_over_t_to`: the
+// first moment of the closed-cell term of the sectorial coordinate, mm^2. It is
+// s^2 / 2 on a wall of constant thickness and stays accurate as t_j -> t_i.
+double wall_ds_over_t_moment_to(const Wall& wall, double length, double s);
 // Integral of ds / t along the wall (dimensionless).
 double wall_ds_over_t(const WallGraph& graph, std::size_t w);
 // Integral of t^3 / 3 ds: the wall's share of the open-part torsion constant, mm^4.

@@ -6,32 +6,15 @@
 
 namespace korval {
 
-namespace {
-
-// First moment of the strip from the wall's start to s, about the x axis through
-// the centroid when (c0, dc) = (y0, dy), about the y axis with (x0, dx).
 double open_moment(const ShearWallRow& row, double c0, double dc, double s) {
     const double l = row.length;
     return c0 * row.t_i * s + (c0 * row.dt + dc * row.t_i) * s * s / (2.0 * l) +
            dc * row.dt * s * s * s / (3.0 * l * l);
 }
 
-// The same over the whole wall.
 double open_moment_total(const ShearWallRow& row, double c0, double dc) {
     return row.length * (c0 * row.t_i + (c0 * row.dt + dc * row.t_i) / 2.0 + dc * row.dt / 3.0);
 }
-
-// Integral of Q(s) / t(s) over the wall by the five-point rule.
-double flow_integral(const ShearWallRow& row, double c0, double dc) {
-    double sum = 0.0;
-    for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
-        const double s = kGaussStations[k] * row.length;
-        sum += kGaussWeights[k] * row.length * open_moment(row, c0, dc, s) / (row.t_i + row.dt * s / row.length);
-    }
-    return sum;
-}
-
-}  // namespace
 
 std::vector<ShearWallRow> shear_wall_table(const WallGraph& graph, const WallGraphProperties& properties) {
     std::vector<ShearWallRow> table(graph.walls.size());
@@ -52,15 +35,20 @@ std::vector<ShearWallRow> shear_wall_table(const WallGraph& graph, const WallGra
 }
 
 FirstMomentCase first_moment_case(const WallGraph& graph, const std::vector<ShearWallRow>& table, bool y_moment) {
-    FirstMomentCase result{std::vector<double>(table.size()), std::vector<double>(graph.nodes.size(), 0.0)};
-    for (std::size_t w = 0; w < table.size(); ++w) {
+    auto field = [&](std::size_t w) {
         const ShearWallRow& row = table[w];
-        const double c0 = y_moment ? row.y0 : row.x0, dc = y_moment ? row.dy : row.dx;
-        result.flow_integrals[w] = flow_integral(row, c0, dc);
-        const std::size_t end = graph.walls[w].j;
-        if (end != 0) result.nodal_sums[end] += open_moment_total(row, c0, dc);
-    }
-    return result;
+        return y_moment ? std::pair{row.y0, row.dy} : std::pair{row.x0, row.dx};
+    };
+    return open_moment_case(
+        graph, table,
+        [&](std::size_t w, double s) {
+            const auto [c0, dc] = field(w);
+            return open_moment(table[w], c0, dc, s);
+        },
+        [&](std::size_t w) {
+            const auto [c0, dc] = field(w);
+            return open_moment_total(table[w], c0, dc);
+        });
 }
 
 Result<std::vector<double>> solve_cell_flow_corrections(const WallGraph& graph, const CellBasis& basis,

@@ -59,14 +59,41 @@ struct ShearAreasAndCentre {
 // One row per wall, positions relative to the centroid of `properties`.
 std::vector<ShearWallRow> shear_wall_table(const WallGraph& graph, const WallGraphProperties& properties);
 
+// First moment of the strip from the wall's start to s (and over the whole wall)
+// of a field rising linearly from c0 at the start by dc over the wall: y' with
+// (y0, dy), x' with (x0, dx).
+double open_moment(const ShearWallRow& row, double c0, double dc, double s);
+double open_moment_total(const ShearWallRow& row, double c0, double dc);
+
 // What one first-moment case gives the correction solve: per wall G, the integral
 // of Q / t by the five-point rule; per node N, the totals W of the walls ending
-// there (node 0's entry stays 0). The y-moment case takes (y0, dy), the x-moment
-// case (x0, dx).
+// there (node 0's entry stays 0).
 struct FirstMomentCase {
     std::vector<double> flow_integrals;
     std::vector<double> nodal_sums;
 };
+
+// The case of any field along the walls, given by its open first moment:
+// `moment_at(w, s)` is Q on wall w from the start to s, `moment_total(w)` is W.
+template <class MomentAt, class MomentTotal>
+FirstMomentCase open_moment_case(const WallGraph& graph, const std::vector<ShearWallRow>& table,
+                                 MomentAt&& moment_at, MomentTotal&& moment_total) {
+    FirstMomentCase result{std::vector<double>(table.size()), std::vector<double>(graph.nodes.size(), 0.0)};
+    for (std::size_t w = 0; w < table.size(); ++w) {
+        const ShearWallRow& row = table[w];
+        double sum = 0.0;
+        for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
+            const double s = kGaussStations[k] * row.length;
+            sum += kGaussWeights[k] * row.length * moment_at(w, s) / (row.t_i + row.dt * s / row.length);
+        }
+        result.flow_integrals[w] = sum;
+        const std::size_t end = graph.walls[w].j;
+        if (end != 0) result.nodal_sums[end] += moment_total(w);
+    }
+    return result;
+}
+
+// The y-moment case takes (y0, dy), the x-moment case (x0, dx).
 FirstMomentCase first_moment_case(const WallGraph& graph, const std::vector<ShearWallRow>& table, bool y_moment);
 
 // The per-wall constant corrections c that make the flows c + Q(s) least in

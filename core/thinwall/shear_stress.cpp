@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "geometry/principal_axes.hpp"
-#include "stations.hpp"
 
 namespace korval {
 
@@ -43,23 +42,12 @@ std::vector<WallStress> sample_wall_shear_stress(const ThinWallShearFlows& flows
     const NodeAxisLoad axis = in_node_axes(flows, load);
     const double bx = flows.ixx * axis.vx - flows.ixy * axis.vy;
     const double by = flows.iyy * axis.vy - flows.ixy * axis.vx;
-    const std::size_t n = allocated_station_count(n_samples);
-    std::vector<WallStress> walls(flows.wall_table.size());
-    for (std::size_t w = 0; w < walls.size(); ++w) {
+    return sample_walls(flows.wall_table, n_samples, [&](std::size_t w, double s) {
         const ShearWallRow& row = flows.wall_table[w];
-        WallStress& record = walls[w];
-        record.wall = w;
-        record.s.resize(n);
-        record.tau.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const double s = station_at(row.length, k, n);
-            const auto [q_y, q_x] = wall_shear_flow_at(flows, w, s);
-            const double t = s * row.dt / row.length + row.t_i;
-            record.s[k] = s;
-            record.tau[k] = (flows.phi[w] * axis.torque - (q_x * bx + q_y * by) / flows.det) / t;
-        }
-    }
-    return walls;
+        const auto [q_y, q_x] = wall_shear_flow_at(flows, w, s);
+        const double t = s * row.dt / row.length + row.t_i;
+        return (flows.phi[w] * axis.torque - (q_x * bx + q_y * by) / flows.det) / t;
+    });
 }
 
 double peak_abs_stress(const std::vector<WallStress>& walls) {

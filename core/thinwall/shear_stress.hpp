@@ -14,6 +14,7 @@
 #include "graph.hpp"
 #include "options.hpp"
 #include "shear.hpp"
+#include "stations.hpp"
 
 namespace korval {
 
@@ -32,6 +33,28 @@ struct WallShearLoad {
     double vy = 0.0;
     double mzz = 0.0;  // twisting moment about the shear centre
 };
+
+// max(n_samples, 2) evenly spaced stations on every wall of `table`, walls in graph
+// order, with the stress `stress_at(w, s)` at each. A station count past what memory
+// can hold throws std::bad_alloc.
+template <class StressAt>
+std::vector<WallStress> sample_walls(const std::vector<ShearWallRow>& table, std::uint64_t n_samples,
+                                     StressAt&& stress_at) {
+    const std::size_t n = allocated_station_count(n_samples);
+    std::vector<WallStress> walls(table.size());
+    for (std::size_t w = 0; w < walls.size(); ++w) {
+        WallStress& record = walls[w];
+        record.wall = w;
+        record.s.resize(n);
+        record.tau.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double s = station_at(table[w].length, k, n);
+            record.s[k] = s;
+            record.tau[k] = stress_at(w, s);
+        }
+    }
+    return walls;
+}
 
 // max(n_samples, 2) stations per wall, walls in graph order. On a section with
 // det = 0 the bending part is infinite or NaN. A station count past what memory can

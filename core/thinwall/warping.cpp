@@ -8,6 +8,7 @@
 
 #include "linalg.hpp"
 #include "stations.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -81,6 +82,14 @@ Result<MemberWarping> solve_member(const MemberSection& section, const Material&
                             "member warping needs at least one rotation-restrained end (clamped or forked); " +
                                 std::string(debug_end_condition(left)) + " + " +
                                 std::string(debug_end_condition(right)) + " is a rigid-body mechanism");
+    }
+    if (left != EndCondition::Free && right != EndCondition::Free &&
+        (loads.left_torque != 0.0 || loads.right_torque != 0.0)) {
+        const double torque = loads.left_torque != 0.0 ? loads.left_torque : loads.right_torque;
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "torque must be 0 when neither end is free (" + std::string(debug_end_condition(left)) +
+                                " + " + std::string(debug_end_condition(right)) + "), got " +
+                                plain_decimal(torque) + "; m_z carries a torque along the span");
     }
     const double e = material.elastic_modulus;
     const double gk = shear_modulus(material) * section.k;
@@ -172,39 +181,6 @@ Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWall
                                                 material, length, loads, left, right);
     if (!member.ok()) return std::move(member.error());
     return sample_member_warping(*member, n_samples);
-}
-
-std::vector<WallStress> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
-                                             std::uint64_t n_member, const WallGraph& graph,
-                                             const ThinWallResults& results, const Material& material,
-                                             std::uint64_t n_wall, bool total) {
-    const MemberState state =
-        member_state_at(member, station_at(member.length, station, station_count(n_member)));
-    const WallGraphProperties properties = wall_graph_properties(graph);
-    const Point pole{results.shear_centre[0], results.shear_centre[1]};
-    const double g = shear_modulus(material);
-    const double e = material.elastic_modulus;
-    const std::size_t n = allocated_station_count(n_wall);
-    std::vector<WallStress> walls(graph.walls.size());
-    for (std::size_t w = 0; w < walls.size(); ++w) {
-        const Wall& wall = graph.walls[w];
-        const double length = wall_length(graph, w);
-        const double r = wall_swept_area(graph, properties, w, pole) / length;
-        const double k_phi = results.k * results.phi.at(w);
-        const double ratio = wall_modular_ratio(graph, w, e);
-        WallStress& record = walls[w];
-        record.wall = w;
-        record.s.resize(n);
-        record.tau.resize(n);
-        for (std::size_t l = 0; l < n; ++l) {
-            const double s = station_at(length, l, n);
-            const double t = (wall.t_j - wall.t_i) * s / length + wall.t_i;
-            const double tau3 = g * (r - k_phi / t) * state.chi_prime * ratio;
-            record.s[l] = s;
-            record.tau[l] = total ? tau3 - g * r * state.theta_prime : tau3;
-        }
-    }
-    return walls;
 }
 
 }  // namespace korval

@@ -1,5 +1,5 @@
 // Non-uniform torsion of a prismatic thin-walled member (Vlasov, with Benscoter's
-// reduction for closed cells), and the warping shear it causes at one station.
+// reduction for closed cells).
 //
 // Units: x and length in mm; theta in rad; theta' and chi' in rad/mm; bimoment in
 // N mm^2; torques in N mm; m_z in N mm/mm; a in 1/mm; moduli in MPa.
@@ -21,11 +21,11 @@
 #include "geometry/material.hpp"
 #include "graph.hpp"
 #include "options.hpp"
-#include "shear_stress.hpp"
 
 namespace korval {
 
-// Loads of the member. An end torque acts only where that end is Free.
+// Loads of the member. An end torque acts only where that end is Free; with neither
+// end Free a non-zero one is refused.
 struct MemberLoads {
     double m_z = 0.0;           // constant distributed torque, N mm/mm
     double left_torque = 0.0;   // at x = 0, N mm
@@ -93,7 +93,8 @@ struct BoundaryRows {
 // side included, by its largest absolute coefficient.
 void push_end_condition_rows(BoundaryRows& rows, EndCondition condition, double x_end, double end_torque);
 
-// Fails, in this order, on both ends Free ("unsupported operation: "), on a
+// Fails, in this order, on both ends Free and on a non-zero end torque with neither
+// end Free, where it could act nowhere (both "unsupported operation: "), on a
 // non-positive or non-finite G K or E I_omega*, on a degenerate reduction factor and
 // on a singular boundary system (all "singular warping system: ").
 Result<MemberWarping> solve_member(const MemberSection& section, const Material& material, double length,
@@ -118,16 +119,5 @@ double wall_modular_ratio(const WallGraph& graph, std::size_t w, double e);
 Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWallResults& results,
                                           const Material& material, double length, const MemberLoads& loads,
                                           EndCondition left, EndCondition right, std::uint64_t n_samples);
-
-// Shear stress of non-uniform torsion along every wall at station `station` of
-// station_count(n_member) (the caller checks the index): the secondary shear
-// tau3 = G (r - K phi / t) chi' ratio, and with `total` also the Saint-Venant term
-// -G r theta' (reference G, no ratio). r is the signed distance from the shear
-// centre to the wall's line; max(n_wall, 2) stations per wall. Only the one member
-// station is evaluated, so n_member costs nothing.
-std::vector<WallStress> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
-                                             std::uint64_t n_member, const WallGraph& graph,
-                                             const ThinWallResults& results, const Material& material,
-                                             std::uint64_t n_wall, bool total);
 
 }  // namespace korval

@@ -98,13 +98,26 @@ KTEST(member_forked_free_twists_uniformly) {
     }
 }
 
-KTEST(member_without_free_end_ignores_the_end_torque) {
+KTEST(member_without_free_end_refuses_an_end_torque) {
     const EndCondition pairs[][2] = {{EndCondition::Clamped, EndCondition::Clamped},
                                      {EndCondition::Forked, EndCondition::Forked},
                                      {EndCondition::Clamped, EndCondition::Forked}};
     for (const auto& ends : pairs) {
         for (const MemberSection& section : {i_section, box}) {
-            const WarpingField field = korval::sample_member_warping(solved(section, ends[0], ends[1]), 7);
+            // Either end's torque: neither has an end to act at.
+            for (const MemberLoads& loads : {MemberLoads{0.0, kTorque, 0.0}, MemberLoads{0.0, 0.0, -kTorque}}) {
+                korval::Result<MemberWarping> member =
+                    korval::solve_member(section, steel, kLength, loads, ends[0], ends[1]);
+                CHECK(!member.ok());
+                CHECK_EQ(member.error().message(),
+                         "unsupported operation: torque must be 0 when neither end is free (" +
+                             std::string(korval::debug_end_condition(ends[0])) + " + " +
+                             std::string(korval::debug_end_condition(ends[1])) + "), got " +
+                             (loads.left_torque != 0.0 ? "1000000" : "-1000000") +
+                             "; m_z carries a torque along the span");
+            }
+            const WarpingField field =
+                korval::sample_member_warping(solved(section, ends[0], ends[1], {0.0, 0.0, 0.0}), 7);
             for (const std::vector<double>* list :
                  {&field.theta, &field.theta_prime, &field.bimoment, &field.t3, &field.chi_prime}) {
                 for (double value : *list) CHECK_EQ(value, 0.0);
@@ -119,7 +132,7 @@ KTEST(member_distributed_torque_balances_the_total_torque) {
     const WarpingField cantilever = korval::sample_member_warping(
         solved(i_section, EndCondition::Clamped, EndCondition::Free, {m_z, kTorque, kTorque}), 21);
     const WarpingField clamped = korval::sample_member_warping(
-        solved(i_section, EndCondition::Clamped, EndCondition::Clamped, {m_z, kTorque, kTorque}), 21);
+        solved(i_section, EndCondition::Clamped, EndCondition::Clamped, {m_z, 0.0, 0.0}), 21);
     const std::size_t n = clamped.x.size();
     for (std::size_t i = 0; i < n; ++i) {
         const double x = cantilever.x[i];

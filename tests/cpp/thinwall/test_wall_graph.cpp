@@ -125,6 +125,27 @@ KTEST(wall_integrals_near_constant_thickness) {
     }
 }
 
+KTEST(wall_moment_of_ds_over_t_from_any_taper) {
+    // The integral of F t ds from 0 to s, F = integral of ds / t: s^2 / 2 on a constant
+    // wall; on a 20 mm wall with t_i = 2, t_j = 2 (1 + x), at s = 20 it is
+    // 400 g(x) / x^2 with g(x) the integral of v ln v over [1, 1 + x], taken here in long
+    // double from its closed form (x >= 1e-3) or from its series.
+    CHECK_EQ(wall_ds_over_t_moment_to(Wall{0, 1, 2.0, 2.0}, 20.0, 6.0), 18.0);
+    CHECK_EQ(wall_ds_over_t_moment_to(Wall{0, 1, 2.0, std::nextafter(2.0, 3.0)}, 20.0, 6.0), 18.0);
+    for (double x : {1e-15, 1e-9, -1e-6, 1e-3, -0.1, 0.12, 0.124, 0.126, 0.13, 0.5, 2.0, -0.6}) {
+        const double t_j = 2.0 * (1.0 + x);
+        const long double taper = (static_cast<long double>(t_j) - 2.0L) / 2.0L;
+        long double ratio = 0.5L + taper / 6.0L - taper * taper / 24.0L + taper * taper * taper / 60.0L;
+        if (std::fabs(x) >= 1e-3) {
+            const long double v = 1.0L + taper;
+            ratio = (v * v * std::log(v) / 2.0L - taper * (2.0L + taper) / 4.0L) / (taper * taper);
+        }
+        const double expected = static_cast<double>(400.0L * ratio);
+        CHECK_NEAR(wall_ds_over_t_moment_to(Wall{0, 1, 2.0, t_j}, 20.0, 20.0), expected, 4e-15 * expected);
+        CHECK_EQ(wall_ds_over_t_moment_to(Wall{0, 1, 2.0, t_j}, 20.0, 0.0), 0.0);
+    }
+}
+
 KTEST(wall_graph_properties_of_an_angle) {
     // Legs of 100 along x and y from the corner, t = 10: area 2000, centroid (25, 25),
     // ixx = iyy = 10 * 100^3 / 3 - 2000 * 25^2, ixy = -2000 * 25^2.

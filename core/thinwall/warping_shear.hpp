@@ -1,0 +1,66 @@
+// The shear that non-uniform torsion causes along the walls at one member station,
+// from equilibrium. Along the member the warping normal stress changes, and the flow
+// that balances it, q = T_w S_omega(s) / I_omega, carries the warping torque T_w; the
+// rest of the torque, G K theta', is carried by the Saint-Venant flows.
+//
+// S_omega is the first moment of the normalised sectorial coordinate taken from the
+// free edges, with the compatibility of every closed cell: the construction of the
+// bending flows (shear.hpp) with omega in place of x' or y'. With wall materials the
+// moment is weighted by the walls' modular ratios, as I_omega* of the member is.
+//
+// Units: flows in N/mm, stresses in MPa, positive from a wall's start node i to its
+// end node j. Torques are counter-clockwise positive, as `mzz` of shear_stress.hpp:
+// the flows of a positive torque have a counter-clockwise moment about the shear
+// centre.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analysis.hpp"
+#include "error.hpp"
+#include "geometry/material.hpp"
+#include "graph.hpp"
+#include "shear.hpp"
+#include "shear_stress.hpp"
+#include "warping.hpp"
+
+namespace korval {
+
+// Along wall w the normalised sectorial coordinate is
+// omega(s) = omega_start + (swept / L) s - closed_term F(s), F the integral of ds / t.
+struct SectorialShearFlows {
+    std::vector<ShearWallRow> wall_table;
+    std::vector<double> omega_start;  // per wall, mm^2
+    std::vector<double> swept;        // per wall: 2A about the shear centre, mm^2
+    std::vector<double> closed_term;  // per wall: K phi, mm^2
+    std::vector<double> ratio;        // per wall: modular ratio E_w / E
+    std::vector<double> corrections;  // per wall: added to Q by the nodes and the cells, mm^4
+    double i_omega = 0.0;             // the weighted integral of omega^2 t ds, mm^6
+};
+
+// The sectorial flows of a section of `results` in a member of reference modulus e.
+// Omega is shifted by its mean weighted by the modular ratios (nothing to rounding
+// without wall materials), so that the warping stress carries no axial force; fails
+// only as the cell solve of `solve_cell_flow_corrections`.
+Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, const ThinWallResults& results,
+                                                  double e);
+
+// The flow of a unit warping torque at s on wall w, 1/mm^2: -(c_w + Q(s)) / I_omega,
+// Q the weighted first moment of omega t from the wall's start, with the sign that
+// makes the flows carry +1 about the shear centre.
+double unit_warping_flow_at(const WallGraph& graph, const SectorialShearFlows& flows, std::size_t w, double s);
+
+// Shear stress of non-uniform torsion along every wall at station `station` of
+// station_count(n_member) (the caller checks the index): the warping shear
+// T_w q_unit / t, with `total` also the Saint-Venant flow of G K theta' in the cells,
+// G K theta' phi / t (nothing at the mid-fibre of open walls, whose phi is 0).
+// max(n_wall, 2) stations per wall. Only the one member station is evaluated, so
+// n_member costs nothing.
+Result<std::vector<WallStress>> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
+                                                     std::uint64_t n_member, const WallGraph& graph,
+                                                     const ThinWallResults& results, const Material& material,
+                                                     std::uint64_t n_wall, bool total);
+
+}  // namespace korval
