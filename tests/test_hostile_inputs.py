@@ -120,7 +120,7 @@ CALLS = [
     ("add_bar_dia", lambda v: beam().add_bar_dia(50.0, 60.0, v, B500), "dia", "non-negative"),
     ("add_bar_array_dia", lambda v: beam().add_bar_array_dia([(v, 60.0)], 12.0, B500), "positions", "finite"),
     ("add_tendon x", lambda v: beam().add_tendon(v, 100.0, 600.0, STRAND), "x", "finite"),
-    ("add_tendon area", lambda v: beam().add_tendon(150.0, 100.0, v, STRAND), "area", "finite"),
+    ("add_tendon area", lambda v: beam().add_tendon(150.0, 100.0, v, STRAND), "area", "non-negative"),
     ("add_tendon alpha_y", lambda v: beam().add_tendon(150.0, 100.0, 600.0, STRAND, alpha_y=v), "alpha_y",
      "finite"),
     ("add_tendon_array", lambda v: beam().add_tendon_array([(150.0, v)], 600.0, STRAND), "positions", "finite"),
@@ -184,7 +184,7 @@ CALLS = [
     ("add_action m_y", lambda v: deck(m_y=v), "m_y", "finite"),
     ("add_action rho", lambda v: deck(m_x=-1e7, rho=v), "rho", "finite"),
     ("set_ponderation", lambda v: k.Sollicitation("t").set_ponderation("elu", "G", 1.0, v), "defavorable",
-     "finite"),
+     "non-negative"),
     ("justify_total_prestress", lambda v: prestressed().justify_total_prestress(deck(m_x=-1e7), STATE,
                                                                                 (0.0, v, 0.0)),
      "total_prestress", "finite"),
@@ -213,12 +213,12 @@ CALLS = [
     ("place_zone", lambda v: beam().place_zone(zone(), v), "area_required", "non-negative"),
     ("place_into", lambda v: beam().place_into(zone(), v), "area_required", "non-negative"),
     # Prestress
-    ("PrestressState.uniform tension", lambda v: k.PrestressState.uniform(2, v, 1.0), "tension", "finite"),
+    ("PrestressState.uniform tension", lambda v: k.PrestressState.uniform(2, v, 1.0), "tension", "non-negative"),
     ("PrestressState.uniform rho", lambda v: k.PrestressState.uniform(2, 1000.0, v), "rho", "finite"),
-    ("PrestressState.set", lambda v: k.PrestressState(1).set(0, v, 1.0), "tension", "finite"),
+    ("PrestressState.set", lambda v: k.PrestressState(1).set(0, v, 1.0), "tension", "non-negative"),
     ("PrestressState.set_xi_1", lambda v: k.PrestressState(1).set_xi_1(v), "xi_1", "finite"),
-    ("PrestressState.scaled", lambda v: STATE.scaled(v), "r", "finite"),
-    ("PrestressState.dispersion_bounds", lambda v: STATE.dispersion_bounds(r_inf=v), "r_inf", "finite"),
+    ("PrestressState.scaled", lambda v: STATE.scaled(v), "r", "non-negative"),
+    ("PrestressState.dispersion_bounds", lambda v: STATE.dispersion_bounds(r_inf=v), "r_inf", "non-negative"),
     ("Reconciliation.weighted_law", lambda v: k.Reconciliation.weighted_law(v), "pond", "finite"),
     # Thin walls
     ("shear_stress", lambda v: box().shear_stress(vy=v), "vy", "finite"),
@@ -393,7 +393,8 @@ def test_strand_stress_at_infinite_strain_is_the_top_branch(law):
     else:
         assert top == INF
     assert strand.stress(-INF) == -top
-    assert math.isnan(strand.stress(NAN))
+    with pytest.raises(k.KorvalError, match="^unsupported operation: eps must be a number, got NaN"):
+        strand.stress(NAN)
 
 
 def test_a_nan_tension_no_longer_acts_as_full_prestress():
@@ -401,8 +402,8 @@ def test_a_nan_tension_no_longer_acts_as_full_prestress():
     # plateau) and passed principal_tensile_prestressed and brittle_failure.
     with pytest.raises(k.KorvalError) as raised:
         k.PrestressState.uniform(2, NAN, 1.0)
-    assert str(raised.value) == "unsupported operation: tension must be a finite value, got NaN"
-    with pytest.raises(k.KorvalError, match="^unsupported operation: r must be a finite value, got inf"):
+    assert str(raised.value) == "unsupported operation: tension must be a finite non-negative value, got NaN"
+    with pytest.raises(k.KorvalError, match="^unsupported operation: r must be a finite non-negative value, got inf"):
         STATE.scaled(INF)
     with pytest.raises(k.KorvalError, match="^unsupported operation: xi_1 must be a finite value, got NaN"):
         k.PrestressState(1).set_xi_1(NAN)
