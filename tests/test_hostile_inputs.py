@@ -572,49 +572,36 @@ def ducted(set_dia):
     return section.net_properties()
 
 
+def with_argument(function, base, i, value):
+    return function(*base[:i], value, *base[i + 1:])
+
+
+def argument_rows(label, function, base, domains):
+    """One row per argument of `function` with a domain: `base` with that argument
+    replaced by the probed value."""
+    names = [name.split("=")[0] for name in function.__text_signature__.strip("()").split(", ")]
+    for i, domain in enumerate(domains):
+        if domain is not None:
+            yield f"{label} {names[i]}", functools.partial(with_argument, function, base, i), names[i], domain
+
+
+NN, POS, FIN = "non-negative", "positive", "finite"
 FORMULA_CALLS = [
     # Crack control
-    *[(f"crack_width {name}", (lambda i: lambda v: k.crack_width(*[v if j == i else a for j, a in enumerate(
-        (250.0, 30.0, 16.0, 0.02, 2.9, 6.0, 200000.0, 0.4, 0.3))]))(i), name, domain)
-      for i, (name, domain) in enumerate([("sigma_s", "non-negative"), ("cover", "non-negative"),
-                                          ("bar_dia", "non-negative"), ("rho_p_eff", "positive"),
-                                          ("f_ct_eff", "non-negative"), ("alpha_e", "non-negative"),
-                                          ("e_s", "positive"), ("kt", "non-negative"), ("w_max", "non-negative")])],
-    ("simplified_crack sigma_s", lambda v: k.simplified_crack(v, 0.3), "sigma_s", "finite"),
-    ("simplified_crack w_max", lambda v: k.simplified_crack(200.0, v), "w_max", "non-negative"),
-    ("crack_control_k", lambda v: k.crack_control_k(v), "h", "non-negative"),
-    *[(f"crack_control_min_as {name}", (lambda i: lambda v: k.crack_control_min_as(*[v if j == i else a for j, a in
-                                                                                     enumerate((0.4, 1.0, 2.9, 1e5,
-                                                                                                250.0))]))(i),
-       name, domain)
-      for i, (name, domain) in enumerate([("kc", "non-negative"), ("k", "non-negative"), ("fct_eff", "non-negative"),
-                                          ("act", "non-negative"), ("sigma_s", "finite")])],
+    *argument_rows("crack_width", k.crack_width, (250.0, 30.0, 16.0, 0.02, 2.9, 6.0, 200000.0, 0.4, 0.3),
+                   [NN, NN, NN, POS, NN, NN, POS, NN, NN]),
+    *argument_rows("simplified_crack", k.simplified_crack, (200.0, 0.3), [FIN, NN]),
+    *argument_rows("crack_control_k", k.crack_control_k, (600.0,), [NN]),
+    *argument_rows("crack_control_min_as", k.crack_control_min_as, (0.4, 1.0, 2.9, 1e5, 250.0), [NN, NN, NN, NN, FIN]),
     # Shear
-    *[(f"v_rd_c {name}", (lambda i: lambda v: k.v_rd_c(*[v if j == i else a for j, a in enumerate(
-        (0.12, 1.6, 0.01, 30.0, 1.0, 300.0, 450.0, 0.15, 0.4))]))(i), name, domain)
-      for i, (name, domain) in enumerate([("c_rdc", "non-negative"), ("k", "non-negative"), ("rho_l", "non-negative"),
-                                          ("f_ck", "positive"), ("sigma_cp", "finite"), ("b_w", "non-negative"),
-                                          ("d", "non-negative"), ("k1", "non-negative"), ("v_min", "non-negative")])],
-    *[(f"v_rd_s {name}", (lambda i: lambda v: k.v_rd_s(*[v if j == i else a for j, a in enumerate(
-        (0.8, 400.0, 435.0, 2.5, 0.0, 1.0))]))(i), name, domain)
-      for i, (name, domain) in enumerate([("asw_s", "non-negative"), ("z", "non-negative"), ("f_ywd", "positive"),
-                                          ("cot_theta", "finite"), ("cot_alpha", "finite"),
-                                          ("sin_alpha", "non-negative")])],
-    *[(f"v_rd_max {name}", (lambda i: lambda v: k.v_rd_max(*[v if j == i else a for j, a in enumerate(
-        (1.0, 300.0, 405.0, 0.528, 20.0, 2.5, 0.0))]))(i), name, domain)
-      for i, (name, domain) in enumerate([("alpha_cw", "non-negative"), ("b_w", "non-negative"), ("z", "non-negative"),
-                                          ("nu1", "non-negative"), ("f_cd", "positive"), ("cot_theta", "finite"),
-                                          ("cot_alpha", "finite")])],
+    *argument_rows("v_rd_c", k.v_rd_c, (0.12, 1.6, 0.01, 30.0, 1.0, 300.0, 450.0, 0.15, 0.4),
+                   [NN, NN, NN, POS, FIN, NN, NN, NN, NN]),
+    *argument_rows("v_rd_s", k.v_rd_s, (0.8, 400.0, 435.0, 2.5, 0.0, 1.0), [NN, NN, POS, FIN, FIN, NN]),
+    *argument_rows("v_rd_max", k.v_rd_max, (1.0, 300.0, 405.0, 0.528, 20.0, 2.5, 0.0), [NN, NN, NN, NN, POS, FIN, FIN]),
     # Prestress and effort helpers, DXF import
-    ("xi_1 xi", lambda v: k.xi_1(v, 16.0, 12.0), "xi", "non-negative"),
-    ("xi_1 phi_s", lambda v: k.xi_1(0.5, v, 12.0), "phi_s", "non-negative"),
-    ("xi_1 phi_p", lambda v: k.xi_1(0.5, 16.0, v), "phi_p", "non-negative"),
-    ("relaxation_loss sigma_pi", lambda v: k.relaxation_loss("2", v, 1860.0, 1000.0), "sigma_pi", "finite"),
-    ("relaxation_loss f_pk", lambda v: k.relaxation_loss("2", 1395.0, v, 1000.0), "f_pk", "positive"),
-    ("relaxation_loss t_hours", lambda v: k.relaxation_loss("2", 1395.0, 1860.0, v), "t_hours", "strain"),
-    *[(f"transform_effort {name}", (lambda i: lambda v: k.transform_effort(*[v if j == i else a for j, a in enumerate(
-        (1e5, 1e7, 2e7, 10.0, 20.0, 0.3))]))(i), name, "finite")
-      for i, name in enumerate(["n", "mx", "my", "x0", "y0"])],
+    *argument_rows("xi_1", k.xi_1, (0.5, 16.0, 12.0), [NN, NN, NN]),
+    *argument_rows("relaxation_loss", k.relaxation_loss, ("2", 1395.0, 1860.0, 1000.0), [None, FIN, POS, "strain"]),
+    *argument_rows("transform_effort", k.transform_effort, (1e5, 1e7, 2e7, 10.0, 20.0, 0.3), [FIN] * 5 + [None]),
     ("import_dxf merge_tol", lambda v: k.import_dxf(drawing(), merge_tol=v), "merge_tol", "non-negative"),
     ("import_dxf unit_scale", lambda v: k.import_dxf(drawing(), unit_scale=v).area, "unit_scale", "finite"),
     ("import_dxf_composite merge_tol", lambda v: k.import_dxf_composite(drawing(), {"A": STEEL}, merge_tol=v),
@@ -660,16 +647,12 @@ LIBRARY_BASES = {
 
 def library_rows():
     for function, base in LIBRARY_BASES.items():
-        names = getattr(k.library, function).__text_signature__.strip("()").split(", ")
-        for i, name in enumerate(names):
-            if isinstance(base[i], float):
-                call = (lambda f, b, i: lambda v: getattr(k.library, f)(*b[:i], v, *b[i + 1:]))(function, base, i)
-                yield f"library.{function} {name}", call, name, "finite"
+        domains = [FIN if isinstance(value, float) else None for value in base]
+        yield from argument_rows(f"library.{function}", getattr(k.library, function), base, domains)
     for i, name in enumerate(["p0", "p1"]):
-        ends = [(0.0, 0.0), (10.0, 0.0)]
-        yield (f"library.points_droite {name}",
-               (lambda i: lambda v: k.library.points_droite(*[(v, 1.0) if j == i else p for j, p in enumerate(ends)], 3))(i),
-               name, "finite")
+        call = functools.partial(lambda i, v: k.library.points_droite(*[(v, 1.0) if j == i else (0.0, 0.0)
+                                                                         for j in range(2)], 3), i)
+        yield f"library.points_droite {name}", call, name, FIN
 
 
 DATA_CALLS = [
