@@ -179,8 +179,8 @@ const ClassDef concrete_material_class(
             "EN 1992 cl. 3.1.2 at-transfer / early-age design strength: a new material re-derived as the\n"
             "grade `f_ck(t) = beta_cc(t) f_cm - 8` under the same law. Valid for t >= 3 days; `t=28`\n"
             "reproduces the 28-day grade. Every grade-derived field is re-derived, earlier overrides\n"
-            "included: apply shape and modulus modifiers after this one. An age too young for any\n"
-            "strength (`f_ck(t) <= 0`, before about half a day) raises `KorvalError`."),
+            "included: apply shape and modulus modifiers after this one. An age too young for the\n"
+            "strength relations (`f_ck(t) <= 0`) raises `KorvalError`."),
         method<"modular_ratio($self, e_ref=200000.0)", ratio_to>(
             "The SLS modular ratio (equivalence coefficient) `n = e_ref / E_c` against the current modulus."),
         method<"creep_ponderation_modulus($self, phi, pond=0.25, s=0.25, t=...)", ponderation_modulus>(

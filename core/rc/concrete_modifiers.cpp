@@ -92,8 +92,9 @@ ConcreteMaterial concrete_with_aged_modulus(const ConcreteMaterial& material, do
 }
 
 Result<ConcreteMaterial> concrete_with_aged_strength(const ConcreteMaterial& material, double s, double t) {
-    // Before about half a day beta_cc f_cm falls to 8 MPa or below: no grade of the
-    // strength relations has such an f_ck (its f_ctm would be NaN).
+    // At a young enough age beta_cc f_cm falls to 8 MPa or below (C30, class N: up
+    // to 0.53 day): no grade of the strength relations has such an f_ck, whose f_ctm
+    // would be NaN.
     if (!material.specific_law) {
         const double f_ck = beta_cc(s, t) * material.f_cm - 8.0;
         if (!(f_ck > 0.0)) {
