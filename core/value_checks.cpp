@@ -10,11 +10,13 @@ namespace korval {
 namespace {
 
 bool in_domain(double value, ValueDomain domain) {
-    if (!std::isfinite(value)) return false;
     switch (domain) {
-        case ValueDomain::Finite: return true;
-        case ValueDomain::NonNegative: return value >= 0.0;
-        case ValueDomain::Positive: return value > 0.0;
+        case ValueDomain::Finite: return std::isfinite(value);
+        case ValueDomain::NonNegative: return std::isfinite(value) && value >= 0.0;
+        case ValueDomain::Positive: return std::isfinite(value) && value > 0.0;
+        case ValueDomain::Number: return !std::isnan(value);
+        case ValueDomain::NonNegativeOrInfinite: return value >= 0.0;
+        case ValueDomain::PositiveOrInfinite: return value > 0.0;
     }
     panic("value domain out of range");
 }
@@ -24,6 +26,9 @@ std::string_view domain_words(ValueDomain domain) {
         case ValueDomain::Finite: return " must be a finite value, got ";
         case ValueDomain::NonNegative: return " must be a finite non-negative value, got ";
         case ValueDomain::Positive: return " must be a finite positive value, got ";
+        case ValueDomain::Number: return " must be a number, got ";
+        case ValueDomain::NonNegativeOrInfinite: return " must be a non-negative value (inf allowed), got ";
+        case ValueDomain::PositiveOrInfinite: return " must be a positive value (inf allowed), got ";
     }
     panic("value domain out of range");
 }

@@ -11,14 +11,19 @@ namespace korval {
 
 // The domain of a number given by a caller.
 enum class ValueDomain : std::uint8_t {
-    Finite,       // any finite value
-    NonNegative,  // finite and >= 0
-    Positive,     // finite and > 0
+    Finite,                 // any finite value
+    NonNegative,            // finite and >= 0
+    Positive,               // finite and > 0
+    Number,                 // anything but NaN: a strain, whose infinities are the law's limits
+    NonNegativeOrInfinite,  // >= 0 or +inf: an age, +inf being the final state
+    PositiveOrInfinite,     // > 0 or +inf: a notional size, +inf being a sealed member
 };
 
 // Accepts exactly the values of `domain`. Otherwise fails with "unsupported
 // operation: <what> must be a finite value, got <value>" ("a finite non-negative
-// value", "a finite positive value"), the value in plain decimal (0, -0.5, NaN, inf).
+// value", "a finite positive value", "a number", "a non-negative value (inf
+// allowed)", "a positive value (inf allowed)"), the value in plain decimal (0, -0.5,
+// NaN, inf).
 Status require_in_domain(std::string_view what, double value, ValueDomain domain);
 
 inline Status require_finite(std::string_view what, double value) {

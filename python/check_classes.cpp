@@ -41,8 +41,10 @@ PyResult<ShearVerdict> section_shear_prestressed(const ConcreteSection& self, Fi
                                                  std::optional<Positive> d, std::optional<NonNegative> a_sl,
                                                  std::optional<Positive> z, Positive gamma_s,
                                                  const Reconciliation*) {
-    return run_shear(self, v_ed, shear_prestress(self, prestress), n_ed, asw_s, f_ywk, alpha_deg, side, m_ed, alpha_l,
-                     b_w, d, a_sl, z, gamma_s);
+    Status fits = state_fits(self, &prestress);
+    if (!fits.ok()) return to_korval_error(std::move(fits.error()));
+    return run_shear(self, v_ed, shear_prestress(self, prestress), n_ed, asw_s, f_ywk, alpha_deg, side, m_ed,
+                     alpha_l, b_w, d, a_sl, z, gamma_s);
 }
 
 Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& self, Finite v_ed, Finite n_ed) {
@@ -52,6 +54,8 @@ Result<PrincipalStressVerdict> section_principal_tensile(const ConcreteSection& 
 Result<PrincipalStressVerdict> section_principal_tensile_prestressed(const ConcreteSection& self, Finite v_ed,
                                                                      const PrestressState& prestress, Finite n_ed,
                                                                      const Reconciliation*) {
+    Status fits = state_fits(self, &prestress);
+    if (!fits.ok()) return std::move(fits.error());
     return principal_tensile_check(self, v_ed, n_ed, prestress_axial_force(self, prestress));
 }
 
@@ -62,6 +66,8 @@ PyResult<FatigueVerdict> section_fatigue(const ConcreteSection& self, Finite n, 
                                          double phi) {
     PyResult<FatigueDirection> parsed = parse_fatigue_direction(direction);
     if (!parsed.ok()) return std::move(parsed.error());
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return to_korval_error(std::move(fits.error()));
     Result<FatigueVerdict> verdict =
         check_fatigue(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation, phi,
                       *parsed, f_ct_limit);
@@ -74,12 +80,16 @@ Result<CoverZoneVerdict> section_cover_zone(const ConcreteSection& self, Finite 
                                             const PrestressState& prestress, Finite f_tlim_ze,
                                             std::optional<Finite> f_tlim_hze, const Reconciliation* reconciliation,
                                             double phi) {
+    Status fits = state_fits(self, &prestress);
+    if (!fits.ok()) return std::move(fits.error());
     return check_cover_zone(self, {n, m_y, m_x}, prestress, reconciliation ? *reconciliation : kDefaultReconciliation,
                             phi, f_tlim_ze, f_tlim_hze.value_or(f_tlim_ze));
 }
 
 Result<BrittleFailureVerdict> section_brittle_failure(const ConcreteSection& self, const PrestressState& prestress,
                                                       const Reconciliation*) {
+    Status fits = state_fits(self, &prestress);
+    if (!fits.ok()) return std::move(fits.error());
     return check_brittle_failure(self, prestress);
 }
 
@@ -87,9 +97,9 @@ Result<BrittleFailureVerdict> section_brittle_failure(const ConcreteSection& sel
 // whatever law the concrete follows.
 Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, Finite theta, Finite n,
                                      const PrestressState* prestress, const Reconciliation*) {
-    std::vector<TendonPrestrain> prestrains;
-    if (prestress != nullptr) prestrains = tendon_prestrains(self, *prestress);
-    Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, prestrains);
+    Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
+    if (!prestrains.ok()) return std::move(prestrains.error());
+    Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, *prestrains);
     if (!ultimate.ok()) return std::move(ultimate.error());
     const ConcreteProperties gross = concrete_section_properties(self, false);
     const double eps_centroid = ultimate->eps0 + ultimate->chi_x * gross.cx + ultimate->chi_y * gross.cy;
@@ -179,8 +189,31 @@ const ClassDef pivot3_verdict_class("Pivot3Verdict",
                                         getter<&Pivot3Verdict::ok>("ok"),
                                     });
 
+namespace {
+
+// --- Shear formula functions: each input the caller gives is refused outside the
+// formula's own domain (a negative ratio, length or factor; a strength that is not
+// positive). The angle terms keep the formulas' own refusal, which names the angle.
+
+double formula_v_rd_c(NonNegative c_rdc, NonNegative k, NonNegative rho_l, Positive f_ck, Finite sigma_cp,
+                      NonNegative b_w, NonNegative d, NonNegative k1, NonNegative v_min) {
+    return v_rd_c(c_rdc, k, rho_l, f_ck, sigma_cp, b_w, d, k1, v_min);
+}
+
+Result<double> formula_v_rd_s(NonNegative asw_s, NonNegative z, Positive f_ywd, double cot_theta, double cot_alpha,
+                              NonNegative sin_alpha) {
+    return v_rd_s(asw_s, z, f_ywd, cot_theta, cot_alpha, sin_alpha);
+}
+
+Result<double> formula_v_rd_max(NonNegative alpha_cw, NonNegative b_w, NonNegative z, NonNegative nu1, Positive f_cd,
+                                double cot_theta, double cot_alpha) {
+    return v_rd_max(alpha_cw, b_w, z, nu1, f_cd, cot_theta, cot_alpha);
+}
+
+}  // namespace
+
 const FunctionDef v_rd_c_function =
-    function<"v_rd_c(c_rdc, k, rho_l, f_ck, sigma_cp=0.0, b_w=1000.0, d=1.0, k1=0.15, v_min=0.0)", v_rd_c>(
+    function<"v_rd_c(c_rdc, k, rho_l, f_ck, sigma_cp=0.0, b_w=1000.0, d=1.0, k1=0.15, v_min=0.0)", formula_v_rd_c>(
         "EN 1992-1-1 Eqs. 6.2a/6.2b: shear resistance without designed shear reinforcement (N),\n"
         "`max(c_rdc k (100 rho_l f_ck)^(1/3) + k1 sigma_cp, v_min + k1 sigma_cp) b_w d`. `c_rdc` is\n"
         "C_Rd,c itself (e.g. 0.18/1.5); `sigma_cp` compression positive, negative under axial tension\n"
@@ -188,13 +221,13 @@ const FunctionDef v_rd_c_function =
         "that takes the bracket below zero gives 0.");
 
 const FunctionDef v_rd_s_function =
-    function<"v_rd_s(asw_s, z, f_ywd, cot_theta, cot_alpha=0.0, sin_alpha=1.0)", v_rd_s>(
+    function<"v_rd_s(asw_s, z, f_ywd, cot_theta, cot_alpha=0.0, sin_alpha=1.0)", formula_v_rd_s>(
         "EN 1992-1-1 Eqs. 6.8/6.13: link resistance `asw_s z f_ywd (cot_theta + cot_alpha) sin_alpha`\n"
         "(N); `asw_s` in mm^2/mm, vertical links by default. A `cot_theta`, `cot_alpha` or `sin_alpha`\n"
         "that is not finite (an angle of 0 or 180 degrees) raises `KorvalError`.");
 
 const FunctionDef v_rd_max_function =
-    function<"v_rd_max(alpha_cw, b_w, z, nu1, f_cd, cot_theta, cot_alpha=0.0)", v_rd_max>(
+    function<"v_rd_max(alpha_cw, b_w, z, nu1, f_cd, cot_theta, cot_alpha=0.0)", formula_v_rd_max>(
         "EN 1992-1-1 Eqs. 6.9/6.14: strut-crushing limit\n"
         "`alpha_cw b_w z nu1 f_cd (cot_theta + cot_alpha) / (1 + cot_theta^2)` (N). A `cot_theta` or\n"
         "`cot_alpha` that is not finite (an angle of 0 or 180 degrees) raises `KorvalError`.");

@@ -9,6 +9,8 @@ namespace korval::py {
 Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Finite theta, Finite n,
                                                  std::uint64_t steps, const PrestressState* prestress,
                                                  const Reconciliation*) {
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return std::move(fits.error());
     if (prestress == nullptr) {
         Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, {});
         if (!ultimate.ok()) return std::move(ultimate.error());
@@ -21,9 +23,12 @@ Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Fi
     return moment_curvature_curve(self, theta, n, steps, *ultimate, std::span<const TendonPrestrain>(prestrains));
 }
 
-MomentInteraction section_moment_interaction(const ConcreteSection& self, Finite theta, std::uint64_t n_points,
-                                             const PrestressState* prestress, const Reconciliation*) {
-    return moment_interaction_diagram(self, theta, n_points, prestrains_of(self, prestress));
+Result<MomentInteraction> section_moment_interaction(const ConcreteSection& self, Finite theta,
+                                                     std::uint64_t n_points, const PrestressState* prestress,
+                                                     const Reconciliation*) {
+    Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
+    if (!prestrains.ok()) return std::move(prestrains.error());
+    return moment_interaction_diagram(self, theta, n_points, *prestrains);
 }
 
 MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
@@ -31,9 +36,11 @@ MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self
     return bounded_strain_diagram(self, theta, n_points);
 }
 
-BiaxialDiagram section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
-                               const PrestressState* prestress, const Reconciliation*) {
-    return biaxial_diagram(self, n, n_points, prestrains_of(self, prestress));
+Result<BiaxialDiagram> section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
+                                       const PrestressState* prestress, const Reconciliation*) {
+    Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
+    if (!prestrains.ok()) return std::move(prestrains.error());
+    return biaxial_diagram(self, n, n_points, *prestrains);
 }
 
 namespace {

@@ -34,22 +34,22 @@ ConcreteMaterial with_confinement(const ConcreteMaterial& self, NonNegative sigm
 ConcreteMaterial with_modular_ratio(const ConcreteMaterial& self, Positive n) {
     return concrete_with_modular_ratio(self, n);
 }
-// Ages `t` (days) keep their own rules: infinity is the fully aged value, NaN counts
-// as half a day.
-double aged(const ConcreteMaterial& self, NonNegative s, double t) { return aged_modulus(self, s, t); }
-ConcreteMaterial with_aged_modulus(const ConcreteMaterial& self, NonNegative s, double t) {
+// Ages `t` (days) are not negative; infinity is the fully aged value.
+double aged(const ConcreteMaterial& self, NonNegative s, Age t) { return aged_modulus(self, s, t); }
+ConcreteMaterial with_aged_modulus(const ConcreteMaterial& self, NonNegative s, Age t) {
     return concrete_with_aged_modulus(self, s, t);
 }
-ConcreteMaterial with_aged_strength(const ConcreteMaterial& self, NonNegative s, double t) {
+Result<ConcreteMaterial> with_aged_strength(const ConcreteMaterial& self, NonNegative s, Age t) {
     return concrete_with_aged_strength(self, s, t);
 }
+double development(NonNegative s, Age t) { return beta_cc(s, t); }
 double ratio_to(const ConcreteMaterial& self, Positive e_ref) { return modular_ratio(self, e_ref); }
 double ponderation_modulus(const ConcreteMaterial& self, NonNegative phi, NonNegative pond, NonNegative s,
-                           std::optional<double> t) {
+                           std::optional<Age> t) {
     return creep_ponderation_modulus(self, phi, pond, s, t);
 }
 ConcreteMaterial with_creep_ponderation(const ConcreteMaterial& self, NonNegative phi, NonNegative pond,
-                                        NonNegative s, std::optional<double> t) {
+                                        NonNegative s, std::optional<Age> t) {
     return concrete_with_creep_ponderation(self, phi, pond, s, t);
 }
 
@@ -117,6 +117,13 @@ StructuralSteel with_hardening(const StructuralSteel& self, Positive f_ud, Posit
     return structural_steel_with_hardening(self, f_ud, eps_u);
 }
 
+// A law evaluated at a strain: NaN has no stress and is refused; an infinite strain
+// gives the law's limit (its plateau, or an infinity where the law keeps rising).
+template <auto evaluate, class Law>
+double at_strain(const Law& self, Strain eps) {
+    return evaluate(self, eps);
+}
+
 }  // namespace
 
 const ClassDef concrete_material_class(
@@ -129,9 +136,9 @@ const ClassDef concrete_material_class(
             "The section then integrates the curve directly, tension\n"
             "included; `e_cm` is the curve's initial tangent and `f_cd` its peak absolute stress over\n"
             "the usable domain."),
-        method<"stress($self, eps)", concrete_law_stress>(
+        method<"stress($self, eps)", at_strain<concrete_law_stress, ConcreteMaterial>>(
             "Stress at strain `eps` under the active law (MPa, tension positive)."),
-        method<"tangent($self, eps)", concrete_law_tangent>(
+        method<"tangent($self, eps)", at_strain<concrete_law_tangent, ConcreteMaterial>>(
             "Tangent modulus dsigma/deps at strain `eps` under the active law (MPa)."),
         method<"with_creep($self, phi)", with_creep>(
             "Effective-modulus creep adjustment: a new material with `E_c,eff = E_cm/(1+phi)`."),
@@ -165,14 +172,15 @@ const ClassDef concrete_material_class(
             "`t=float(\"inf\")` gives the fully aged value `exp(0.3 s) Ecm`."),
         method<"with_aged_modulus($self, s, t)", with_aged_modulus>(
             "New linear-service material whose modulus is the EN 1992 aged [`aged_modulus`] `Ecm(t)`."),
-        method<"beta_cc(s, t)", beta_cc>(
+        method<"beta_cc(s, t)", development>(
             "EN 1992 cl. 3.1.2(6) strength-development coefficient `beta_cc(t) = exp(s(1 - sqrt(28/t)))`\n"
             "(`t` in days, taken as at least 0.5): below 1 before 28 days, 1 at 28, `exp(s)` at infinity."),
         method<"with_aged_strength($self, s, t)", with_aged_strength>(
             "EN 1992 cl. 3.1.2 at-transfer / early-age design strength: a new material re-derived as the\n"
             "grade `f_ck(t) = beta_cc(t) f_cm - 8` under the same law. Valid for t >= 3 days; `t=28`\n"
             "reproduces the 28-day grade. Every grade-derived field is re-derived, earlier overrides\n"
-            "included: apply shape and modulus modifiers after this one."),
+            "included: apply shape and modulus modifiers after this one. An age too young for the\n"
+            "strength relations (`f_ck(t) <= 0`) raises `KorvalError`."),
         method<"modular_ratio($self, e_ref=200000.0)", ratio_to>(
             "The SLS modular ratio (equivalence coefficient) `n = e_ref / E_c` against the current modulus."),
         method<"creep_ponderation_modulus($self, phi, pond=0.25, s=0.25, t=...)", ponderation_modulus>(
@@ -221,8 +229,8 @@ const ClassDef piecewise_cubic_class(
     class_layout<PiecewiseCubic>(),
     {
         constructor<PiecewiseCubic, "PiecewiseCubic(breaks, coeffs, eps_min, eps_max)", make_curve>(),
-        method<"stress($self, eps)", piecewise_cubic_stress>("Stress at strain `eps` (MPa, tension positive)."),
-        method<"tangent($self, eps)", piecewise_cubic_tangent>("Tangent modulus dsigma/deps at strain `eps` (MPa)."),
+        method<"stress($self, eps)", at_strain<piecewise_cubic_stress, PiecewiseCubic>>("Stress at strain `eps` (MPa, tension positive)."),
+        method<"tangent($self, eps)", at_strain<piecewise_cubic_tangent, PiecewiseCubic>>("Tangent modulus dsigma/deps at strain `eps` (MPa)."),
         method<"ultimate_strain($self)", curve_ultimate_strain>(
             "Usable strain limits `(compressive, tensile)` as positive magnitudes."),
     },
@@ -294,7 +302,7 @@ const ClassDef strand_material_class(
     {
         method<"eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type=\"strand\", law=\"bilinear\")", strand_eurocode>(
             "`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type=\"strand\", law=\"bilinear\")`."),
-        method<"stress($self, eps)", strand_law_stress>("Stress at strain `eps` (MPa, tension positive)."),
+        method<"stress($self, eps)", at_strain<strand_law_stress, StrandMaterial>>("Stress at strain `eps` (MPa, tension positive)."),
         method<"with_e_p($self, e_p)", strand_with_e_p>(
             "New material with the elastic modulus `E_p` (MPa) overridden instead of the family default\n"
             "(195000 strand, 205000 wire and bar); the design values are recomputed. The value must be\n"
@@ -335,7 +343,7 @@ const ClassDef structural_steel_class(
             "hardening to `f_ud = f_u/gamma_m0` at the rupture strain `15 f_y / E`."),
         method<"with_hardening($self, f_ud, eps_u)", with_hardening>(
             "Add an inclined hardening branch reaching design ultimate `f_ud` at strain `eps_u`."),
-        method<"stress($self, eps)", structural_steel_stress>(
+        method<"stress($self, eps)", at_strain<structural_steel_stress, StructuralSteel>>(
             "Stress at strain `eps` (MPa, tension positive); the top branch continues past `eps_u`."),
         getter<&StructuralSteel::f_y>("f_y"),
         getter<&StructuralSteel::f_yd>("f_yd"),

@@ -42,19 +42,20 @@ void set_pile(ConcreteSection& self, Positive k3, Positive fck_star) {
 void set_caisson(ConcreteSection& self) { self.section_type = SectionType{SectionType::Kind::Caisson}; }
 void set_normal(ConcreteSection& self) { self.section_type = SectionType{}; }
 
-// Bar areas are candidate weights of the sizers, where one that is not positive
-// (NaN included) counts as 1: only the positions must be finite.
-void add_bar(ConcreteSection& self, Finite x, Finite y, double area, SteelMaterial material, bool confined) {
+// A bar area of 0 is a placeholder the sizers fill (their weights count it as 1); a
+// negative or non-finite one would be dropped by the resultants while the checks
+// still passed.
+void add_bar(ConcreteSection& self, Finite x, Finite y, NonNegative area, SteelMaterial material, bool confined) {
     self.bars.push_back(Bar{std::move(material), x, y, area, confined});
 }
 
-void add_bar_array(ConcreteSection& self, FinitePoints positions, double area, SteelMaterial material,
+void add_bar_array(ConcreteSection& self, FinitePoints positions, NonNegative area, SteelMaterial material,
                    bool confined) {
     push_bar_array(self, positions.value, area, material, confined);
 }
 
 void add_bar_dia(ConcreteSection& self, Finite x, Finite y, NonNegative dia, SteelMaterial material, bool confined) {
-    add_bar(self, x, y, rebar_area(dia), std::move(material), confined);
+    add_bar(self, x, y, NonNegative{rebar_area(dia)}, std::move(material), confined);
 }
 
 void add_bar_array_dia(ConcreteSection& self, FinitePoints positions, NonNegative dia, SteelMaterial material,
@@ -62,36 +63,75 @@ void add_bar_array_dia(ConcreteSection& self, FinitePoints positions, NonNegativ
     push_bar_array(self, positions.value, rebar_area(dia), material, confined);
 }
 
-double nominal_area(double dia) { return rebar_area(dia); }
+double nominal_area(NonNegative dia) { return rebar_area(dia); }
 
-PyResult<Unit> add_tendon(ConcreteSection& self, Finite x, Finite y, Finite area, StrandMaterial material,
-                          std::string bond, Finite alpha_y, Finite alpha_z, double duct_dia) {
-    PyResult<BondState> state = parse_bond_state(bond);
-    if (!state.ok()) return std::move(state.error());
-    // A NaN or non-positive bore means no duct.
-    const double bore = duct_dia > 0.0 ? duct_dia : 0.0;
-    self.tendons.push_back(Tendon{std::move(material), x, y, area, alpha_y, alpha_z, bore, *state});
-    return Unit{};
+// Tendons. A duct bore is finite: NaN, 0 or a negative bore mean no duct (the net
+// section deducts the strand instead), +inf would deduct an infinite disc. Every
+// change of the tendons must leave concrete in the net section: one that does not
+// is undone and refused, naming the argument that took the concrete away.
+using DuctBore = Checked<double, ValueDomain::Finite, NanInput::Passes>;
+
+template <class Change, class Undo>
+PyResult<Unit> keeping_net_concrete(ConcreteSection& self, std::string_view what, double value, Change change,
+                                    Undo undo) {
+    change();
+    Status net = require_positive_net_area(self, what, value);
+    if (net.ok()) return Unit{};
+    undo();
+    return to_korval_error(std::move(net.error()));
 }
 
-PyResult<Unit> add_tendon_array(ConcreteSection& self, FinitePoints positions, Finite area,
-                                StrandMaterial material, std::string bond, double duct_dia) {
+PyResult<Unit> add_tendon(ConcreteSection& self, Finite x, Finite y, NonNegative area, StrandMaterial material,
+                          std::string bond, Finite alpha_y, Finite alpha_z, DuctBore duct_dia) {
+    PyResult<BondState> state = parse_bond_state(bond);
+    if (!state.ok()) return std::move(state.error());
+    Status direction = require_tendon_direction(alpha_y, alpha_z);
+    if (!direction.ok()) return to_korval_error(std::move(direction.error()));
+    const double bore = duct_dia > 0.0 ? double(duct_dia) : 0.0;
+    const bool ducted = bore > 0.0;
+    return keeping_net_concrete(
+        self, ducted ? "duct_dia" : "area", ducted ? bore : double(area),
+        [&] { self.tendons.push_back(Tendon{std::move(material), x, y, area, alpha_y, alpha_z, bore, *state}); },
+        [&] { self.tendons.pop_back(); });
+}
+
+PyResult<Unit> add_tendon_array(ConcreteSection& self, FinitePoints positions, NonNegative area,
+                                StrandMaterial material, std::string bond, DuctBore duct_dia) {
     PyResult<BondState> state = parse_bond_state(bond);
     if (!state.ok()) return std::move(state.error());
     const std::size_t first = self.tendons.size();
-    push_tendon_array(self, positions.value, area, material, *state);
-    if (duct_dia > 0.0) {
-        for (std::size_t i = first; i < self.tendons.size(); ++i) self.tendons[i].duct_dia = duct_dia;
-    }
-    return Unit{};
+    const bool ducted = duct_dia > 0.0;
+    return keeping_net_concrete(
+        self, ducted ? "duct_dia" : "area", ducted ? double(duct_dia) : double(area),
+        [&] {
+            push_tendon_array(self, positions.value, area, material, *state);
+            if (!ducted) return;
+            for (std::size_t i = first; i < self.tendons.size(); ++i) self.tendons[i].duct_dia = duct_dia;
+        },
+        [&] { self.tendons.resize(first); });
 }
 
-void set_duct_dia(ConcreteSection& self, std::uint64_t index, double dia) {
-    if (index < self.tendons.size()) self.tendons[index].duct_dia = dia;
+// Bores are stored as given, any sign or NaN: those mean no duct.
+PyResult<Unit> set_duct_dia(ConcreteSection& self, std::uint64_t index, DuctBore dia) {
+    if (index >= self.tendons.size()) return Unit{};
+    const double before = self.tendons[index].duct_dia;
+    return keeping_net_concrete(
+        self, "dia", dia, [&] { self.tendons[index].duct_dia = dia; },
+        [&] { self.tendons[index].duct_dia = before; });
 }
 
-void set_all_duct_dia(ConcreteSection& self, double dia) {
-    for (Tendon& tendon : self.tendons) tendon.duct_dia = dia;
+PyResult<Unit> set_all_duct_dia(ConcreteSection& self, DuctBore dia) {
+    std::vector<double> before;
+    before.reserve(self.tendons.size());
+    for (const Tendon& tendon : self.tendons) before.push_back(tendon.duct_dia);
+    return keeping_net_concrete(
+        self, "dia", dia,
+        [&] {
+            for (Tendon& tendon : self.tendons) tendon.duct_dia = dia;
+        },
+        [&] {
+            for (std::size_t i = 0; i < before.size(); ++i) self.tendons[i].duct_dia = before[i];
+        });
 }
 
 // --- Properties and frames
@@ -131,16 +171,22 @@ std::array<double, 3> transform(Finite n, Finite mx, Finite my, Finite x0, Finit
 // `reconciliation` is checked for its type only: these results do not depend on it.
 Result<UltimateResult> ultimate_bending(const ConcreteSection& self, Finite theta, Finite n,
                                         const PrestressState* prestress, const Reconciliation*) {
-    return solve_ultimate_bending(self, theta, n, prestrains_of(self, prestress));
+    Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
+    if (!prestrains.ok()) return std::move(prestrains.error());
+    return solve_ultimate_bending(self, theta, n, *prestrains);
 }
 
-std::array<double, 3> isostatic_action(const ConcreteSection& self, const PrestressState& prestress,
-                                       const Reconciliation*) {
-    return isostatic_prestress_action(self, tendon_prestrains(self, prestress));
+Result<std::array<double, 3>> isostatic_action(const ConcreteSection& self, const PrestressState& prestress,
+                                               const Reconciliation*) {
+    Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, &prestress);
+    if (!prestrains.ok()) return std::move(prestrains.error());
+    return isostatic_prestress_action(self, *prestrains);
 }
 
-PrestressDecomposition decompose(const ConcreteSection& self, const PrestressState& prestress,
-                                 FiniteTuple<3> total, const Reconciliation*) {
+Result<PrestressDecomposition> decompose(const ConcreteSection& self, const PrestressState& prestress,
+                                         FiniteTuple<3> total, const Reconciliation*) {
+    Status fits = state_fits(self, &prestress);
+    if (!fits.ok()) return std::move(fits.error());
     return decompose_total_prestress(self, prestress, total);
 }
 
@@ -176,8 +222,15 @@ std::string pivot(const UltimateResult& self) {
 
 }  // namespace
 
-std::vector<TendonPrestrain> prestrains_of(const ConcreteSection& self, const PrestressState* prestress) {
-    if (prestress == nullptr) return {};
+Status state_fits(const ConcreteSection& self, const PrestressState* prestress) {
+    if (prestress == nullptr) return success();
+    return require_state_for_section(self, *prestress);
+}
+
+Result<std::vector<TendonPrestrain>> prestrains_of(const ConcreteSection& self, const PrestressState* prestress) {
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return std::move(fits.error());
+    if (prestress == nullptr) return std::vector<TendonPrestrain>{};
     return tendon_prestrains(self, *prestress);
 }
 

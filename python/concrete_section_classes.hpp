@@ -15,7 +15,11 @@ KORVAL_RECORD(UltimateResult, ultimate_result_class, false);
 
 extern const FunctionDef transform_effort_function;
 
-// The prestrains of a `prestress` argument: none without a state.
-std::vector<TendonPrestrain> prestrains_of(const ConcreteSection& self, const PrestressState* prestress);
+// A `prestress` argument meets the section: a state whose entries are not one per
+// tendon is refused, naming both counts. No state always fits.
+Status state_fits(const ConcreteSection& self, const PrestressState* prestress);
+
+// The prestrains of a `prestress` argument that fits: none without a state.
+Result<std::vector<TendonPrestrain>> prestrains_of(const ConcreteSection& self, const PrestressState* prestress);
 
 }  // namespace korval::py

@@ -1,5 +1,6 @@
 #include "concrete_service_classes.hpp"
 
+#include "concrete_section_classes.hpp"
 #include "frame/option_words.hpp"
 
 namespace korval::py {
@@ -29,26 +30,30 @@ std::vector<std::array<double, 6>> tendon_rows(const StressState& self) {
 
 // --- TimeDependent
 
-PyResult<TimeDependent> make_model(Positive f_ck, NonNegative rh, double h0, std::string cement, std::string silica) {
+// The humidity and the notional size are checked by the model; h0 = +inf is a sealed
+// member, which a zero drying perimeter gives too.
+PyResult<TimeDependent> make_model(Positive f_ck, double rh, double h0, std::string cement, std::string silica) {
     PyResult<CementClass> cement_class = parse_cement_class(cement);
     if (!cement_class.ok()) return std::move(cement_class.error());
     PyResult<SilicaFumeModel> silica_model = parse_silica_fume_model(silica);
     if (!silica_model.ok()) return std::move(silica_model.error());
-    return TimeDependent{f_ck, rh, h0, *cement_class, *silica_model};
+    Result<TimeDependent> model = make_time_dependent(f_ck, rh, h0, *cement_class, *silica_model);
+    if (!model.ok()) return to_korval_error(std::move(model.error()));
+    return *model;
 }
 
-PyResult<TimeDependent> from_mean_radius(Positive f_ck, NonNegative rh, double rayon_moyen, std::string cement,
-                                         std::string silica) {
+PyResult<TimeDependent> from_mean_radius(Positive f_ck, double rh, Checked<double, ValueDomain::PositiveOrInfinite> rayon_moyen,
+                                         std::string cement, std::string silica) {
     return make_model(f_ck, rh, 2.0 * rayon_moyen, std::move(cement), std::move(silica));
 }
-PyResult<TimeDependent> from_area_perimeter(Positive f_ck, NonNegative rh, double area, double perimeter,
+PyResult<TimeDependent> from_area_perimeter(Positive f_ck, double rh, Positive area, NonNegative perimeter,
                                             std::string cement, std::string silica) {
     return make_model(f_ck, rh, 2.0 * area / perimeter, std::move(cement), std::move(silica));
 }
 
-double creep_coefficient(const TimeDependent& self, double t, double t0) { return creep_coefficient_phi(self, t, t0); }
-double shrinkage(const TimeDependent& self, double t, double ts) { return shrinkage_strain(self, t, ts); }
-double e_c_eff(const TimeDependent& self, double e_cm, double t, double t0, double chi) {
+double creep_coefficient(const TimeDependent& self, Age t, Age t0) { return creep_coefficient_phi(self, t, t0); }
+double shrinkage(const TimeDependent& self, Age t, Age ts) { return shrinkage_strain(self, t, ts); }
+double e_c_eff(const TimeDependent& self, Positive e_cm, Age t, Age t0, NonNegative chi) {
     return effective_modulus(self, e_cm, t, t0, chi);
 }
 
@@ -67,17 +72,27 @@ PyResult<double> total_with_elastic_shortening(const PrestressLosses& self, std:
     return self.total + *shortening;
 }
 
-PyResult<double> relaxation(std::string relaxation_class, Finite sigma_pi, Positive f_pk, double t_hours) {
+// A time of zero or less gives no loss and an infinite one the capped loss; only NaN
+// has no meaning.
+PyResult<double> relaxation(std::string relaxation_class, Finite sigma_pi, Positive f_pk,
+                            Checked<double, ValueDomain::Number> t_hours) {
     PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
     if (!parsed.ok()) return std::move(parsed.error());
     return relaxation_loss(*parsed, sigma_pi, f_pk, t_hours);
 }
 
-// The period of a loss method; the class word is parsed after every argument is converted.
-PyResult<LossPeriod> loss_period(double t, double t0, double ts, const std::string& relaxation_class,
+// The period of a loss method, for a state that fits the section; the class word is
+// parsed after every argument is converted. A section without tendons is left to the
+// losses, which refuse it in their own words (or give nothing for no ages).
+PyResult<LossPeriod> loss_period(const ConcreteSection& self, const PrestressState& prestress, double t, double t0,
+                                 double ts, const std::string& relaxation_class,
                                  const std::optional<FiniteTuple<3>>& sustained) {
     PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
     if (!parsed.ok()) return std::move(parsed.error());
+    if (!self.tendons.empty()) {
+        Status fits = state_fits(self, &prestress);
+        if (!fits.ok()) return to_korval_error(std::move(fits.error()));
+    }
     LossPeriod period{t, t0, ts, *parsed, {0.0, 0.0, 0.0}};
     if (sustained) {
         const std::array<double, 3>& action = sustained->value;
@@ -97,29 +112,28 @@ PyResult<T> raised(Result<T>&& result) {
 // --- ConcreteSection loss methods
 
 PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                           const TimeDependent& time_dependent, double t, double t0, double ts,
+                                           const TimeDependent& time_dependent, Age t, Age t0, Age ts,
                                            std::string relaxation_class,
                                            std::optional<FiniteTuple<3>> sustained) {
-    PyResult<LossPeriod> period = loss_period(t, t0, ts, relaxation_class, sustained);
+    PyResult<LossPeriod> period = loss_period(self, prestress, t, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
     return raised(governing_tendon_losses(self, prestress, time_dependent, *period));
 }
 
 PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                      const TimeDependent& time_dependent, double t, double t0, double ts,
+                                      const TimeDependent& time_dependent, Age t, Age t0, Age ts,
                                       std::string relaxation_class, std::optional<FiniteTuple<3>> sustained) {
-    PyResult<LossPeriod> period = loss_period(t, t0, ts, relaxation_class, sustained);
+    PyResult<LossPeriod> period = loss_period(self, prestress, t, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
     return raised(prestress_after_losses(self, prestress, time_dependent, *period));
 }
 
 PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
     const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
-    std::vector<double> ages, double t0, double ts, std::string relaxation_class,
-    std::optional<FiniteTuple<3>> sustained) {
-    PyResult<LossPeriod> period = loss_period(0.0, t0, ts, relaxation_class, sustained);
+    Ages ages, Age t0, Age ts, std::string relaxation_class, std::optional<FiniteTuple<3>> sustained) {
+    PyResult<LossPeriod> period = loss_period(self, prestress, 0.0, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
-    return raised(prestress_phase_sequence(self, prestress, time_dependent, ages, *period));
+    return raised(prestress_phase_sequence(self, prestress, time_dependent, ages.value, *period));
 }
 
 // --- ConcreteSection stress methods
@@ -127,6 +141,8 @@ PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
 // `reconciliation` is checked for its type only: the section's own laws are used.
 Result<StressState> nonlinear_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                      const PrestressState* prestress, const Reconciliation*) {
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return std::move(fits.error());
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return equilibrium_state(self, target, {});
     return nonlinear_state_prestressed(self, target, *prestress);
@@ -136,6 +152,8 @@ Result<StressState> nonlinear_stress(const ConcreteSection& self, Finite n, Fini
 Result<StressState> elastic_cracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                            const PrestressState* prestress, const Reconciliation* reconciliation,
                                            double phi) {
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return std::move(fits.error());
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return elastic_cracked_state(self, target);
     return elastic_cracked_state_prestressed(self, target, *prestress,
@@ -145,6 +163,8 @@ Result<StressState> elastic_cracked_stress(const ConcreteSection& self, Finite n
 Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, Finite n, Finite m_x, Finite m_y,
                                              const PrestressState* prestress,
                                              const Reconciliation* reconciliation, double phi) {
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return std::move(fits.error());
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return elastic_uncracked_state(self, target);
     return elastic_uncracked_state_prestressed(self, target, *prestress,

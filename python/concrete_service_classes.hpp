@@ -29,18 +29,17 @@ Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, Finite
                                              const PrestressState* prestress,
                                              const Reconciliation* reconciliation, double phi);
 
-// ConcreteSection loss methods; `sustained` arrives as (n, m_x, m_y), None for the
-// prestress alone.
+// ConcreteSection loss methods; ages are in days, +inf the final state; `sustained`
+// arrives as (n, m_x, m_y), None for the prestress alone.
 PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                           const TimeDependent& time_dependent, double t, double t0, double ts,
+                                           const TimeDependent& time_dependent, Age t, Age t0, Age ts,
                                            std::string relaxation_class,
                                            std::optional<FiniteTuple<3>> sustained);
 PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                      const TimeDependent& time_dependent, double t, double t0, double ts,
+                                      const TimeDependent& time_dependent, Age t, Age t0, Age ts,
                                       std::string relaxation_class, std::optional<FiniteTuple<3>> sustained);
 PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
     const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
-    std::vector<double> ages, double t0, double ts, std::string relaxation_class,
-    std::optional<FiniteTuple<3>> sustained);
+    Ages ages, Age t0, Age ts, std::string relaxation_class, std::optional<FiniteTuple<3>> sustained);
 
 }  // namespace korval::py

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "concrete_section_classes.hpp"
 #include "frame/option_words.hpp"
 #include "rc/ec2/crack_formulas.hpp"
 #include "rc/ec2/exposure.hpp"
@@ -37,8 +38,9 @@ PyResult<Unit> add_action(Sollicitation& self, std::string nature, Finite n, Fin
     return Unit{};
 }
 
-PyResult<Unit> set_ponderation(Sollicitation& self, std::string limit_state, std::string nature, Finite favorable,
-                               Finite defavorable) {
+// A negative factor would turn an action against itself; 0 leaves the action out.
+PyResult<Unit> set_ponderation(Sollicitation& self, std::string limit_state, std::string nature,
+                               NonNegative favorable, NonNegative defavorable) {
     PyResult<LimitState> parsed_state = parse_limit_state(limit_state);
     if (!parsed_state.ok()) return std::move(parsed_state.error());
     PyResult<ActionNature> parsed_nature = parse_action_nature(nature);
@@ -147,6 +149,8 @@ Outcome concrete_section_justify(const ConcreteSection& self, const Sollicitatio
                                  bool crack, const PrestressState* prestress, const Reconciliation* reconciliation) {
     PyResult<JustifyOptions> options = justify_options(deformation, fixer, pivot_c, n_points, crack);
     if (!options.ok()) return std::move(options.error());
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return to_korval_error(std::move(fits.error()));
     std::optional<JustifyPrestress> state;
     if (prestress != nullptr) state = justify_prestress(*prestress, reconciliation);
     return to_python(without_interpreter([&] {
@@ -161,6 +165,8 @@ Outcome concrete_section_justify_total_prestress(const ConcreteSection& self, co
                                                  std::string fixer, bool pivot_c, std::uint64_t n_points, bool crack) {
     PyResult<JustifyOptions> options = justify_options(deformation, fixer, pivot_c, n_points, crack);
     if (!options.ok()) return std::move(options.error());
+    Status fits = state_fits(self, &prestress);
+    if (!fits.ok()) return to_korval_error(std::move(fits.error()));
     const JustifyPrestress state = justify_prestress(prestress, reconciliation);
     Result<TotalPrestressJustification> result = without_interpreter(
         [&] { return justify_total_prestress_deck(self, sollicitation, state, total_prestress, *options); });
@@ -175,14 +181,29 @@ namespace {
 std::string verdict_situation(const EffortVerdict& self) { return design_situation_name(self.situation); }
 std::string verdict_limit_state(const EffortVerdict& self) { return limit_state_name(self.limit_state); }
 
-// --- Module functions of crack control
+// --- Module functions of crack control: each input is refused outside the formula's
+// own domain (a tensile steel stress, lengths, ratios and limits that are not negative;
+// the ratio and modulus that divide, positive). The minimum area keeps its documented
+// 0 for a steel stress at or below 0.
 
-CrackWidth crack_width_direct(double sigma_s, double cover, double bar_dia, double rho_p_eff, double f_ct_eff,
-                              double alpha_e, double e_s, double kt, double w_max) {
+CrackWidth crack_width_direct(NonNegative sigma_s, NonNegative cover, NonNegative bar_dia, Positive rho_p_eff,
+                              NonNegative f_ct_eff, NonNegative alpha_e, Positive e_s, NonNegative kt,
+                              NonNegative w_max) {
     const CrackFormulaResult result = crack_width_from_inputs(sigma_s, cover, bar_dia, rho_p_eff, f_ct_eff, alpha_e,
                                                               e_s, kt, standard_crack_k3, standard_crack_k1k2k4);
     return crack_width_verdict(result, w_max);
 }
+
+SimplifiedCrackVerdict simplified_crack_check(Finite sigma_s, NonNegative w_max) {
+    return simplified_crack(sigma_s, w_max);
+}
+
+double minimum_crack_control_area(NonNegative kc, NonNegative k, NonNegative fct_eff, NonNegative act,
+                                  Finite sigma_s) {
+    return crack_control_min_as(kc, k, fct_eff, act, sigma_s);
+}
+
+double crack_control_factor(NonNegative h) { return crack_control_k(h); }
 
 }  // namespace
 
@@ -319,18 +340,18 @@ const FunctionDef crack_width_function =
     function<"crack_width(sigma_s, cover, bar_dia, rho_p_eff, f_ct_eff, alpha_e, e_s=200000.0, kt=0.4, w_max=0.3)",
              crack_width_direct>("Direct EN 1992 crack width (cl. 7.3.4): a standalone helper over explicit inputs.");
 
-const FunctionDef simplified_crack_function = function<"simplified_crack(sigma_s, w_max)", simplified_crack>(
+const FunctionDef simplified_crack_function = function<"simplified_crack(sigma_s, w_max)", simplified_crack_check>(
     "A conservative surrogate for the rigorous `crack_width`: the steel stress `sigma_s` (MPa) against\n"
     "`1000 w_max`, with the passed `w_max` (mm) used verbatim.");
 
 const FunctionDef crack_control_min_as_function =
-    function<"crack_control_min_as(kc, k, fct_eff, act, sigma_s)", crack_control_min_as>(
+    function<"crack_control_min_as(kc, k, fct_eff, act, sigma_s)", minimum_crack_control_area>(
         "EN 1992 cl. 7.3.2 Eq 7.1 crack-control minimum reinforcement `kc k fct_eff act / sigma_s` (mm^2):\n"
         "`kc` 0.4 in bending and 1.0 in tension, `k` from `crack_control_k`, `fct_eff` usually `f_ctm`,\n"
         "`act` the tension-zone concrete area; 0 for `sigma_s <= 0`. The result is meant for\n"
         "`SizingOptions.with_crack_control_min`.");
 
-const FunctionDef crack_control_k_function = function<"crack_control_k(h)", crack_control_k>(
+const FunctionDef crack_control_k_function = function<"crack_control_k(h)", crack_control_factor>(
     "EN 1992 cl. 7.3.2(2) coefficient `k`: 1.0 for `h<=300`, 0.65 for `h>=800`, linear between\n"
     "(`h` the web or flange depth in mm).");
 

@@ -19,6 +19,8 @@ void print_warnings(const DxfWarnings& warnings) {
     if (!warnings.empty()) std::fflush(stderr);
 }
 
+// A stitching tolerance is a distance, never negative; a scale of 0 or below keeps its
+// meaning (every point at the origin, half a turn), but neither may be infinite or NaN.
 DxfOptions options_of(std::uint64_t arc_segments, double merge_tol, std::optional<double> unit_scale) {
     DxfOptions options;
     options.arc_segments = arc_segments;
@@ -27,8 +29,8 @@ DxfOptions options_of(std::uint64_t arc_segments, double merge_tol, std::optiona
     return options;
 }
 
-Result<Geometry> import_single(std::string path, std::uint64_t arc_segments, double merge_tol,
-                               std::optional<double> unit_scale) {
+Result<Geometry> import_single(std::string path, std::uint64_t arc_segments, NonNegative merge_tol,
+                               std::optional<Finite> unit_scale) {
     DxfWarnings warnings;
     Result<Geometry> geometry = import_dxf(path, options_of(arc_segments, merge_tol, unit_scale), warnings);
     print_warnings(warnings);
@@ -36,8 +38,8 @@ Result<Geometry> import_single(std::string path, std::uint64_t arc_segments, dou
 }
 
 Result<CompoundGeometry> import_composite(std::string path, Mapping<std::string, Material> layer_materials,
-                                          std::uint64_t arc_segments, double merge_tol,
-                                          std::optional<double> unit_scale) {
+                                          std::uint64_t arc_segments, NonNegative merge_tol,
+                                          std::optional<Finite> unit_scale) {
     DxfOptions options = options_of(arc_segments, merge_tol, unit_scale);
     std::vector<Material> materials;
     for (auto& [layer, material] : layer_materials.entries) {

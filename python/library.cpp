@@ -17,12 +17,38 @@ Result<Geometry> region_of(const Result<shapes::ShapeOutline>& outline) {
     return region_of(outline.value());
 }
 
+// Every dimension, angle and coordinate a generator takes must be finite, refused
+// naming it: a NaN one would build a NaN outline, or vanish where the generator
+// compares it. Signs are the generators' own affair; counts convert as they are.
+template <class T>
+struct FiniteArgument {
+    using type = T;
+};
+template <>
+struct FiniteArgument<double> {
+    using type = Finite;
+};
+template <>
+struct FiniteArgument<Point> {
+    using type = Checked<Point, ValueDomain::Finite>;
+};
+template <class T>
+using FiniteArgumentOf = typename FiniteArgument<T>::type;
+
 // A shape generator: the outline function's parameters, its region as result.
 template <auto Outline, class Signature = decltype(Outline)>
 struct Shape;
 template <auto Outline, class R, class... A>
 struct Shape<Outline, R (*)(A...)> {
-    static Result<Geometry> make(A... dimensions) { return region_of(Outline(dimensions...)); }
+    static Result<Geometry> make(FiniteArgumentOf<A>... dimensions) { return region_of(Outline(dimensions...)); }
+};
+
+// A point generator: the points function's parameters, its points as result.
+template <auto Points, class Signature = decltype(Points)>
+struct PointRow;
+template <auto Points, class R, class... A>
+struct PointRow<Points, R (*)(A...)> {
+    static R make(FiniteArgumentOf<A>... arguments) { return Points(arguments...); }
 };
 
 using namespace shapes;
@@ -52,11 +78,11 @@ const FunctionDef definitions[] = {
     function<"caisson_section(ht, lt, he, ho, le, e_ext, e_int, e_ame, l_int, crete, devers, l_gi, h_gi, "
              "l_ge, h_ge, hj, lj)",
              Shape<caisson_section_outline>::make>(),
-    function<"points_droite(p0, p1, n)", segment_points>(
+    function<"points_droite(p0, p1, n)", PointRow<segment_points>::make>(
         "`n` evenly-spaced points along the segment `p0`->`p1`, endpoints inclusive (n=1 -> midpoint)."),
-    function<"points_arc(cx, cy, r, theta0, theta1, n)", arc_points>(
+    function<"points_arc(cx, cy, r, theta0, theta1, n)", PointRow<arc_points>::make>(
         "`n` points on the arc of radius `r` at `(cx, cy)` from `theta0` to `theta1` (radians), inclusive."),
-    function<"points_cercle(cx, cy, d, n)", circle_points>(
+    function<"points_cercle(cx, cy, d, n)", PointRow<circle_points>::make>(
         "`n` points around the full circle of diameter `d` at `(cx, cy)` (no closing duplicate)."),
 };
 

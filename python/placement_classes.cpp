@@ -23,7 +23,7 @@ PlacementRules make_rules(NonNegative cover, NonNegative e_min, NonNegative e_ma
                           NonNegative link_dia, Finite devap_deg) {
     return PlacementRules{cover, e_min, e_max, d_g, k1, k2, link_dia, devap_deg};
 }
-double rules_min_pitch(const PlacementRules& self, double phi) { return min_pitch(phi, self); }
+double rules_min_pitch(const PlacementRules& self, NonNegative phi) { return min_pitch(phi, self); }
 
 LitsSpec make_lits(std::uint64_t max_layers, NonNegative layer_pitch) { return LitsSpec{max_layers, layer_pitch}; }
 

@@ -9,19 +9,22 @@ namespace {
 PrestressState make_state(std::uint64_t n_tendons) { return uniform_prestress(n_tendons, 0.0, 0.0); }
 
 // Tensions (MPa), participations, weights and scale factors must be finite: a NaN
-// tension would read as full prestress through the strand law's plateau.
-PrestressState uniform(std::uint64_t n_tendons, Finite tension, Finite rho) {
+// tension would read as full prestress through the strand law's plateau. Tensions
+// and scale factors must not be negative either: a tendon pushing on the concrete
+// would pass the brittle-failure check.
+PrestressState uniform(std::uint64_t n_tendons, NonNegative tension, Finite rho) {
     return uniform_prestress(n_tendons, tension, rho);
 }
-void set_entry(PrestressState& self, std::uint64_t tendon, Finite tension, Finite rho) {
+void set_entry(PrestressState& self, std::uint64_t tendon, NonNegative tension, Finite rho) {
     set_prestress(self, tendon, tension, rho);
 }
 void set_weight(PrestressState& self, Finite xi_1) { self.xi_1 = double(xi_1); }
 double weight(const PrestressState& self) { return state_xi_1(self); }
 double tension(const PrestressState& self, std::uint64_t i) { return state_tension(self, i); }
 double rho(const PrestressState& self, std::uint64_t i) { return state_rho(self, i); }
-PrestressState scaled(const PrestressState& self, Finite r) { return scaled_prestress(self, r); }
-std::pair<PrestressState, PrestressState> dispersion_bounds(const PrestressState& self, Finite r_sup, Finite r_inf) {
+PrestressState scaled(const PrestressState& self, NonNegative r) { return scaled_prestress(self, r); }
+std::pair<PrestressState, PrestressState> dispersion_bounds(const PrestressState& self, NonNegative r_sup,
+                                                            NonNegative r_inf) {
     return {scaled_prestress(self, r_sup), scaled_prestress(self, r_inf)};
 }
 
@@ -36,7 +39,9 @@ std::array<double, 3> total(const PrestressDecomposition& self) { return self.to
 std::array<double, 3> isostatic(const PrestressDecomposition& self) { return self.isostatic; }
 std::array<double, 3> hyperstatic(const PrestressDecomposition& self) { return self.hyperstatic; }
 
-double xi_1(double xi, double phi_s, double phi_p) { return xi_1_weight(xi, phi_s, phi_p); }
+// A bond ratio and two diameters: none may be negative or not finite. A zero
+// equivalent tendon diameter keeps its full weight.
+double xi_1(NonNegative xi, NonNegative phi_s, NonNegative phi_p) { return xi_1_weight(xi, phi_s, phi_p); }
 
 PyResult<double> xi_bond(std::string kind, bool pre_tensioned, bool high_strength) {
     PyResult<TendonBondKind> parsed = parse_tendon_bond_kind(kind);

@@ -63,6 +63,8 @@ Result<ZoneSizingResult> section_size_reinforcement_zones(const ConcreteSection&
                                                           std::vector<SizingTarget> solls,
                                                           std::optional<SizingOptions> options,
                                                           const PrestressState* prestress, const Reconciliation*) {
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return std::move(fits.error());
     const SizingOptions chosen = options ? *options : eurocode_sizing_options(self);
     return without_interpreter([&] {
         std::vector<TendonPrestrain> prestrains;
@@ -74,6 +76,8 @@ Result<ZoneSizingResult> section_size_reinforcement_zones(const ConcreteSection&
 Result<SizingResult> section_size_reinforcement(const ConcreteSection& self, double n, double m_x, double m_y,
                                                 Finite theta, const PrestressState* prestress,
                                                 const Reconciliation*) {
+    Status fits = state_fits(self, prestress);
+    if (!fits.ok()) return std::move(fits.error());
     const std::array<double, 3> target{n, m_y, m_x};
     if (prestress == nullptr) return size_reinforcement_plain(self, target, theta);
     return size_reinforcement_prestressed(self, target, theta, *prestress);

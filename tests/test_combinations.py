@@ -207,9 +207,12 @@ def test_set_ponderation_and_constructor_messages():
     with pytest.raises(k.KorvalError, match="^unknown action nature 'nope'"):
         made.set_ponderation("elu", "nope", 1.0, 1.0)
     assert len(made.combine()) == 2
-    # Any factor is stored, negative included.
-    made.set_ponderation("elu", "G", -1.0, -1.0)
-    assert summary(made) == [("G", -100.0)]
+    # A negative factor is refused, naming it; 0 leaves the action out.
+    for favorable, defavorable, name in ((-1.0, 1.0, "favorable"), (1.0, -1.0, "defavorable")):
+        with pytest.raises(k.KorvalError, match=f"^unsupported operation: {name} must be a finite non-negative"):
+            made.set_ponderation("elu", "G", favorable, defavorable)
+    made.set_ponderation("elu", "G", 0.0, 0.0)
+    assert summary(made) == [("G", 0.0)]
     with pytest.raises(k.KorvalError) as info:
         k.Sollicitation("d", frame="Local")
     assert str(info.value) == "unknown effort frame 'local' (expected 'brut', 'geometrique', or 'section')"

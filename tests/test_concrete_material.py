@@ -130,10 +130,13 @@ def test_confinement_of_a_user_concrete():
 
 
 @pytest.mark.parametrize("law", ["parabola", "block", "sargin", "bilinear", "service", "cracked"])
-def test_nan_strain_gives_nan(law):
+def test_nan_strain_is_refused(law):
+    # Once a NaN stress and tangent; an infinite strain keeps the law's limit.
     concrete = CM.eurocode(30, law=law)
-    assert math.isnan(concrete.stress(NAN))
-    assert math.isnan(concrete.tangent(NAN))
+    for evaluate in (concrete.stress, concrete.tangent):
+        with pytest.raises(k.KorvalError, match="^unsupported operation: eps must be a number, got NaN"):
+            evaluate(NAN)
+        assert not math.isnan(evaluate(INF)) and not math.isnan(evaluate(-INF))
 
 
 def test_moduli_with_age():
@@ -142,7 +145,8 @@ def test_moduli_with_age():
     assert CM.beta_cc(0.25, 28) == 1.0
     assert CM.beta_cc(0.25, INF) == pytest.approx(math.exp(0.25))
     assert CM.beta_cc(0.25, 0.1) == CM.beta_cc(0.25, 0.5)
-    assert CM.beta_cc(0.25, NAN) == CM.beta_cc(0.25, 0.5)
+    with pytest.raises(k.KorvalError, match="^unsupported operation: t must be a non-negative value"):
+        CM.beta_cc(0.25, NAN)  # once taken as half a day
     assert CM.beta_cc(0.2, 7) < 1.0
     assert concrete.aged_modulus(0.25, 28) == pytest.approx(e28)
     assert concrete.aged_modulus(0.25, INF) == pytest.approx(math.exp(0.3 * 0.25) * e28)
@@ -215,7 +219,7 @@ def test_strain_and_degree_overrides():
     assert concrete.with_rupture_strain(0.003).eps_cu2 == 0.003
     assert concrete.with_law_degree(1.5).tangent(0.0) == pytest.approx(1.5 * 20 / 0.002)
     # The characteristic leg is checked first.
-    with pytest.raises(k.KorvalError, match="characteristic stress coefficient .* got 0$"):
+    with pytest.raises(k.KorvalError, match="characteristic stress coefficient .* got 0"):
         concrete.with_els_stress_coeffs(0.0, -1.0)
 
 

@@ -52,7 +52,9 @@ def test_bars_by_area_and_by_diameter():
     section.add_bar(30.0, 40.0, 100.0, B500, confined=True)
     section.add_bar_array_dia([(1.0, 2.0), (3.0, 4.0)], 20.0, B500, True)
     area = math.pi * 20.0 * 20.0 * 0.25
-    assert k.ConcreteSection.rebar_area(-20.0) == area
+    assert k.ConcreteSection.rebar_area(20.0) == area
+    with pytest.raises(k.KorvalError, match="^unsupported operation: dia must be a finite non-negative value, got -20"):
+        k.ConcreteSection.rebar_area(-20.0)  # once the area of +20
     assert section.bars == [(10.0, 20.0, area, False), (30.0, 40.0, 100.0, True),
                             (1.0, 2.0, area, True), (3.0, 4.0, area, True)]
     assert section.n_bars == 4

@@ -34,17 +34,23 @@ def test_crack_control_min_as():
     assert k.crack_control_min_as(0.4, 0.79, 2.9, a_ct, 500) == 0.4 * 0.79 * 2.9 * a_ct / 500
     assert k.crack_control_min_as(1.0, 1.0, 2.9, a_ct, 0.0) == 0.0
     assert k.crack_control_min_as(1.0, 1.0, 2.9, a_ct, -10.0) == 0.0
-    for function, arguments in ((k.crack_control_min_as, (1, 1, 1, 1, NAN)), (k.crack_control_k, (NAN,))):
-        assert math.isnan(function(*arguments))
+    # NaN once came back as NaN.
+    for function, arguments, name in ((k.crack_control_min_as, (1, 1, 1, 1, NAN), "sigma_s"),
+                                      (k.crack_control_k, (NAN,), "h")):
+        with pytest.raises(k.KorvalError, match=f"^unsupported operation: {name} must be a finite"):
+            function(*arguments)
 
 
 @pytest.mark.parametrize("sigma_s, w_max, limit, ok", [
-    (300.0, 0.3, 300.0, True), (300.1, 0.3, 300.0, False), (250.0, 0.2, 200.0, False), (NAN, 0.3, 300.0, False),
+    (300.0, 0.3, 300.0, True), (300.1, 0.3, 300.0, False), (250.0, 0.2, 200.0, False), (-50.0, 0.3, 300.0, True),
 ])
 def test_simplified_crack(sigma_s, w_max, limit, ok):
     verdict = k.simplified_crack(sigma_s, w_max)
     assert verdict.sigma_s_limit == limit and verdict.ok is ok
-    assert verdict.sigma_s == sigma_s or math.isnan(sigma_s)
+    assert verdict.sigma_s == sigma_s
+    # A NaN stress once failed quietly; it is refused, as an infinite limit is.
+    with pytest.raises(k.KorvalError, match="^unsupported operation: sigma_s must be a finite value, got NaN"):
+        k.simplified_crack(NAN, w_max)
 
 
 # --- cl. 7.3.4 over explicit inputs
@@ -70,10 +76,11 @@ def test_crack_width_formula_terms():
     assert low.w_k == low.s_r_max * low.eps_diff
     zero = k.crack_width(0.0, 30.0, 16.0, 0.02, 2.9, 6.0)
     assert zero.w_k == 0.0 and zero.ok is True
-    # Nothing is validated: a zero ratio gives infinities or NaN, never an error.
-    degenerate = k.crack_width(200.0, 30.0, 16.0, 0.0, 2.9, 6.0)
-    assert degenerate.s_r_max == INF and degenerate.ok is False
-    assert k.crack_width(200.0, 30.0, 16.0, 0.02, 2.9, 6.0, e_s=0.0).w_k == INF
+    # A zero ratio or modulus, which divide, once gave infinities or NaN: refused.
+    with pytest.raises(k.KorvalError, match="^unsupported operation: rho_p_eff must be a finite positive value, got 0"):
+        k.crack_width(200.0, 30.0, 16.0, 0.0, 2.9, 6.0)
+    with pytest.raises(k.KorvalError, match="^unsupported operation: e_s must be a finite positive value, got 0"):
+        k.crack_width(200.0, 30.0, 16.0, 0.02, 2.9, 6.0, e_s=0.0)
 
 
 def test_crack_function_surface():

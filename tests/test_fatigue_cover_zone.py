@@ -89,6 +89,7 @@ def test_fatigue_with_tendons():
     assert 900.0 < v.sigma_p < 1000.0  # the elastic shortening outweighs the sagging
     # A tighter strand limit fails the tendon leg; the smallest over the tendons counts.
     s.add_tendon(150.0, 450.0, 100.0, STRAND.with_sls_stress_limit(900.0))
+    state.set(1, 0.0, 1.0)  # the added tendon untensioned and bonded
     assert s.fatigue(*SAG, prestress=state).sigma_p_limit == 900.0
     assert not s.fatigue(*SAG, prestress=state).ok
 

@@ -2,7 +2,10 @@
 refused with an error that names the argument, or gives a result whose every number
 is finite. A number that is not finite never comes back as a passing verdict."""
 
+import functools
 import math
+import pathlib
+import tempfile
 
 import numpy as np
 import pytest
@@ -120,7 +123,7 @@ CALLS = [
     ("add_bar_dia", lambda v: beam().add_bar_dia(50.0, 60.0, v, B500), "dia", "non-negative"),
     ("add_bar_array_dia", lambda v: beam().add_bar_array_dia([(v, 60.0)], 12.0, B500), "positions", "finite"),
     ("add_tendon x", lambda v: beam().add_tendon(v, 100.0, 600.0, STRAND), "x", "finite"),
-    ("add_tendon area", lambda v: beam().add_tendon(150.0, 100.0, v, STRAND), "area", "finite"),
+    ("add_tendon area", lambda v: beam().add_tendon(150.0, 100.0, v, STRAND), "area", "non-negative"),
     ("add_tendon alpha_y", lambda v: beam().add_tendon(150.0, 100.0, 600.0, STRAND, alpha_y=v), "alpha_y",
      "finite"),
     ("add_tendon_array", lambda v: beam().add_tendon_array([(150.0, v)], 600.0, STRAND), "positions", "finite"),
@@ -184,7 +187,7 @@ CALLS = [
     ("add_action m_y", lambda v: deck(m_y=v), "m_y", "finite"),
     ("add_action rho", lambda v: deck(m_x=-1e7, rho=v), "rho", "finite"),
     ("set_ponderation", lambda v: k.Sollicitation("t").set_ponderation("elu", "G", 1.0, v), "defavorable",
-     "finite"),
+     "non-negative"),
     ("justify_total_prestress", lambda v: prestressed().justify_total_prestress(deck(m_x=-1e7), STATE,
                                                                                 (0.0, v, 0.0)),
      "total_prestress", "finite"),
@@ -213,12 +216,12 @@ CALLS = [
     ("place_zone", lambda v: beam().place_zone(zone(), v), "area_required", "non-negative"),
     ("place_into", lambda v: beam().place_into(zone(), v), "area_required", "non-negative"),
     # Prestress
-    ("PrestressState.uniform tension", lambda v: k.PrestressState.uniform(2, v, 1.0), "tension", "finite"),
+    ("PrestressState.uniform tension", lambda v: k.PrestressState.uniform(2, v, 1.0), "tension", "non-negative"),
     ("PrestressState.uniform rho", lambda v: k.PrestressState.uniform(2, 1000.0, v), "rho", "finite"),
-    ("PrestressState.set", lambda v: k.PrestressState(1).set(0, v, 1.0), "tension", "finite"),
+    ("PrestressState.set", lambda v: k.PrestressState(1).set(0, v, 1.0), "tension", "non-negative"),
     ("PrestressState.set_xi_1", lambda v: k.PrestressState(1).set_xi_1(v), "xi_1", "finite"),
-    ("PrestressState.scaled", lambda v: STATE.scaled(v), "r", "finite"),
-    ("PrestressState.dispersion_bounds", lambda v: STATE.dispersion_bounds(r_inf=v), "r_inf", "finite"),
+    ("PrestressState.scaled", lambda v: STATE.scaled(v), "r", "non-negative"),
+    ("PrestressState.dispersion_bounds", lambda v: STATE.dispersion_bounds(r_inf=v), "r_inf", "non-negative"),
     ("Reconciliation.weighted_law", lambda v: k.Reconciliation.weighted_law(v), "pond", "finite"),
     # Thin walls
     ("shear_stress", lambda v: box().shear_stress(vy=v), "vy", "finite"),
@@ -393,7 +396,8 @@ def test_strand_stress_at_infinite_strain_is_the_top_branch(law):
     else:
         assert top == INF
     assert strand.stress(-INF) == -top
-    assert math.isnan(strand.stress(NAN))
+    with pytest.raises(k.KorvalError, match="^unsupported operation: eps must be a number, got NaN"):
+        strand.stress(NAN)
 
 
 def test_a_nan_tension_no_longer_acts_as_full_prestress():
@@ -401,8 +405,8 @@ def test_a_nan_tension_no_longer_acts_as_full_prestress():
     # plateau) and passed principal_tensile_prestressed and brittle_failure.
     with pytest.raises(k.KorvalError) as raised:
         k.PrestressState.uniform(2, NAN, 1.0)
-    assert str(raised.value) == "unsupported operation: tension must be a finite value, got NaN"
-    with pytest.raises(k.KorvalError, match="^unsupported operation: r must be a finite value, got inf"):
+    assert str(raised.value) == "unsupported operation: tension must be a finite non-negative value, got NaN"
+    with pytest.raises(k.KorvalError, match="^unsupported operation: r must be a finite non-negative value, got inf"):
         STATE.scaled(INF)
     with pytest.raises(k.KorvalError, match="^unsupported operation: xi_1 must be a finite value, got NaN"):
         k.PrestressState(1).set_xi_1(NAN)
@@ -521,3 +525,364 @@ def test_passing_verdicts_report_finite_capacities_and_measures(geometry, action
         return
     for verdict in result.verdicts:
         assert_finite_when_passing(verdict)
+
+
+# --- Formula functions, law evaluations, section data, prestress states and ages
+#
+# Domains beyond the table above: "age" refuses NaN and negatives but takes +inf
+# (the final state); "size" refuses NaN and values at or below 0 but takes +inf (a
+# sealed member); "humidity" is (0, 100]; "strain" refuses only NaN, an infinite
+# strain giving the law's limit; "bore" refuses only infinities, NaN and values at or
+# below 0 meaning no duct.
+REFUSED = {
+    "finite": NON_FINITE, "non-negative": NON_FINITE + [-1.0], "positive": NON_FINITE + [-1.0, 0.0],
+    "age": [NAN, -INF, -1.0], "size": [NAN, -INF, -1.0, 0.0], "humidity": NON_FINITE + [-1.0, 0.0, 100.5, 1e300],
+    "strain": [NAN], "bore": [INF, -INF],
+}
+TAKEN = {
+    "finite": [0.0, -1.0], "non-negative": [0.0], "positive": [], "age": [INF, 0.0], "size": [INF],
+    "humidity": [100.0, 1e-3], "strain": [INF, -INF], "bore": [NAN, 0.0, -1.0],
+}
+TIME = k.TimeDependent(30.0)
+CUBIC = k.PiecewiseCubic([-0.0035, 0.0], [(0.0, 30000.0, 0.0, 0.0)], -0.0035, 0.0)
+
+
+@functools.cache
+def drawing():
+    """A 100 x 50 rectangle on layer A, written by ezdxf."""
+    import ezdxf
+
+    path = pathlib.Path(tempfile.mkdtemp()) / "rectangle.dxf"
+    document = ezdxf.new()
+    document.modelspace().add_lwpolyline([(0, 0), (100, 0), (100, 50), (0, 50)], close=True,
+                                         dxfattribs={"layer": "A"})
+    document.saveas(path)
+    return str(path)
+
+
+def tendon_on_array(**options):
+    section = beam()
+    section.add_tendon_array([(100.0, 100.0), (200.0, 100.0)], 150.0, STRAND, **options)
+    return section.net_properties()
+
+
+def ducted(set_dia):
+    section = prestressed()
+    set_dia(section)
+    return section.net_properties()
+
+
+def with_argument(function, base, i, value):
+    return function(*base[:i], value, *base[i + 1:])
+
+
+def argument_rows(label, function, base, domains):
+    """One row per argument of `function` with a domain: `base` with that argument
+    replaced by the probed value."""
+    names = [name.split("=")[0] for name in function.__text_signature__.strip("()").split(", ")]
+    for i, domain in enumerate(domains):
+        if domain is not None:
+            yield f"{label} {names[i]}", functools.partial(with_argument, function, base, i), names[i], domain
+
+
+NN, POS, FIN = "non-negative", "positive", "finite"
+FORMULA_CALLS = [
+    # Crack control
+    *argument_rows("crack_width", k.crack_width, (250.0, 30.0, 16.0, 0.02, 2.9, 6.0, 200000.0, 0.4, 0.3),
+                   [NN, NN, NN, POS, NN, NN, POS, NN, NN]),
+    *argument_rows("simplified_crack", k.simplified_crack, (200.0, 0.3), [FIN, NN]),
+    *argument_rows("crack_control_k", k.crack_control_k, (600.0,), [NN]),
+    *argument_rows("crack_control_min_as", k.crack_control_min_as, (0.4, 1.0, 2.9, 1e5, 250.0), [NN, NN, NN, NN, FIN]),
+    # Shear
+    *argument_rows("v_rd_c", k.v_rd_c, (0.12, 1.6, 0.01, 30.0, 1.0, 300.0, 450.0, 0.15, 0.4),
+                   [NN, NN, NN, POS, FIN, NN, NN, NN, NN]),
+    *argument_rows("v_rd_s", k.v_rd_s, (0.8, 400.0, 435.0, 2.5, 0.0, 1.0), [NN, NN, POS, FIN, FIN, NN]),
+    *argument_rows("v_rd_max", k.v_rd_max, (1.0, 300.0, 405.0, 0.528, 20.0, 2.5, 0.0), [NN, NN, NN, NN, POS, FIN, FIN]),
+    # Prestress and effort helpers, DXF import
+    *argument_rows("xi_1", k.xi_1, (0.5, 16.0, 12.0), [NN, NN, NN]),
+    *argument_rows("relaxation_loss", k.relaxation_loss, ("2", 1395.0, 1860.0, 1000.0), [None, FIN, POS, "strain"]),
+    *argument_rows("transform_effort", k.transform_effort, (1e5, 1e7, 2e7, 10.0, 20.0, 0.3), [FIN] * 5 + [None]),
+    ("import_dxf merge_tol", lambda v: k.import_dxf(drawing(), merge_tol=v), "merge_tol", "non-negative"),
+    ("import_dxf unit_scale", lambda v: k.import_dxf(drawing(), unit_scale=v).area, "unit_scale", "finite"),
+    ("import_dxf_composite merge_tol", lambda v: k.import_dxf_composite(drawing(), {"A": STEEL}, merge_tol=v),
+     "merge_tol", "non-negative"),
+    ("import_dxf_composite unit_scale", lambda v: k.import_dxf_composite(drawing(), {"A": STEEL}, unit_scale=v),
+     "unit_scale", "finite"),
+    ("PlacementRules.min_pitch", lambda v: k.PlacementRules().min_pitch(v), "phi", "non-negative"),
+    ("ConcreteSection.rebar_area", lambda v: k.ConcreteSection.rebar_area(v), "dia", "non-negative"),
+    # Law evaluations
+    ("concrete stress", lambda v: C30.stress(v), "eps", "strain"),
+    ("concrete tangent", lambda v: C30.tangent(v), "eps", "strain"),
+    ("service concrete stress", lambda v: C30.with_creep(1.0).stress(v), "eps", "strain"),
+    ("sargin stress", lambda v: k.ConcreteMaterial.eurocode(30.0, law="sargin").stress(v), "eps", "strain"),
+    ("user curve stress", lambda v: CUBIC.stress(v), "eps", "strain"),
+    ("user curve tangent", lambda v: CUBIC.tangent(v), "eps", "strain"),
+    ("user concrete stress", lambda v: k.ConcreteMaterial.specifique(CUBIC).stress(v), "eps", "strain"),
+    ("strand stress", lambda v: STRAND.stress(v), "eps", "strain"),
+    ("inclined strand stress", lambda v: k.StrandMaterial.eurocode(1640.0, 1860.0, law="inclined").stress(v), "eps",
+     "strain"),
+    ("real strand stress", lambda v: k.StrandMaterial.eurocode(1640.0, 1860.0, law="real").stress(v), "eps",
+     "strain"),
+    ("structural steel stress", lambda v: S355.stress(v), "eps", "strain"),
+]
+
+# Every float argument of the shape and point generators: NaN and infinities are
+# refused naming it (their signs are the generators' own affair).
+LIBRARY_BASES = {
+    "rectangular_section": (100.0, 50.0), "circular_section": (100.0, 16), "circular_section_by_area": (1000.0, 16),
+    "elliptical_section": (100.0, 50.0, 16), "triangular_section": (100.0, 50.0),
+    "cruciform_section": (100.0, 80.0, 10.0, 5.0, 4), "i_section": (200.0, 100.0, 10.0, 6.0, 8.0, 4),
+    "channel_section": (200.0, 100.0, 10.0, 6.0, 8.0, 4), "tee_section": (200.0, 100.0, 10.0, 6.0, 8.0, 4),
+    "i_section_asymmetric": (100.0, 10.0, 100.0, 100.0, 10.0, 10.0, 0.0, 0.0, 0.0, 0.0),
+    "tee_encorbellement": (1000.0, 2000.0, 200.0, 250.0, 500.0, 0.0, 0.0),
+    "angle_section": (100.0, 80.0, 8.0, 6.0, 3.0, 4), "rectangular_hollow_section": (100.0, 50.0, 5.0, 8.0, 4),
+    "circular_hollow_section": (100.0, 5.0, 16), "elliptical_hollow_section": (100.0, 50.0, 5.0, 16),
+    "cee_section": (100.0, 50.0, 10.0, 3.0, 5.0, 4), "zed_section": (100.0, 50.0, 40.0, 10.0, 3.0, 5.0, 4),
+    "bulb_section": (100.0, 50.0, 8.0, 5.0, 4), "box_girder_section": (200.0, 300.0, 200.0, 20.0, 20.0, 10.0),
+    "caisson_section": (2000.0, 10000.0, 250.0, 300.0, 2000.0, 400.0, 400.0, 200.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                        0.0, 0.0, 0.0),
+    "points_arc": (0.0, 0.0, 10.0, 0.0, 1.0, 4), "points_cercle": (0.0, 0.0, 10.0, 4),
+}
+
+
+def library_rows():
+    for function, base in LIBRARY_BASES.items():
+        domains = [FIN if isinstance(value, float) else None for value in base]
+        yield from argument_rows(f"library.{function}", getattr(k.library, function), base, domains)
+    for i, name in enumerate(["p0", "p1"]):
+        call = functools.partial(lambda i, v: k.library.points_droite(*[(v, 1.0) if j == i else (0.0, 0.0)
+                                                                         for j in range(2)], 3), i)
+        yield f"library.points_droite {name}", call, name, FIN
+
+
+DATA_CALLS = [
+    # Bars: an area of 0 is a sizing placeholder.
+    ("add_bar area", lambda v: beam().add_bar(50.0, 60.0, v, B500), "area", "non-negative"),
+    ("add_bar_array area", lambda v: beam().add_bar_array([(50.0, 60.0)], v, B500), "area", "non-negative"),
+    ("add_bar_dia x", lambda v: beam().add_bar_dia(v, 60.0, 12.0, B500), "x", "finite"),
+    ("add_bar_dia y", lambda v: beam().add_bar_dia(50.0, v, 12.0, B500), "y", "finite"),
+    ("add_bar_array_dia dia", lambda v: beam().add_bar_array_dia([(50.0, 60.0)], v, B500), "dia", "non-negative"),
+    ("add_zone_band lo", lambda v: beam().add_zone_band("z", "y", v, 100.0), "lo", "any"),
+    ("add_zone_band hi", lambda v: beam().add_zone_band("z", "y", 0.0, v), "hi", "any"),
+    # Tendons
+    ("add_tendon y", lambda v: beam().add_tendon(150.0, v, 600.0, STRAND), "y", "finite"),
+    ("add_tendon alpha_z", lambda v: beam().add_tendon(150.0, 100.0, 600.0, STRAND, alpha_z=v), "alpha_z",
+     "finite"),
+    ("add_tendon duct_dia", lambda v: ducted(lambda s: s.add_tendon(100.0, 100.0, 150.0, STRAND, duct_dia=v)),
+     "duct_dia", "bore"),
+    ("add_tendon_array area", lambda v: beam().add_tendon_array([(150.0, 100.0)], v, STRAND), "area",
+     "non-negative"),
+    ("add_tendon_array duct_dia", lambda v: tendon_on_array(duct_dia=v), "duct_dia", "bore"),
+    ("set_duct_dia", lambda v: ducted(lambda s: s.set_duct_dia(0, v)), "dia", "bore"),
+    ("set_all_duct_dia", lambda v: ducted(lambda s: s.set_all_duct_dia(v)), "dia", "bore"),
+    ("set_pile fck_star", lambda v: beam().set_pile(0.8, v), "fck_star", "positive"),
+    # Prestress states and partial factors
+    ("PrestressState.dispersion_bounds r_sup", lambda v: STATE.dispersion_bounds(r_sup=v), "r_sup",
+     "non-negative"),
+    ("set_ponderation favorable", lambda v: k.Sollicitation("t").set_ponderation("elu", "G", v, 1.35), "favorable",
+     "non-negative"),
+    ("add_action m_x", lambda v: deck(m_x=v), "m_x", "finite"),
+]
+
+AGE_CALLS = [
+    ("TimeDependent rh humidity", lambda v: k.TimeDependent(30.0, rh=v).shrinkage(1e4, 7.0), "rh", "humidity"),
+    ("TimeDependent h0", lambda v: k.TimeDependent(30.0, h0=v).creep_coefficient(1e4, 28.0), "h0", "size"),
+    ("TimeDependent h0 shrinkage", lambda v: k.TimeDependent(30.0, h0=v).shrinkage(1e4, 7.0), "h0", "size"),
+    ("from_mean_radius rh", lambda v: k.TimeDependent.from_mean_radius(30.0, v, 100.0).shrinkage(1e4, 7.0), "rh",
+     "humidity"),
+    ("from_mean_radius rayon_moyen",
+     lambda v: k.TimeDependent.from_mean_radius(30.0, 70.0, v).creep_coefficient(1e4, 28.0), "rayon_moyen", "size"),
+    ("from_area_perimeter area",
+     lambda v: k.TimeDependent.from_area_perimeter(30.0, 70.0, v, 1000.0).creep_coefficient(1e4, 28.0), "area",
+     "positive"),
+    ("from_area_perimeter perimeter",
+     lambda v: k.TimeDependent.from_area_perimeter(30.0, 70.0, 1e5, v).shrinkage(1e4, 7.0), "perimeter",
+     "non-negative"),
+    ("creep_coefficient t", lambda v: TIME.creep_coefficient(v, 28.0), "t", "age"),
+    ("creep_coefficient t0", lambda v: TIME.creep_coefficient(1e4, v), "t0", "age"),
+    ("shrinkage t", lambda v: TIME.shrinkage(v, 7.0), "t", "age"),
+    ("shrinkage ts", lambda v: TIME.shrinkage(1e4, v), "ts", "age"),
+    ("e_c_eff e_cm", lambda v: TIME.e_c_eff(v, 1e4, 28.0), "e_cm", "positive"),
+    ("e_c_eff t", lambda v: TIME.e_c_eff(33000.0, v, 28.0), "t", "age"),
+    ("e_c_eff t0", lambda v: TIME.e_c_eff(33000.0, 1e4, v), "t0", "age"),
+    ("e_c_eff chi", lambda v: TIME.e_c_eff(33000.0, 1e4, 28.0, chi=v), "chi", "non-negative"),
+    ("prestress_losses t", lambda v: prestressed().prestress_losses(STATE, TIME, v), "t", "age"),
+    ("prestress_losses t0", lambda v: prestressed().prestress_losses(STATE, TIME, 1e4, t0=v), "t0", "age"),
+    ("prestress_losses ts", lambda v: prestressed().prestress_losses(STATE, TIME, 1e4, ts=v), "ts", "age"),
+    ("after_losses t", lambda v: prestressed().after_losses(STATE, TIME, v).tension(0), "t", "age"),
+    ("after_losses t0", lambda v: prestressed().after_losses(STATE, TIME, 1e4, t0=v).tension(0), "t0", "age"),
+    ("after_losses ts", lambda v: prestressed().after_losses(STATE, TIME, 1e4, ts=v).tension(0), "ts", "age"),
+    ("phase_sequence ages", lambda v: [s.tension(0) for _, s in prestressed().phase_sequence(STATE, TIME, [28.0, v])],
+     "ages", "age"),
+    ("phase_sequence t0", lambda v: [s.tension(0) for _, s in prestressed().phase_sequence(STATE, TIME, [1e4], t0=v)],
+     "t0", "age"),
+    ("phase_sequence ts", lambda v: [s.tension(0) for _, s in prestressed().phase_sequence(STATE, TIME, [1e4], ts=v)],
+     "ts", "age"),
+    ("aged_modulus t", lambda v: C30.aged_modulus(0.25, v), "t", "age"),
+    ("with_aged_modulus t", lambda v: C30.with_aged_modulus(0.25, v).e_cm, "t", "age"),
+    ("with_aged_strength t", lambda v: C30.with_aged_strength(0.25, v), "t", "age"),
+    ("beta_cc s", lambda v: k.ConcreteMaterial.beta_cc(v, 7.0), "s", "non-negative"),
+    ("beta_cc t", lambda v: k.ConcreteMaterial.beta_cc(0.25, v), "t", "age"),
+    ("creep_ponderation_modulus t", lambda v: C30.creep_ponderation_modulus(2.0, t=v), "t", "age"),
+    ("with_creep_ponderation t", lambda v: C30.with_creep_ponderation(2.0, t=v).e_cm, "t", "age"),
+]
+
+OWN_CALLS = FORMULA_CALLS + list(library_rows()) + DATA_CALLS + AGE_CALLS
+OWN_ROWS = [pytest.param(call, name, value, id=f"{label} = {value}")
+            for label, call, name, domain in OWN_CALLS for value in REFUSED.get(domain, [])]
+OWN_TAKEN = [pytest.param(call, value, id=f"{label} = {value}")
+             for label, call, name, domain in OWN_CALLS if not label.startswith("library.")
+             for value in TAKEN.get(domain, NON_FINITE)]
+
+
+@pytest.mark.parametrize("call, name, value", OWN_ROWS)
+def test_formula_data_and_age_values_outside_their_domain_are_refused_naming_them(call, name, value):
+    test_a_number_outside_its_domain_is_refused_naming_the_argument(call, name, value)
+
+
+@pytest.mark.parametrize("call, value", OWN_TAKEN)
+def test_formula_data_and_age_values_inside_their_domain_give_finite_results(call, value):
+    # An infinite strain gives the law's limit: a plateau, or an infinity where the law
+    # keeps rising; anything else reports finite figures, or a refusal of its own.
+    try:
+        result = call(value)
+    except k.KorvalError as error:
+        assert "must be a" not in str(error)
+        return
+    if isinstance(result, float) and math.isinf(value) and math.isinf(result):
+        return
+    assert_finite_report(result)
+
+
+# The issue's probes, with the figures they once gave.
+
+
+def test_a_state_meets_a_section_with_one_entry_per_tendon_at_every_entry():
+    # States of 5 or 0 entries on a one-tendon section were used silently.
+    section = prestressed()
+    deck_p = deck(m_x=-1e7)
+    entries = [
+        lambda s: section.ultimate_bending(prestress=s), lambda s: section.moment_curvature(prestress=s, steps=4),
+        lambda s: section.moment_interaction(n_points=4, prestress=s), lambda s: section.biaxial(0.0, 8, prestress=s),
+        lambda s: section.prestress_isostatic_action(s), lambda s: section.decompose_total_prestress(s, (0, 0, 0)),
+        lambda s: section.nonlinear_stress(0.0, -1e7, 0.0, prestress=s),
+        lambda s: section.elastic_cracked_stress(0.0, -1e7, 0.0, prestress=s),
+        lambda s: section.elastic_uncracked_stress(0.0, -1e7, 0.0, prestress=s),
+        lambda s: section.brittle_failure(s), lambda s: section.fatigue(0.0, -1e7, 0.0, prestress=s),
+        lambda s: section.cover_zone(0.0, -1e7, 0.0, s), lambda s: section.pivot3(prestress=s),
+        lambda s: section.prestress_losses(s, TIME, 1e4), lambda s: section.after_losses(s, TIME, 1e4),
+        lambda s: section.phase_sequence(s, TIME, [1e4]), lambda s: section.phase_sequence(s, TIME, []),
+        lambda s: section.shear_prestressed(1e5, s), lambda s: section.principal_tensile_prestressed(1e5, s),
+        lambda s: section.justify(deck_p, prestress=s), lambda s: section.justify_total_prestress(deck_p, s, (0, 0, 0)),
+        lambda s: section.size_reinforcement(0.0, -1e8, 0.0, prestress=s),
+        lambda s: zoned(section).size_reinforcement_zones([k.SizingTarget("t", 0.0, -1e8, 0.0)], prestress=s),
+    ]
+    for count in (5, 0):
+        state = k.PrestressState.uniform(count, 1000.0, 1.0)
+        for entry in entries:
+            with pytest.raises(k.KorvalError) as raised:
+                entry(state)
+            assert str(raised.value) == (f"unsupported operation: prestress state has {count} tendon entries, but the "
+                                         "section has 1 tendon")
+    for entry in entries:
+        entry(STATE)  # one entry: accepted
+
+
+def zoned(section):
+    section.add_zone("bottom", [0, 1, 2])
+    return section
+
+
+def test_tendons_that_carry_nothing_or_eat_the_concrete_are_refused():
+    # alpha_y = 2 once clipped the direction cosine to 0 and every check passed; a duct
+    # of 1e5 mm left -7.85e9 mm^2 of net concrete and every check passed.
+    section = beam()
+    with pytest.raises(k.KorvalError) as raised:
+        section.add_tendon(150.0, 100.0, 700.0, STRAND, alpha_y=2.0)
+    assert str(raised.value) == "unsupported operation: alpha_y^2 + alpha_z^2 must be below 1, got 4 (alpha_y 2, alpha_z 0)"
+    with pytest.raises(k.KorvalError) as raised:
+        section.add_tendon(150.0, 100.0, 700.0, STRAND, duct_dia=1e5)
+    assert str(raised.value).startswith("unsupported operation: duct_dia 100000 leaves a net concrete area of -785")
+    assert str(raised.value).endswith(" mm^2; it must stay positive")
+    with pytest.raises(k.KorvalError, match="^unsupported operation: area 1000000 leaves a net concrete area of"):
+        section.add_tendon_array([(100.0, 100.0), (200.0, 100.0)], 1e6, STRAND)
+    with pytest.raises(k.KorvalError, match="^unsupported operation: area must be a finite non-negative value, got -700"):
+        section.add_tendon(150.0, 100.0, -700.0, STRAND)
+    # Nothing refused is kept; a duct that fits is, and a refused re-bore leaves it.
+    assert section.tendon_area == 0.0
+    section.add_tendon(150.0, 100.0, 700.0, STRAND, duct_dia=80.0)
+    net = section.net_properties()[0]
+    assert net == pytest.approx(150000.0 - math.pi / 4.0 * 80.0**2, rel=1e-12)
+    for change in (lambda: section.set_duct_dia(0, 1e4), lambda: section.set_all_duct_dia(1e4)):
+        with pytest.raises(k.KorvalError, match="^unsupported operation: dia 10000 leaves a net concrete area of"):
+            change()
+        assert section.net_properties()[0] == net
+    # A NaN or non-positive bore means no duct: the strand is deducted.
+    section.set_duct_dia(0, NAN)
+    assert section.net_properties()[0] == 150000.0 - 700.0
+
+
+def test_negative_tensions_scale_factors_and_partial_factors_are_refused():
+    # A tension of -1100 and a scale of -1 once passed brittle_failure; a Q factor of
+    # -1 made G[def]+Q pass at 0.314 where the default factors give 1.143.
+    for make, name in [(lambda: k.PrestressState.uniform(1, -1100.0, 1.0), "tension"),
+                       (lambda: STATE.scaled(-1.0), "r"),
+                       (lambda: k.Sollicitation("t").set_ponderation("elu", "Q", 0.0, -1.0), "defavorable"),
+                       (lambda: k.Sollicitation("t").set_ponderation("elu", "G", -1.0, 1.35), "favorable")]:
+        with pytest.raises(k.KorvalError) as raised:
+            make()
+        assert_names(raised.value, name)
+    # A factor of 0 keeps its meaning: the Q action is left out.
+    service = k.Sollicitation("t")
+    service.add_action("G", m_x=-1e8)
+    service.add_action("Q", m_x=-1e8)
+    assert [c.label for c in service.combine()] == ["G[fav]", "G[fav]+Q", "G[def]", "G[def]+Q"]
+    service.set_ponderation("elu", "Q", 0.0, 0.0)
+    assert [c.label for c in service.combine()] == ["G[fav]", "G[def]"]
+
+
+def test_bars_of_area_zero_give_finite_shear_figures():
+    # NaN bar areas were dropped by ultimate_bending while pivot3 passed and shear gave
+    # NaN d and v_rd; a bar of area 0 gave NaN d too.
+    with pytest.raises(k.KorvalError, match="^unsupported operation: area must be a finite non-negative value, got NaN"):
+        beam().add_bar_array([(50.0, 50.0)], NAN, B500)
+    placeholders = k.ConcreteSection(RECT, C30)
+    placeholders.add_bar_array([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 0.0, B500)
+    verdict = placeholders.shear(3e5)
+    assert_finite_report(verdict)
+    assert verdict.d == 450.0 and verdict.a_sl == 0.0
+    # Placeholders of area 0 share the level of those with an area: the same d.
+    mixed = beam()
+    mixed.add_bar(150.0, 50.0, 0.0, B500)
+    assert mixed.shear(3e5).d == beam().shear(3e5).d
+
+
+def test_time_dependent_inputs_that_once_gave_nan_or_infinities():
+    for make, name in [(lambda: k.TimeDependent(30.0, h0=NAN), "h0"), (lambda: k.TimeDependent(30.0, h0=0.0), "h0"),
+                       (lambda: k.TimeDependent(30.0, rh=1e300), "rh"),
+                       (lambda: k.TimeDependent.from_area_perimeter(30.0, 60.0, 0.0, 0.0), "area"),
+                       (lambda: TIME.creep_coefficient(NAN, 28.0), "t"),
+                       (lambda: prestressed().prestress_losses(STATE, TIME, -1.0), "t"),
+                       (lambda: prestressed().after_losses(STATE, TIME, NAN), "t")]:
+        with pytest.raises(k.KorvalError) as raised:
+            make()
+        assert_names(raised.value, name)
+    assert str(pytest.raises(k.KorvalError, k.TimeDependent, 30.0, rh=150.0).value) == (
+        "unsupported operation: rh must be a relative humidity of at most 100 percent, got 150")
+    # A sealed member, h0 = +inf or no drying perimeter, never dries.
+    sealed = k.TimeDependent.from_area_perimeter(30.0, 70.0, 1e5, 0.0)
+    assert sealed.h0 == INF and sealed.shrinkage(1e4, 7.0) == sealed.shrinkage(1e4, 1e4)  # autogenous only
+    assert 0.0 < sealed.creep_coefficient(1e4, 28.0) < TIME.creep_coefficient(1e4, 28.0)
+
+
+@pytest.mark.parametrize("t", [NAN, -INF, 0.0, -1.0, 1e-300, 0.5])
+def test_an_age_too_young_for_the_strength_law_is_refused(t):
+    # f_ctm once came back NaN for each of these ages.
+    with pytest.raises(k.KorvalError) as raised:
+        C30.with_aged_strength(0.25, t)
+    text = str(raised.value)
+    if t >= 0.0:
+        assert text.startswith("unsupported operation: concrete age t = ") and "too young for the strength law" in text
+    else:
+        assert_names(raised.value, "t")
+    assert C30.with_aged_strength(0.25, 3.0).f_ctm > 0.0

@@ -114,11 +114,21 @@ def test_negative_dimensions_are_not_refused():
 
 
 @pytest.mark.parametrize(
-    "make",
-    [lambda: lib.rectangular_section(float("nan"), 1.0), lambda: lib.circular_section(float("inf"), 8)],
+    "make, name",
+    [
+        (lambda: lib.rectangular_section(float("nan"), 1.0), "d"),
+        (lambda: lib.circular_section(float("inf"), 8), "d"),
+        # A NaN lip once vanished from the outline, a NaN end point gave NaN points.
+        (lambda: lib.cee_section(100.0, 50.0, float("nan"), 3.0, 5.0, 4), "l"),
+        (lambda: lib.zed_section(100.0, 50.0, 40.0, float("-inf"), 3.0, 5.0, 4), "l"),
+        (lambda: lib.points_droite((0.0, 0.0), (float("nan"), 1.0), 3), "p1"),
+        (lambda: lib.points_arc(0.0, 0.0, 10.0, 0.0, float("inf"), 4), "theta1"),
+        (lambda: lib.points_cercle(0.0, float("nan"), 10.0, 4), "cy"),
+    ],
 )
-def test_non_finite_dimensions(make):
-    with pytest.raises(k.KorvalError, match="^degenerate polygon: non-finite coordinate$"):
+def test_non_finite_dimensions_are_refused_naming_them(make, name):
+    # Once a nameless "degenerate polygon: non-finite coordinate".
+    with pytest.raises(k.KorvalError, match=f"^unsupported operation: {name} must be a finite value, got "):
         make()
 
 

@@ -84,16 +84,24 @@ def test_xi_bond_gaps_and_refusals():
 
 
 @pytest.mark.parametrize("args, expected", [((0.5, 20, 20), math.sqrt(0.5)), ((1, 40, 10), 1.0),
-                                            ((-1, 1, 1), 1.0), ((0, 0, 0), 1.0), ((1, 1, 0), 1.0)])
+                                            ((0, 0, 0), 1.0), ((1, 1, 0), 1.0)])
 def test_xi_1(args, expected):
     assert k.xi_1(*args) == expected
+
+
+@pytest.mark.parametrize("args, name", [((-1, 1, 1), "xi"), ((1, -16, 1), "phi_s"), ((1, 1, -12), "phi_p"),
+                                        ((math.nan, 1, 1), "xi")])
+def test_xi_1_refuses_a_negative_ratio_or_diameter(args, name):
+    # A negative ratio once gave the full weight 1.0, as does the NaN of smooth pre-tensioned wires.
+    with pytest.raises(k.KorvalError, match=f"^unsupported operation: {name} must be a finite non-negative value"):
+        k.xi_1(*args)
 
 
 def prestressed_section():
     section = k.ConcreteSection(RECT, C30)
     plateau = k.StrandMaterial.eurocode(1640.0, 1860.0)  # horizontal plateau at f_pd
     section.add_tendon(100.0, 50.0, 150.0, plateau)
-    section.add_tendon(200.0, 60.0, 150.0, plateau, alpha_y=0.6, alpha_z=0.8)  # in the section plane
+    section.add_tendon(200.0, 60.0, 150.0, plateau, alpha_y=0.6)  # direction cosine 0.8
     section.add_tendon(150.0, 450.0, 100.0, plateau, bond="unbonded")
     return section
 
@@ -101,11 +109,17 @@ def prestressed_section():
 def test_isostatic_action_of_a_state():
     section = prestressed_section()
     f_pd = 1640.0 / 1.15
-    state = k.PrestressState(2)
+    state = k.PrestressState(3)
     state.set(0, 2000.0, 1.0)  # above the plateau: capped at f_pd
-    state.set(1, 1000.0, 1.0)
+    state.set(1, 1000.0, 1.0)  # inclined: 0.8 of its force along the member
     n, m_x, m_y = section.prestress_isostatic_action(state)
-    assert (n, m_x, m_y) == pytest.approx((150.0 * f_pd, 150.0 * f_pd * 50.0, 150.0 * f_pd * 100.0), rel=1e-12)
+    inclined = 1000.0 * 150.0 * 0.8
+    assert (n, m_x, m_y) == pytest.approx((150.0 * f_pd + inclined, 150.0 * f_pd * 50.0 + inclined * 60.0,
+                                           150.0 * f_pd * 100.0 + inclined * 200.0), rel=1e-12)
+    # A tendon in the section's plane carries nothing along the member: refused.
+    with pytest.raises(k.KorvalError, match=r"^unsupported operation: alpha_y\^2 \+ alpha_z\^2 must be below 1, "
+                                            r"got 1 \(alpha_y 0.6, alpha_z 0.8\)$"):
+        section.add_tendon(200.0, 60.0, 150.0, k.StrandMaterial.eurocode(1640.0, 1860.0), alpha_y=0.6, alpha_z=0.8)
 
 
 def test_decomposition_of_a_total_prestress():

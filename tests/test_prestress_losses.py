@@ -78,7 +78,7 @@ def test_governing_tendon_is_the_most_tensioned_the_later_on_a_tie():
 
 
 def test_a_single_tendon_governs_whatever_the_state_holds():
-    losses = section().prestress_losses(k.PrestressState(0), MODEL, T)
+    losses = section().prestress_losses(k.PrestressState(1), MODEL, T)
     assert losses.relaxation == 0.0 and losses.elastic_shortening == 0.0 and losses.shrinkage > 0.0
 
 
@@ -140,13 +140,18 @@ def test_unsymmetric_section_uses_the_full_second_moment_matrix():
 
 def test_after_losses_subtracts_the_total_and_never_goes_negative():
     s = section(((0.0, -150.0), (50.0, -150.0)))
-    state = k.PrestressState.uniform(1, 1200.0, 0.4)
+    state = k.PrestressState(2)
+    state.set(0, 1200.0, 0.4)
     state.set_xi_1(0.7)
     after = s.after_losses(state, MODEL, T)
     losses = s.prestress_losses(state, MODEL, T)
     assert after.tension(0) == pytest.approx(1200.0 - losses.total, rel=1e-12)
     assert (after.rho(0), after.xi_1) == (0.4, 0.7)
-    assert (after.tension(1), after.rho(1)) == (0.0, 0.0)  # the added entry, rho 0
+    assert (after.tension(1), after.rho(1)) == (0.0, 0.0)  # an untensioned tendon stays at 0
+    # A state of one entry once grew an entry of rho 0 for the second tendon.
+    with pytest.raises(k.KorvalError, match="^unsupported operation: prestress state has 1 tendon entries, but the "
+                                            "section has 2 tendons$"):
+        s.after_losses(k.PrestressState.uniform(1, 1200.0, 0.4), MODEL, T)
     weak = s.after_losses(k.PrestressState.uniform(2, 20.0, 1.0), MODEL, T)
     assert weak.tension(0) == 0.0 and weak.tension(1) == 0.0
     assert state.tension(0) == 1200.0

@@ -503,13 +503,18 @@ def test_principal_tensile_prestressed():
         ((0.12, 1.5, 0.005, 30.0, 2.0, 300.0, 450.0, 0.15, 0.9), (0.9 + 0.3) * 300.0 * 450.0),  # the floor
         ((0.12, 1.5, 0.0, 30.0, 2.0, 300.0, 450.0), 0.15 * 2.0 * 300.0 * 450.0),                 # rho_l 0, no v_min
         ((0.12, 3.0, 0.05, 30.0), 0.12 * 3.0 * 150.0 ** (1 / 3) * 1000.0),                       # no cap on k, rho_l
-        ((0.12, 2.0, -0.01, 30.0, 1.0, 1000.0, 1.0, 0.15, 0.5), 0.65 * 1000.0),                  # NaN power
         ((0.12, 2.0, 0.01, 30.0, -1.0), (0.12 * 2.0 * 30.0 ** (1 / 3) - 0.15) * 1000.0),        # tension
         ((0.12, 1.5, 0.0, 30.0, -2.0, 300.0, 450.0, 0.15, 0.2), 0.0),                           # never below 0
     ],
 )
 def test_v_rd_c(args, expected):
     assert k.v_rd_c(*args) == pytest.approx(expected, rel=1e-14)
+
+
+def test_v_rd_c_refuses_a_negative_ratio():
+    # Once a NaN power that yielded to the floor, 650 N.
+    with pytest.raises(k.KorvalError, match="^unsupported operation: rho_l must be a finite non-negative value, got -0.01"):
+        k.v_rd_c(0.12, 2.0, -0.01, 30.0, 1.0, 1000.0, 1.0, 0.15, 0.5)
 
 
 def test_v_rd_s_and_v_rd_max():
@@ -519,7 +524,8 @@ def test_v_rd_s_and_v_rd_max():
     assert k.v_rd_max(1.0, 300.0, 405.0, 0.528, 20.0, 1.0) == full / 2
     assert k.v_rd_max(1.0, 300.0, 405.0, 0.528, 20.0, 2.5) == pytest.approx(full * 2.5 / 7.25, rel=1e-15)
     assert k.v_rd_max(1, 300, 405, 0.528, 20, 2.5) == pytest.approx(442427.59, abs=0.005)
-    assert math.isnan(k.v_rd_s(math.nan, 1.0, 1.0, 1.0))
+    with pytest.raises(k.KorvalError, match="^unsupported operation: asw_s must be a finite non-negative value"):
+        k.v_rd_s(math.nan, 1.0, 1.0, 1.0)  # once NaN
     with pytest.raises(TypeError):
         k.v_rd_max(1.0, 300.0)
     assert k.v_rd_s(1.0, 900.0, 435.0, 2.5, cot_alpha=-1.0, sin_alpha=math.sqrt(0.5)) == pytest.approx(

@@ -24,14 +24,21 @@ def bottom_bars(*areas):
 
 
 @pytest.mark.parametrize("areas, shares", [((200.0, 200.0), (0.5, 0.5)), ((0.0, 0.0), (0.5, 0.5)),
-                                            ((100.0, 300.0), (0.25, 0.75)), ((-5.0, float("nan")), (0.5, 0.5))])
+                                            ((100.0, 300.0), (0.25, 0.75)), ((0.0, 200.0), (1 / 201, 200 / 201))])
 def test_sagging_beam_by_hand_in_the_bars_proportions(areas, shares):
     section = bottom_bars(*areas)
     result = section.size_reinforcement(0.0, -2e8, 0.0)
     assert result.total == pytest.approx(SAGGING_AS, rel=HAND_REL)
     assert list(result.areas) == pytest.approx([share * result.total for share in shares], rel=1e-12)
     assert result.total == sum(result.areas)
-    assert section.bars[0][2] == areas[0] or math.isnan(areas[0])
+    assert section.bars[0][2] == areas[0]
+
+
+@pytest.mark.parametrize("area", [-5.0, float("nan"), float("inf")])
+def test_bar_areas_the_resultants_would_drop_are_refused(area):
+    # Once accepted and weighted as 1 by the sizer while the resultants dropped them.
+    with pytest.raises(k.KorvalError, match="^unsupported operation: area must be a finite non-negative value"):
+        bottom_bars(area)
 
 
 def test_a_target_met_at_scale_one_is_bisected_below_it():

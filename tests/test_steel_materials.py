@@ -179,10 +179,11 @@ def test_strand_real_law():
 
 
 @pytest.mark.parametrize("law", ["bilinear", "inclined", "real"])
-def test_strand_nan_strain_gives_nan(law):
-    # The real law's bisection would otherwise settle on 0.9 f_p01k.
-    assert math.isnan(k.StrandMaterial.eurocode(*STRAND, law=law).stress(NAN))
-    assert math.isnan(k.StructuralSteel.charpente(355, 510).stress(NAN))
+def test_strand_nan_strain_is_refused(law):
+    # Once NaN; the real law's bisection would otherwise settle on 0.9 f_p01k.
+    for law_of in (k.StrandMaterial.eurocode(*STRAND, law=law), k.StructuralSteel.charpente(355, 510)):
+        with pytest.raises(k.KorvalError, match="^unsupported operation: eps must be a number, got NaN"):
+            law_of.stress(NAN)
 
 
 def test_strand_ultimate_plateau_cap():

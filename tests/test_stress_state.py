@@ -127,12 +127,17 @@ def test_prestressed_elastic_modulus(reconciliation, phi, share):
         assert -1.0e6 / (AREA * result.plane[0]) == pytest.approx(share * C30.e_cm, rel=1e-9)
 
 
-def test_a_short_state_still_gives_one_row_per_tendon():
+def test_a_state_gives_one_row_per_tendon_and_a_short_one_is_refused():
     section = tendon_beam(3)
+    prestress = k.PrestressState.uniform(3, 0.0, 1.0)  # what a one-entry state once meant
+    prestress.set(0, 1000.0, 1.0)
     for kind in EVERY_KIND:
-        state = getattr(section, kind)(-1.0e5, -1.0e7, 0.0, prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
+        with pytest.raises(k.KorvalError, match="^unsupported operation: prestress state has 1 tendon entries, but "
+                                                "the section has 3 tendons$"):
+            getattr(section, kind)(-1.0e5, -1.0e7, 0.0, prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
+        state = getattr(section, kind)(-1.0e5, -1.0e7, 0.0, prestress=prestress)
         assert [row[:2] for row in state.tendons] == [(150.0, 100.0), (150.0, 150.0), (150.0, 200.0)]
-        # The tendons past the state start from zero prestress and follow the plane.
+        # The untensioned tendons start from zero prestress and follow the plane.
         x, y, strain, stress, force, overstress = state.tendons[2]
         assert stress == pytest.approx(overstress) and force == pytest.approx(500.0 * stress)
         eps0, chi_x, chi_y = state.plane

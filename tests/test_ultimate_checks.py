@@ -57,8 +57,7 @@ def test_brittle_failure_with_a_tendon():
 @pytest.mark.parametrize(
     "y, alpha_y, tensions, expect_force",
     [
-        (100.0, 0.0, [], False),            # fewer entries than tendons: no force
-        (100.0, 1.0, [1000.0], False),      # direction cosine 0
+        (100.0, 0.0, [0.0], False),         # an untensioned tendon: no force
         (560.0, 0.0, [3000.0], False),      # far above the centroid: sigma_cp held at 0
     ],
 )
@@ -73,15 +72,29 @@ def test_brittle_failure_tendons_without_bottom_compression(y, alpha_y, tensions
     assert v.m_cr == pytest.approx(M_CR_PLAIN, rel=1e-12)
 
 
+def test_brittle_failure_refuses_what_once_passed_as_no_prestress():
+    # A tendon with direction cosine 0, a state without entries and a negative
+    # tension once passed with no force; each is refused where it is given.
+    with pytest.raises(k.KorvalError, match=r"^unsupported operation: alpha_y\^2 \+ alpha_z\^2 must be below 1"):
+        rectangle_section().add_tendon(150.0, 100.0, 600.0, STRAND, alpha_y=1.0)
+    section = rectangle_section()
+    section.add_tendon(150.0, 100.0, 600.0, STRAND)
+    with pytest.raises(k.KorvalError, match="^unsupported operation: prestress state has 0 tendon entries, but the "
+                                            "section has 1 tendon$"):
+        section.brittle_failure(k.PrestressState(0))
+    with pytest.raises(k.KorvalError, match="^unsupported operation: tension must be a finite non-negative value"):
+        k.PrestressState.uniform(1, -1100.0, 1.0)
+
+
 def test_brittle_failure_steel_and_lever_arm_rules():
     # Without bars the indicative area uses 500 MPa; a tendon at the top leaves no lever arm.
     no_bars = k.ConcreteSection(RECT, C30)
     no_bars.add_tendon(150.0, 50.0, 600.0, STRAND)
-    v = no_bars.brittle_failure(k.PrestressState(0))
+    v = no_bars.brittle_failure(k.PrestressState.uniform(1, 0.0, 1.0))  # untensioned, bonded
     assert v.a_s_min == pytest.approx(v.m_cr / (500.0 * 0.9 * 550.0), rel=1e-12)
     top = rectangle_section()
     top.add_tendon(150.0, 600.0, 100.0, STRAND)
-    assert top.brittle_failure(k.PrestressState(0)).a_s_min == 0.0
+    assert top.brittle_failure(k.PrestressState.uniform(1, 0.0, 1.0)).a_s_min == 0.0
 
 
 def test_brittle_failure_arguments():

@@ -6,6 +6,7 @@
 #include "concrete_laws.hpp"
 #include "material_checks.hpp"
 #include "modified_copy.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -90,7 +91,19 @@ ConcreteMaterial concrete_with_aged_modulus(const ConcreteMaterial& material, do
     return with_service_modulus(material, aged_modulus(material, s, t));
 }
 
-ConcreteMaterial concrete_with_aged_strength(const ConcreteMaterial& material, double s, double t) {
+Result<ConcreteMaterial> concrete_with_aged_strength(const ConcreteMaterial& material, double s, double t) {
+    // At a young enough age beta_cc f_cm falls to 8 MPa or below (C30, class N: up
+    // to 0.53 day): no grade of the strength relations has such an f_ck, whose f_ctm
+    // would be NaN.
+    if (!material.specific_law) {
+        const double f_ck = beta_cc(s, t) * material.f_cm - 8.0;
+        if (!(f_ck > 0.0)) {
+            return engine_error(EngineErrorKind::UnsupportedOperation,
+                                "concrete age t = " + plain_decimal(t) +
+                                    " days is too young for the strength law: f_ck(t) = " + plain_decimal(f_ck) +
+                                    " MPa");
+        }
+    }
     return concrete_at_age(material, s, t);
 }
 

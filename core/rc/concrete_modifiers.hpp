@@ -39,8 +39,9 @@ ConcreteMaterial concrete_with_modular_ratio(const ConcreteMaterial& material, d
 // Linear service law of modulus aged_modulus(s, t).
 ConcreteMaterial concrete_with_aged_modulus(const ConcreteMaterial& material, double s, double t);
 
-// The grade at age t (concrete_at_age).
-ConcreteMaterial concrete_with_aged_strength(const ConcreteMaterial& material, double s, double t);
+// The grade at age t (concrete_at_age). Fails when the age is too young for the
+// strength relations (f_ck(t) = beta_cc(s, t) f_cm - 8 not above 0).
+Result<ConcreteMaterial> concrete_with_aged_strength(const ConcreteMaterial& material, double s, double t);
 
 // Linear service law of modulus creep_ponderation_modulus(phi, pond, s, t).
 ConcreteMaterial concrete_with_creep_ponderation(const ConcreteMaterial& material, double phi, double pond,

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "panic.hpp"
 #include <utility>
+
+#include "panic.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -20,6 +22,14 @@ const char* section_type_name(const SectionType& type) {
 
 double tendon_direction_cosine(const Tendon& tendon) {
     return std::sqrt(std::max(0.0, 1.0 - tendon.alpha_y * tendon.alpha_y - tendon.alpha_z * tendon.alpha_z));
+}
+
+Status require_tendon_direction(double alpha_y, double alpha_z) {
+    const double squares = alpha_y * alpha_y + alpha_z * alpha_z;
+    if (squares < 1.0) return success();
+    return engine_error(EngineErrorKind::UnsupportedOperation,
+                        "alpha_y^2 + alpha_z^2 must be below 1, got " + plain_decimal(squares) + " (alpha_y " +
+                            plain_decimal(alpha_y) + ", alpha_z " + plain_decimal(alpha_z) + ")");
 }
 
 ConcreteSection make_concrete_section(Contour outer, ConcreteMaterial concrete) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "error.hpp"
 #include "geometry/point.hpp"
 #include "options.hpp"
 #include "section_materials.hpp"
@@ -46,6 +47,11 @@ struct Tendon {
 // sqrt(max(0, 1 - alpha_y^2 - alpha_z^2)): the share of the tendon force normal
 // to the section.
 double tendon_direction_cosine(const Tendon& tendon);
+
+// Direction cosines of a tendon that crosses the section: alpha_y^2 + alpha_z^2
+// below 1. At 1 or above the tendon would lie in the section's plane and carry
+// nothing along the member. Fails naming both.
+Status require_tendon_direction(double alpha_y, double alpha_z);
 
 struct ConcreteRegion {
     ConcreteMaterial material;

@@ -1,5 +1,7 @@
 #include "piecewise_cubic.hpp"
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -9,6 +11,19 @@ namespace {
 
 EngineError curve_error(std::string detail) {
     return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
+}
+
+// The limit of sum c[k] eps^k at an infinite strain: its highest non-zero term, or
+// the constant. Horner's rule would meet inf * 0 = NaN at a zero coefficient.
+double polynomial_limit(std::initializer_list<double> coefficients, double eps) {
+    const double* c = coefficients.begin();
+    for (std::size_t k = coefficients.size(); k-- > 1;) {
+        if (c[k] == 0.0) continue;
+        double term = c[k];
+        for (std::size_t i = 0; i < k; ++i) term *= eps;
+        return term;
+    }
+    return c[0];
 }
 
 }  // namespace
@@ -50,11 +65,13 @@ std::size_t piecewise_cubic_interval(const PiecewiseCubic& curve, double eps) {
 
 double piecewise_cubic_stress(const PiecewiseCubic& curve, double eps) {
     const auto& [a0, a1, a2, a3] = curve.coeffs[piecewise_cubic_interval(curve, eps)];
+    if (std::isinf(eps)) return polynomial_limit({a0, a1, a2, a3}, eps);
     return a0 + eps * (a1 + eps * (a2 + eps * a3));
 }
 
 double piecewise_cubic_tangent(const PiecewiseCubic& curve, double eps) {
     const auto& [a0, a1, a2, a3] = curve.coeffs[piecewise_cubic_interval(curve, eps)];
+    if (std::isinf(eps)) return polynomial_limit({a1, 2.0 * a2, 3.0 * a3}, eps);
     return a1 + eps * (2.0 * a2 + 3.0 * a3 * eps);
 }
 

@@ -38,7 +38,8 @@ PiecewiseCubic clone_piecewise_cubic(const PiecewiseCubic& curve);
 // for a not-a-number strain. Outside the break-points the end cubics extrapolate.
 std::size_t piecewise_cubic_interval(const PiecewiseCubic& curve, double eps);
 
-// Stress and tangent dsigma/deps of the looked-up interval. No allocation.
+// Stress and tangent dsigma/deps of the looked-up interval; at an infinite strain
+// the cubic's limit, from its highest non-zero term. No allocation.
 double piecewise_cubic_stress(const PiecewiseCubic& curve, double eps);
 double piecewise_cubic_tangent(const PiecewiseCubic& curve, double eps);
 

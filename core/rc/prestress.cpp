@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
 #include <tuple>
 
 #include "panic.hpp"
@@ -48,6 +49,15 @@ PrestressState scaled_prestress(const PrestressState& state, double r) {
     PrestressState scaled = state;
     for (auto& entry : scaled.entries) entry.first *= r;
     return scaled;
+}
+
+Status require_state_for_section(const ConcreteSection& section, const PrestressState& state) {
+    const std::size_t tendons = section.tendons.size();
+    if (state.entries.size() == tendons) return success();
+    return engine_error(EngineErrorKind::UnsupportedOperation,
+                        "prestress state has " + std::to_string(state.entries.size()) +
+                            " tendon entries, but the section has " + std::to_string(tendons) +
+                            (tendons == 1 ? " tendon" : " tendons"));
 }
 
 std::vector<TendonPrestrain> tendon_prestrains(const ConcreteSection& section, const PrestressState& state) {

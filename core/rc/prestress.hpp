@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "concrete_section.hpp"
+#include "error.hpp"
 
 namespace korval {
 
@@ -46,6 +47,11 @@ inline TendonStressTerms tendon_stress_terms(const StrandMaterial& strand, const
     const double s0 = strand_law_stress(strand, pre.eps_p0);
     return {s0, pre.rho * pre.xi_1 * (strand_law_stress(strand, eps) - s0)};
 }
+
+// A state meets a section entry for entry, one per tendon: fails naming both counts
+// when they differ, where a missing entry would silently read as an untensioned
+// tendon and a surplus one would be ignored.
+Status require_state_for_section(const ConcreteSection& section, const PrestressState& state);
 
 // One record per tendon of the section; a tendon past the state's entries takes
 // tension 0 and rho 1 when bonded, 0 when unbonded.

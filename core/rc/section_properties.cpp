@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "text.hpp"
 
 namespace korval {
 
@@ -85,6 +89,15 @@ RingMoments contour_area_moments(std::span<const Point> ring) {
 
 ConcreteProperties concrete_section_properties(const ConcreteSection& section, bool net) {
     return about_centroid(concrete_moments(section, net));
+}
+
+Status require_positive_net_area(const ConcreteSection& section, std::string_view what, double value) {
+    const double area = concrete_moments(section, true).a;
+    if (area > 0.0) return success();
+    std::string detail(what);
+    detail += " " + plain_decimal(value) + " leaves a net concrete area of " + plain_decimal(area) +
+              " mm^2; it must stay positive";
+    return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
 }
 
 ConcreteProperties homogenised_properties(const ConcreteSection& section, double n) {

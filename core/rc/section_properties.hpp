@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 
 #include "concrete_section.hpp"
 #include "options.hpp"
@@ -37,6 +38,10 @@ struct ConcreteProperties {
 // area when it has no duct). Bars and nested regions never count. A zero area
 // gives a NaN centroid.
 ConcreteProperties concrete_section_properties(const ConcreteSection& section, bool net);
+// The net concrete area must stay above 0: every check divides by it. Fails with
+// "<what> <value> leaves a net concrete area of <area> mm^2; it must stay positive",
+// `what` and `value` naming the argument whose duct or strand took the concrete.
+Status require_positive_net_area(const ConcreteSection& section, std::string_view what, double value);
 // The net concrete plus n times the area of every bar and every tendon.
 ConcreteProperties homogenised_properties(const ConcreteSection& section, double n);
 

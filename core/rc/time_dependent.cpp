@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "panic.hpp"
+#include "text.hpp"
+#include "value_checks.hpp"
 
 namespace korval {
 
@@ -36,6 +39,19 @@ std::optional<double> developed_at_infinite_age(double elapsed, double scale) {
 double silica_humidity_term(double f_ck, double rh) { return 72.0 * std::exp(-0.046 * f_ck) + 75.0 - rh; }
 
 }  // namespace
+
+Result<TimeDependent> make_time_dependent(double f_ck, double rh, double h0, CementClass cement,
+                                          SilicaFumeModel silica) {
+    Status humidity = require_in_domain("rh", rh, ValueDomain::Positive);
+    if (!humidity.ok()) return std::move(humidity.error());
+    if (rh > 100.0) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "rh must be a relative humidity of at most 100 percent, got " + plain_decimal(rh));
+    }
+    Status size = require_in_domain("h0", h0, ValueDomain::PositiveOrInfinite);
+    if (!size.ok()) return std::move(size.error());
+    return TimeDependent{f_ck, rh, h0, cement, silica};
+}
 
 CementConstants cement_constants(CementClass cement) {
     switch (cement) {

@@ -4,11 +4,13 @@
 // EN 1992-2 Annex B.
 //
 // Ages in days from casting, relative humidity in percent, notional size h0 =
-// 2 A_c / u in mm, strengths in MPa. Shrinkage is a positive magnitude. No input
-// is validated: out-of-range values give whatever the formulas give. An age
-// t = +inf takes the limit of each development law of t - t0 (1, the final value).
+// 2 A_c / u in mm, strengths in MPa. Shrinkage is a positive magnitude. The
+// equations take any value; the caller's humidity and notional size are checked
+// where a model is made. An age t = +inf takes the limit of each development law of
+// t - t0 (1, the final value).
 #pragma once
 
+#include "error.hpp"
 #include "options.hpp"
 
 namespace korval {
@@ -20,6 +22,12 @@ struct TimeDependent {
     CementClass cement = CementClass::N;
     SilicaFumeModel silica = SilicaFumeModel::Normal;
 };
+
+// The model of a humidity rh in (0, 100] percent and a notional size h0 > 0, +inf
+// being a sealed member that never dries; fails naming the first outside. A humidity
+// above 100 would make the drying shrinkage negative, down to -inf.
+Result<TimeDependent> make_time_dependent(double f_ck, double rh, double h0, CementClass cement,
+                                          SilicaFumeModel silica);
 
 // phi(t, t0); 0 for t <= t0.
 double creep_coefficient_phi(const TimeDependent& model, double t, double t0);

@@ -114,20 +114,23 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
     g.b_w = input.b_w ? *input.b_w : narrowest_strip(*region, box.ymin, h);
 
     // Tension bars lie strictly beyond the centroid height on the checked side.
-    double bar_area = 0.0, bar_moment = 0.0;
-    bool any_bar = false;
+    double bar_area = 0.0, bar_moment = 0.0, level_sum = 0.0;
+    std::size_t tension_bars = 0;
     for (const Bar& bar : section.bars) {
         if (input.top ? bar.y > c_y : bar.y < c_y) {
-            any_bar = true;
+            ++tension_bars;
             bar_area += bar.area;
             bar_moment += bar.area * bar.y;
+            level_sum += bar.y;
         }
     }
     g.a_sl = input.a_sl ? *input.a_sl : bar_area;
     if (input.d) {
         g.d = *input.d;
-    } else if (any_bar) {
-        const double y_s = bar_moment / bar_area;
+    } else if (tension_bars > 0) {
+        // Bars of area 0, placeholders for the sizers, still place the steel: at
+        // their mean level, where no area weights them.
+        const double y_s = bar_area > 0.0 ? bar_moment / bar_area : level_sum / static_cast<double>(tension_bars);
         g.d = input.top ? y_s - box.ymin : box.ymax - y_s;
     } else {
         g.d = 0.9 * h;

@@ -116,7 +116,7 @@ KTEST(rc_strength_at_age) {
     ConcreteMaterial grade =
         korval::concrete_with_law(korval::eurocode_concrete(40, 1.5, 0.85), ConcreteLaw::RectangularBlock);
     grade = *korval::concrete_with_els_stress_coeffs(grade, 0.5, 0.4);
-    const ConcreteMaterial at28 = korval::concrete_with_aged_strength(grade, 0.25, 28.0);
+    const ConcreteMaterial at28 = *korval::concrete_with_aged_strength(grade, 0.25, 28.0);
     CHECK_NEAR(at28.f_ck, 40.0, 1e-12);
     CHECK_NEAR(at28.f_cd, 40.0 * 0.85 / 1.5, 1e-12);
     CHECK(at28.law == ConcreteLaw::RectangularBlock);
@@ -125,6 +125,10 @@ KTEST(rc_strength_at_age) {
     // Early age: f_ck(t) = beta_cc(t) f_cm - 8.
     const ConcreteMaterial at7 = korval::concrete_at_age(grade, 0.2, 7.0);
     CHECK_NEAR(at7.f_ck, korval::beta_cc(0.2, 7.0) * 48.0 - 8.0, 1e-12);
+    // Half a day, class S cement: beta_cc f_cm = 0.085 x 48 is below 8 MPa, no
+    // strength to derive a grade from; a user curve has no age rule to fail.
+    CHECK(!korval::concrete_with_aged_strength(grade, 0.38, 0.5).ok());
+    CHECK(korval::concrete_with_aged_strength(user_concrete(), 0.38, 0.5).ok());
     // A user curve is copied as it is.
     const ConcreteMaterial user = user_concrete();
     const ConcreteMaterial aged = korval::concrete_at_age(user, 0.25, 3.0);
