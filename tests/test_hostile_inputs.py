@@ -27,7 +27,7 @@ STEEL = k.Material("steel", 200000.0, 0.3, 355.0, 7.85e-6)
 
 
 def beam():
-    """The issue's beam: three 20 mm bars 50 mm above the soffit."""
+    """A beam: three 20 mm bars 50 mm above the soffit."""
     section = k.ConcreteSection(RECT, C30)
     section.add_bar_array([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 314.16, B500)
     return section
@@ -318,7 +318,7 @@ def test_domain_refusals_print_the_value_and_keep_the_argument_note():
         beam().sls_stress(0.0, "1", 0.0)
 
 
-# --- The issue's probes and figures
+# --- Hostile probes and the figures they once gave
 
 
 def test_infinite_actions_no_longer_pass_the_service_checks():
@@ -754,7 +754,7 @@ def test_formula_data_and_age_values_inside_their_domain_give_finite_results(cal
     assert_finite_report(result)
 
 
-# The issue's probes, with the figures they once gave.
+# Probes, with the figures they once gave.
 
 
 def test_a_state_meets_a_section_with_one_entry_per_tendon_at_every_entry():
