@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "axis_lines.hpp"
+#include "clearance.hpp"
 #include "detailing.hpp"
 #include "faces.hpp"
 #include "group.hpp"
@@ -23,71 +27,124 @@ std::uint64_t min_face_groups(const MemberKind& member) {
     return member.kind == MemberKind::Kind::Column ? 4 : 2;
 }
 
-// The face moved to the bar axis of a group: `offset` inside the concrete and
-// `offset` in from both ends.
-BarAxisLine axis_line(const PlacementFace& face, double offset) {
-    const double length = std::fmax(std::hypot(face.b.x - face.a.x, face.b.y - face.a.y), 1e-12);
-    const Point u{(face.b.x - face.a.x) / length, (face.b.y - face.a.y) / length};
-    return BarAxisLine{
-        {face.a.x + offset * face.n.x + offset * u.x, face.a.y + offset * face.n.y + offset * u.y},
-        {face.b.x + offset * face.n.x - offset * u.x, face.b.y + offset * face.n.y - offset * u.y},
-        face.n,
-        std::fmax(length - 2.0 * offset, 0.0),
-    };
-}
-
 double placed_area(const std::vector<BarLayout>& layers, const GroupGeometry& group) {
     double groups = 0.0;
     for (const BarLayout& layout : layers) groups += static_cast<double>(layout.n_bars);
     return groups * group.area;
 }
 
+// One diameter's layers, made as they are asked for: layer k is the runs' axis k
+// layer steps further into the concrete, cut to the parts that keep clear.
+class LayerStack {
+public:
+    LayerStack(std::span<const FaceRun> runs, const BarClearance& clearance, double pitch, double step)
+        : runs_(runs), clearance_(clearance), pitch_(pitch), step_(step) {}
+
+    std::span<const LayerLines> layers() const { return layers_; }
+
+    // Makes the layers up to index k; false when one of them has no room.
+    bool make_up_to(std::uint64_t k) {
+        while (layers_.size() <= k && !(least_.size() > 0 && least_.back() == 0)) {
+            layers_.push_back(make(layers_.size()));
+            const std::uint64_t total = layers_.back().total;
+            least_.push_back(least_.empty() ? total : std::min(least_.back(), total));
+        }
+        return layers_.size() > k && least_[k] > 0;
+    }
+
+    std::uint64_t capacity(std::uint64_t k) const { return layers_[k].total; }
+    // The least capacity of layers 0 to k.
+    std::uint64_t least_capacity(std::uint64_t k) const { return least_[k]; }
+
+private:
+    LayerLines make(std::uint64_t k) const {
+        // Layer 0 stays on the axis lines.
+        const double shift = k == 0 ? 0.0 : static_cast<double>(k) * step_;
+        LayerLines layer;
+        for (const FaceRun& run : runs_) {
+            const std::optional<BarAxisLine> line = run_axis_line(run, clearance_.offset(), shift);
+            if (!line) continue;
+            for (BarAxisLine& part : clearance_.clear_parts(*line)) {
+                const std::uint64_t capacity = line_capacity(part, pitch_);
+                layer.lines.push_back(std::move(part));
+                layer.capacities.push_back(capacity);
+                layer.total = saturating_add(layer.total, capacity);
+            }
+        }
+        return layer;
+    }
+
+    std::span<const FaceRun> runs_;
+    const BarClearance& clearance_;
+    double pitch_;
+    double step_;
+    std::vector<LayerLines> layers_;
+    std::vector<std::uint64_t> least_;
+};
+
+// Whether each of the first u layers holds its share of n groups, q to a layer
+// and the rest in the last.
+bool layers_hold(const LayerStack& stack, std::uint64_t n, std::uint64_t q, std::uint64_t u) {
+    return (u < 2 || stack.least_capacity(u - 2) >= q) && stack.capacity(u - 1) >= n - (u - 1) * q;
+}
+
 // Each diameter, smallest first, tried in one layer, then in as few layers as
-// hold its groups; the first that fits is placed.
-Result<PlacementResult> place_on_faces(const std::vector<PlacementFace>& faces, const ZoneSpec& zone,
-                                       double required, double area_required, double as_min) {
+// hold its groups clear of each other; the first that fits is placed.
+Result<PlacementResult> place_on_faces(std::span<const PlacementFace> candidates, const SectionObstacles& obstacles,
+                                       const ZoneSpec& zone, double required, double area_required, double as_min) {
     Result<std::vector<double>> catalogue = usable_catalogue_diameters(zone);
     if (!catalogue.ok()) return std::move(catalogue.error());
     const std::uint64_t nb = bars_per_group(zone);
     const std::uint64_t min_count = min_face_groups(zone.member);
+    const double deepest_layer = static_cast<double>(std::max<std::uint64_t>(zone.lits.max_layers, 1) - 1);
 
-    std::vector<BarAxisLine> lines(faces.size());
-    std::vector<std::uint64_t> capacities(faces.size());
     for (std::size_t index = 0; index < catalogue->size(); ++index) {
         const double phi = (*catalogue)[index];
         const GroupGeometry group = group_geometry(phi, zone);
-        std::uint64_t total_capacity = 0;
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            lines[i] = axis_line(faces[i], group.offset);
-            // A face always offers one position, however short.
-            capacities[i] = saturating_add(count_of(std::floor(lines[i].usable / group.pitch)), 1);
-            total_capacity = saturating_add(total_capacity, capacities[i]);
-        }
+        const BarClearance clearance(obstacles, zone.rules, phi, nb);
+        const double step = layer_step(phi, nb, zone.rules, zone.lits.layer_pitch);
+        const std::vector<PlacementFace> faces =
+            faces_within_reach(candidates, zone.disposition, group.offset + deepest_layer * step);
+        const std::vector<FaceRun> runs = chain_faces(faces);
+        LayerStack stack(runs, clearance, group.pitch, step);
+        if (!stack.make_up_to(0)) continue;
         const std::uint64_t n_req = groups_needed(required, group);
         const std::uint64_t n = std::max(n_req, min_count);
 
-        if (n <= total_capacity) {
-            std::vector<BarLayout> layers =
-                lay_out_bar_layers(lines, capacities, n, 1, phi, nb, zone.rules, zone.lits.layer_pitch, true);
-            Governing governing = Governing::SpacingMax;
-            if (area_required < as_min) {
-                governing = Governing::AreaMin;
-            } else if (n == min_count && n_req <= min_count) {
-                governing = Governing::Corners;
-            } else if (index + 1 == catalogue->size()) {
-                governing = Governing::DiameterMax;
+        if (n <= stack.capacity(0)) {
+            std::vector<BarLayout> layers = lay_out_bar_layers(stack.layers(), n, 1, phi, nb, zone.rules, true);
+            if (clearance.keeps_clear(layers)) {
+                Governing governing = Governing::SpacingMax;
+                if (area_required < as_min) {
+                    governing = Governing::AreaMin;
+                } else if (n == min_count && n_req <= min_count) {
+                    governing = Governing::Corners;
+                } else if (index + 1 == catalogue->size()) {
+                    governing = Governing::DiameterMax;
+                }
+                const double area = placed_area(layers, group);
+                return PlacementResult{std::move(layers), area, area_required, phi, governing};
             }
-            const double area = placed_area(layers, group);
-            return PlacementResult{std::move(layers), area, area_required, phi, governing};
         }
         // The fewest layers that hold n groups, found by division (no product to
-        // overflow); total_capacity is at least 1 since there is a face.
-        const std::uint64_t layer_count = std::max<std::uint64_t>(2, ceil_div(n, total_capacity));
-        if (layer_count <= zone.lits.max_layers) {
-            std::vector<BarLayout> layers = lay_out_bar_layers(lines, capacities, n, layer_count, phi, nb, zone.rules,
-                                                               zone.lits.layer_pitch, false);
-            const double area = placed_area(layers, group);
-            return PlacementResult{std::move(layers), area, area_required, phi, Governing::SpacingMin};
+        // overflow). Layer counts giving the same quota give the same layout: each
+        // quota q is tried once, with the u = ceil(n / q) layers it fills.
+        for (std::uint64_t count = std::max<std::uint64_t>(2, ceil_div(n, stack.capacity(0)));
+             count <= zone.lits.max_layers;) {
+            const std::uint64_t q = ceil_div(n, count);
+            const std::uint64_t u = ceil_div(n, q);
+            // u never falls as the count grows: a layer without room ends the search.
+            if (!stack.make_up_to(u - 1)) break;
+            if (layers_hold(stack, n, q, u)) {
+                std::vector<BarLayout> layers =
+                    lay_out_bar_layers(stack.layers(), n, count, phi, nb, zone.rules, false);
+                if (clearance.keeps_clear(layers)) {
+                    const double area = placed_area(layers, group);
+                    return PlacementResult{std::move(layers), area, area_required, phi, Governing::SpacingMin};
+                }
+            }
+            if (q == 1) break;
+            count = ceil_div(n, q - 1);  // the first count with a smaller quota
         }
     }
     return placement_failure(
@@ -108,15 +165,16 @@ Result<PlacementResult> place_zone_bars(const ConcreteSection& section, const Zo
         return placement_failure("section non-dimensionnable: required steel " + plain_decimal(required, 0) +
                                  " exceeds As,max " + plain_decimal(limits.as_max, 0) + " (enlarge the concrete)");
     }
+    const SectionObstacles obstacles = section_obstacles(section);
     if (zone.disposition == Disposition::Peripheral) {
-        return place_around_outline(section, zone, required, area_required);
+        return place_around_outline(section, obstacles, zone, required, area_required);
     }
     const std::vector<PlacementFace> faces =
         select_placement_faces(section, zone.disposition, zone.mode, zone.rules.devap_deg);
     if (faces.empty()) {
         return placement_failure("no face matches the requested disposition (check the disposition / wall mode)");
     }
-    return place_on_faces(faces, zone, required, area_required, limits.as_min);
+    return place_on_faces(faces, obstacles, zone, required, area_required, limits.as_min);
 }
 
 Result<PlacementResult> place_zone_into_section(ConcreteSection& section, const ZoneSpec& zone,
