@@ -33,15 +33,44 @@ double placed_area(const std::vector<BarLayout>& layers, const GroupGeometry& gr
     return groups * group.area;
 }
 
-// One diameter's layers, made as they are asked for: layer k is the runs' axis k
-// layer steps further into the concrete, cut to the parts that keep clear.
+// The layers of one diameter on a set of runs, made as they are asked for: layer k
+// is the runs' axis k layer steps further into the concrete, cut (when `cut`) to
+// the parts that keep clear. Layouts are kept only when every group keeps clear.
 class LayerStack {
 public:
-    LayerStack(std::span<const FaceRun> runs, const BarClearance& clearance, double pitch, double step)
-        : runs_(runs), clearance_(clearance), pitch_(pitch), step_(step) {}
+    LayerStack(std::span<const FaceRun> runs, bool cut, const BarClearance& clearance, const ZoneSpec& zone,
+               double phi, double pitch, double step)
+        : runs_(runs), cut_(cut), clearance_(clearance), zone_(zone), phi_(phi), pitch_(pitch), step_(step) {}
 
-    std::span<const LayerLines> layers() const { return layers_; }
+    // n groups in one layer, spread along the lines.
+    std::optional<std::vector<BarLayout>> one_layer(std::uint64_t n) {
+        if (!make_up_to(0) || n > capacity(0)) return std::nullopt;
+        return kept_clear(lay_out_bar_layers(layers_, n, 1, phi_, bars_per_group(zone_), zone_.rules, true));
+    }
 
+    // n groups in the fewest layers, two or more, that hold them clear, found by
+    // division (no product to overflow). Layer counts giving the same quota give the
+    // same layout: each quota q is tried once, with the u = ceil(n / q) layers it fills.
+    std::optional<std::vector<BarLayout>> fewest_layers(std::uint64_t n) {
+        if (!make_up_to(0)) return std::nullopt;
+        for (std::uint64_t count = std::max<std::uint64_t>(2, ceil_div(n, capacity(0)));
+             count <= zone_.lits.max_layers;) {
+            const std::uint64_t q = ceil_div(n, count);
+            const std::uint64_t u = ceil_div(n, q);
+            // u never falls as the count grows: a layer without room ends the search.
+            if (!make_up_to(u - 1)) break;
+            if ((u < 2 || least_[u - 2] >= q) && capacity(u - 1) >= n - (u - 1) * q) {
+                std::optional<std::vector<BarLayout>> layers =
+                    kept_clear(lay_out_bar_layers(layers_, n, count, phi_, bars_per_group(zone_), zone_.rules, false));
+                if (layers) return layers;
+            }
+            if (q == 1) break;
+            count = ceil_div(n, q - 1);  // the first count with a smaller quota
+        }
+        return std::nullopt;
+    }
+
+private:
     // Makes the layers up to index k; false when one of them has no room.
     bool make_up_to(std::uint64_t k) {
         while (layers_.size() <= k && !(least_.size() > 0 && least_.back() == 0)) {
@@ -53,43 +82,57 @@ public:
     }
 
     std::uint64_t capacity(std::uint64_t k) const { return layers_[k].total; }
-    // The least capacity of layers 0 to k.
-    std::uint64_t least_capacity(std::uint64_t k) const { return least_[k]; }
 
-private:
+    std::optional<std::vector<BarLayout>> kept_clear(std::vector<BarLayout> layers) const {
+        if (!clearance_.keeps_clear(layers)) return std::nullopt;
+        return layers;
+    }
+
     LayerLines make(std::uint64_t k) const {
         // Layer 0 stays on the axis lines.
         const double shift = k == 0 ? 0.0 : static_cast<double>(k) * step_;
         LayerLines layer;
+        auto add = [&](BarAxisLine line) {
+            const std::uint64_t capacity = line_capacity(line, pitch_);
+            layer.lines.push_back(std::move(line));
+            layer.capacities.push_back(capacity);
+            layer.total = saturating_add(layer.total, capacity);
+        };
         for (const FaceRun& run : runs_) {
-            const std::optional<BarAxisLine> line = run_axis_line(run, clearance_.offset(), shift);
+            std::optional<BarAxisLine> line = run_axis_line(run, clearance_.offset(), shift);
             if (!line) continue;
-            for (BarAxisLine& part : clearance_.clear_parts(*line)) {
-                const std::uint64_t capacity = line_capacity(part, pitch_);
-                layer.lines.push_back(std::move(part));
-                layer.capacities.push_back(capacity);
-                layer.total = saturating_add(layer.total, capacity);
+            if (!cut_) {
+                add(std::move(*line));
+                continue;
             }
+            for (BarAxisLine& part : clearance_.clear_parts(*line)) add(std::move(part));
         }
         return layer;
     }
 
     std::span<const FaceRun> runs_;
+    bool cut_;
     const BarClearance& clearance_;
+    const ZoneSpec& zone_;
+    double phi_;
     double pitch_;
     double step_;
     std::vector<LayerLines> layers_;
-    std::vector<std::uint64_t> least_;
+    std::vector<std::uint64_t> least_;  // least_[k]: the least capacity of layers 0 to k
 };
 
-// Whether each of the first u layers holds its share of n groups, q to a layer
-// and the rest in the last.
-bool layers_hold(const LayerStack& stack, std::uint64_t n, std::uint64_t q, std::uint64_t u) {
-    return (u < 2 || stack.least_capacity(u - 2) >= q) && stack.capacity(u - 1) >= n - (u - 1) * q;
+// Each face a run of its own.
+std::vector<FaceRun> single_faces(std::span<const PlacementFace> faces) {
+    std::vector<FaceRun> runs;
+    runs.reserve(faces.size());
+    for (const PlacementFace& face : faces) runs.push_back({face});
+    return runs;
 }
 
-// Each diameter, smallest first, tried in one layer, then in as few layers as
-// hold its groups clear of each other; the first that fits is placed.
+// Each diameter, smallest first, tried in one layer, then in as few layers as hold
+// its groups; the first that keeps clear is placed. The bars are first laid along
+// each whole face, and that layout is kept when it keeps clear; otherwise along the
+// runs of faces cut to the parts that keep clear.
 Result<PlacementResult> place_on_faces(std::span<const PlacementFace> candidates, const SectionObstacles& obstacles,
                                        const ZoneSpec& zone, double required, double area_required, double as_min) {
     Result<std::vector<double>> catalogue = usable_catalogue_diameters(zone);
@@ -105,46 +148,32 @@ Result<PlacementResult> place_on_faces(std::span<const PlacementFace> candidates
         const double step = layer_step(phi, nb, zone.rules, zone.lits.layer_pitch);
         const std::vector<PlacementFace> faces =
             faces_within_reach(candidates, zone.disposition, group.offset + deepest_layer * step);
-        const std::vector<FaceRun> runs = chain_faces(faces);
-        LayerStack stack(runs, clearance, group.pitch, step);
-        if (!stack.make_up_to(0)) continue;
+        const std::vector<FaceRun> whole = single_faces(faces);
+        const std::vector<FaceRun> chained = chain_faces(faces);
+        LayerStack stacks[] = {{whole, false, clearance, zone, phi, group.pitch, step},
+                               {chained, true, clearance, zone, phi, group.pitch, step}};
         const std::uint64_t n_req = groups_needed(required, group);
         const std::uint64_t n = std::max(n_req, min_count);
 
-        if (n <= stack.capacity(0)) {
-            std::vector<BarLayout> layers = lay_out_bar_layers(stack.layers(), n, 1, phi, nb, zone.rules, true);
-            if (clearance.keeps_clear(layers)) {
-                Governing governing = Governing::SpacingMax;
-                if (area_required < as_min) {
-                    governing = Governing::AreaMin;
-                } else if (n == min_count && n_req <= min_count) {
-                    governing = Governing::Corners;
-                } else if (index + 1 == catalogue->size()) {
-                    governing = Governing::DiameterMax;
-                }
-                const double area = placed_area(layers, group);
-                return PlacementResult{std::move(layers), area, area_required, phi, governing};
+        for (LayerStack& stack : stacks) {
+            std::optional<std::vector<BarLayout>> layers = stack.one_layer(n);
+            if (!layers) continue;
+            Governing governing = Governing::SpacingMax;
+            if (area_required < as_min) {
+                governing = Governing::AreaMin;
+            } else if (n == min_count && n_req <= min_count) {
+                governing = Governing::Corners;
+            } else if (index + 1 == catalogue->size()) {
+                governing = Governing::DiameterMax;
             }
+            const double area = placed_area(*layers, group);
+            return PlacementResult{std::move(*layers), area, area_required, phi, governing};
         }
-        // The fewest layers that hold n groups, found by division (no product to
-        // overflow). Layer counts giving the same quota give the same layout: each
-        // quota q is tried once, with the u = ceil(n / q) layers it fills.
-        for (std::uint64_t count = std::max<std::uint64_t>(2, ceil_div(n, stack.capacity(0)));
-             count <= zone.lits.max_layers;) {
-            const std::uint64_t q = ceil_div(n, count);
-            const std::uint64_t u = ceil_div(n, q);
-            // u never falls as the count grows: a layer without room ends the search.
-            if (!stack.make_up_to(u - 1)) break;
-            if (layers_hold(stack, n, q, u)) {
-                std::vector<BarLayout> layers =
-                    lay_out_bar_layers(stack.layers(), n, count, phi, nb, zone.rules, false);
-                if (clearance.keeps_clear(layers)) {
-                    const double area = placed_area(layers, group);
-                    return PlacementResult{std::move(layers), area, area_required, phi, Governing::SpacingMin};
-                }
-            }
-            if (q == 1) break;
-            count = ceil_div(n, q - 1);  // the first count with a smaller quota
+        for (LayerStack& stack : stacks) {
+            std::optional<std::vector<BarLayout>> layers = stack.fewest_layers(n);
+            if (!layers) continue;
+            const double area = placed_area(*layers, group);
+            return PlacementResult{std::move(*layers), area, area_required, phi, Governing::SpacingMin};
         }
     }
     return placement_failure(
