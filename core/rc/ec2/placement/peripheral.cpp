@@ -69,28 +69,32 @@ std::vector<Edge> inset_outline_edges(const Geometry& inset, const ConcreteSecti
 
 // An upper bound of the inset outline's length at a distance `offset`, to pass over
 // a diameter without offsetting: each straight piece of the inset runs along an
-// edge moved inwards and is no longer than it; each round piece turns about a
-// corner where the concrete is reflex, by less than half a turn.
+// edge of the region moved inwards and is no longer than it; each round piece turns
+// about a reflex corner of the region, by less than half a turn.
 class InsetLengthBound {
 public:
-    explicit InsetLengthBound(const SectionObstacles& obstacles) {
-        for (std::size_t r = 0; r < obstacles.rings.size(); ++r) {
-            const std::span<const Point> ring = obstacles.rings[r];
-            // The concrete lies left of an outline walked counter-clockwise, right of a hole.
-            const double material_side = (shoelace_sum(ring) > 0.0 ? 1.0 : -1.0) * (r == 0 ? 1.0 : -1.0);
-            const std::size_t m = ring.size();
-            for (std::size_t i = 0; i < m; ++i) {
-                const Point a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
-                edges_ += std::hypot(c.x - b.x, c.y - b.y);
-                const double turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-                if (turn * material_side < 0.0) ++reflex_corners_;
-            }
+    explicit InsetLengthBound(const Geometry& region) {
+        for (const Polygon& polygon : region.polygons) {
+            add(polygon.exterior);
+            for (const Ring& hole : polygon.holes) add(hole);
         }
     }
 
     double at(double offset) const { return edges_ + std::numbers::pi * offset * static_cast<double>(reflex_corners_); }
 
 private:
+    // The region lies left of each of its rings (exteriors counter-clockwise, holes
+    // clockwise): a corner turning right is reflex.
+    void add(std::span<const Point> closed) {
+        const std::span<const Point> ring = ring_corners(closed);
+        const std::size_t m = ring.size();
+        for (std::size_t i = 0; i < m; ++i) {
+            const Point a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
+            edges_ += std::hypot(c.x - b.x, c.y - b.y);
+            if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) < 0.0) ++reflex_corners_;
+        }
+    }
+
     double edges_ = 0.0;
     std::size_t reflex_corners_ = 0;
 };
@@ -137,7 +141,7 @@ Result<PlacementResult> place_around_outline(const ConcreteSection& section, con
     if (!region.ok()) return placement_failure(no_fit);
 
     const std::uint64_t nb = bars_per_group(zone);
-    const InsetLengthBound longest(obstacles);
+    const InsetLengthBound longest(*region);
     for (std::size_t index = 0; index < catalogue->size(); ++index) {
         const double phi = (*catalogue)[index];
         const GroupGeometry group = group_geometry(phi, zone);
