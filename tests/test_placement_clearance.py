@@ -120,10 +120,9 @@ COLUMN = k.MemberKind.column(1.0e6)
 R = k.PlacementRules
 DUCT = polygon_circle(32, 50.0, 300.0, 75.0)
 TEE = tee(1200.0, 150.0, 300.0, 700.0)
-WEB_60 = tee(600.0, 100.0, 60.0, 600.0)
+WEB_60 = tee(300.0, 100.0, 60.0, 600.0)
 L_600 = ell(600.0, 600.0, 200.0, 200.0)
 BOX_VOID = rectangle(400.0, 300.0, 100.0, 150.0)
-
 
 
 def case(outer, holes, disposition, catalogue, member, rules, area, layers=1, pitch=30.0, mode=None):

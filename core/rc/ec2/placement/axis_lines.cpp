@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "panic.hpp"
+
 namespace korval {
 
 namespace {
@@ -57,6 +59,7 @@ std::optional<BarAxisLine> run_axis_line(const FaceRun& run, double offset, doub
 }
 
 LinePiece line_piece(const BarAxisLine& line, std::size_t k) {
+    if (k + 1 >= line.points.size()) panic("a bar axis line piece out of range");
     const Point a = line.points[k], b = line.points[k + 1];
     const double chord = std::hypot(b.x - a.x, b.y - a.y);
     const double scale = std::fmax(chord, 1e-12);
