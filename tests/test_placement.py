@@ -219,32 +219,36 @@ def test_face_placements(case):
 
 def test_peripheral_placement_walks_the_inset_outline():
     result = section().place_zone(zone(D.Peripheral, [20]), 1000.0)
-    # (0, 0) moves 45 towards the centroid (150, 250); the inset ring is 253.70 x 422.83.
-    corner = (45 * 150 / math.hypot(150, 250), 45 * 250 / math.hypot(150, 250))
-    width, height = 300 - 2 * corner[0], 500 - 2 * corner[1]
+    # The outline offset 45 inwards: the rectangle (45, 45) to (255, 455), walked from the
+    # corner nearest to the first vertex (0, 0), in the outline's direction.
+    width, height = 300 - 2 * 45, 500 - 2 * 45
     step = 2 * (width + height) / 4
-    assert step == pytest.approx(338.26, abs=0.005)
+    assert step == 310.0
     (layer,) = result.layers
     assert (layer.n_bars, layer.layer_index, result.governing) == (4, 0, G.SpacingMax)
-    assert layer.pitch == pytest.approx(step, rel=1e-12)
-    # arc lengths 0, s, 2s and 3s from that vertex: up the right side, the opposite corner,
-    # then down the left side
-    x0, y0 = corner
-    expected = [(x0, y0), (x0 + width, y0 + step - width), (x0 + width, y0 + height),
-                (x0, y0 + height - (step - width))]
+    assert layer.pitch == step
+    # arc lengths 0, s, 2s and 3s from that corner: along the bottom and up the right side,
+    # the opposite corner, then down the left side
+    expected = [(45.0, 45.0), (45.0 + width, 45.0 + step - width), (45.0 + width, 45.0 + height),
+                (45.0, 45.0 + height - (step - width))]
     assert flat(layer.positions) == pytest.approx(flat(expected), abs=1e-9)
-    assert layer.positions[0] == pytest.approx((23.15, 38.59), abs=0.005)
+    assert layer.positions[0] == (45.0, 45.0)
     assert result.area_placed == pytest.approx(4 * bar(20), rel=REL)
+    # A clockwise outline from (0, 500) is walked clockwise from (45, 455): along the top first.
+    (reverse,) = section(RECT[::-1]).place_zone(zone(D.Peripheral, [20]), 1000.0).layers
+    assert flat(reverse.positions[:2]) == pytest.approx([45.0, 455.0, 255.0, 355.0], abs=1e-9)
 
 
 @pytest.mark.parametrize("catalogue, diameter, side, governing", [
-    ([20], 20.0, 100 - 2 * 45 / math.sqrt(2), G.DiameterMax),  # U = floor(145.4 / 50) = 2 < 4 bars
-    ([16, 20], 16.0, 100 - 2 * 43 / math.sqrt(2), G.SpacingMin),  # four bars 39.19 apart
+    # inset side 136 - 90 = 46: U = floor(184 / 50) = 3 < 4, the four corners 46 apart keep
+    # the clear spacing of 20 mm bars (45)
+    ([20], 20.0, 46.0, G.DiameterMax),
+    ([16, 20], 16.0, 50.0, G.SpacingMin),  # four 16 mm bars 50 apart
 ])
 def test_peripheral_placement_on_a_small_square(catalogue, diameter, side, governing):
-    square = section([(0, 0), (100, 0), (100, 100), (0, 100)])
-    result = square.place_zone(zone(D.Peripheral, catalogue, member=k.MemberKind.beam(100.0, 60.0)), 100.0)
-    lo, hi = 50 - side / 2, 50 + side / 2
+    square = section([(0, 0), (136, 0), (136, 136), (0, 136)])
+    result = square.place_zone(zone(D.Peripheral, catalogue, member=k.MemberKind.beam(136.0, 80.0)), 100.0)
+    lo, hi = 68 - side / 2, 68 + side / 2
     (layer,) = result.layers
     assert (result.diameter, result.governing, layer.n_bars) == (diameter, governing, 4)
     assert layer.pitch == pytest.approx(side, rel=1e-12)
@@ -295,6 +299,9 @@ def test_bundles_place_groups_of_the_equivalent_diameter():
      "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
     (RECT, zone(D.Peripheral, [8]), 5000.0,
      "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
+    # four bars on the inset square of side 100 - 90 (or 100 - 86) stand closer than their spacing
+    ([(0, 0), (100, 0), (100, 100), (0, 100)], zone(D.Peripheral, [16, 20], member=k.MemberKind.beam(100.0, 60.0)),
+     100.0, "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
 ])
 def test_placement_failures(outer, spec, required, detail):
     beam = section(outer)
@@ -306,12 +313,16 @@ def test_placement_failures(outer, spec, required, detail):
 
 
 def test_a_tolerance_of_90_degrees_takes_every_sloping_edge_as_a_side():
-    triangle = section([(0, 0), (300, 0), (150, 100)])
+    triangle = section([(0, 0), (3000, 0), (1500, 1000)])
     result = triangle.place_zone(zone(D.Side, [16], rules=k.PlacementRules(devap_deg=90.0)), 100.0)
     # the two sloping edges, not the horizontal base
     assert [layer.n_bars for layer in result.layers] == [1, 1]
     (right,), (left,) = (layer.positions for layer in result.layers)
-    assert right[0] > 150 > left[0] and right[1] == pytest.approx(left[1]) and right[1] > 0
+    assert right[0] > 1500 > left[0] and right[1] == pytest.approx(left[1]) and right[1] > 43
+    # In a triangle of 300 x 100 a bar off both sloping edges' middles lies 14 from the base.
+    with pytest.raises(k.KorvalError, match="cannot fit"):
+        section([(0, 0), (300, 0), (150, 100)]).place_zone(zone(D.Side, [16], rules=k.PlacementRules(devap_deg=90.0)),
+                                                           100.0)
 
 
 @settings(max_examples=150, deadline=None)
@@ -371,14 +382,24 @@ TEE = [(350, 0), (650, 0), (650, 850), (1000, 850), (1000, 1000), (0, 1000), (0,
 
 
 @pytest.mark.parametrize("outer", [TEE, TEE[::-1]], ids=["counter-clockwise", "clockwise"])
-def test_tee_flange_undersides_keep_their_bars_in_the_concrete(outer):
-    # The centroid (y = 610.19) lies below the flange: the normals of the flange undersides come
-    # from the outline's orientation, not from the side of the centroid.
+def test_tee_bottom_bars_go_under_the_web_and_reach_the_flange_only_with_the_layers(outer):
     tee = section(outer)
+    member = k.MemberKind.beam(300.0, 900.0)
+    # Eight 16 mm bars: five fit under the 300 mm web, so one layer cannot hold them; the
+    # flange undersides, 850 above the soffit, are beyond the depth of two layers (43 + 41).
+    with pytest.raises(k.KorvalError, match="cannot fit"):
+        tee.place_zone(zone(D.Bottom, [16], member=member), 1500.0)
+    two = tee.place_zone(zone(D.Bottom, [16], member=member, lits=k.LitsSpec(2)), 1500.0)
+    positions = [p for layer in two.layers for p in layer.positions]
+    assert sorted({y for _, y in positions}) == [43.0, 84.0]
+    assert all(350 + 43 <= x <= 650 - 43 for x, _ in positions)
+    # Layers deep enough to reach the flange take its undersides too. The centroid (y = 610.19)
+    # lies below the flange: the normals come from the outline's orientation, not from the
+    # side of the centroid, and the bars stay in the concrete.
     assert tee.gross_properties()[2] == pytest.approx(610.19, abs=0.005)
-    result = tee.place_zone(zone(D.Bottom, [16], member=k.MemberKind.beam(300.0, 900.0)), 1500.0)
-    positions = [p for layer in result.layers for p in layer.positions]
-    assert len(result.layers) == 3
+    deep = tee.place_zone(zone(D.Bottom, [16], member=member, lits=k.LitsSpec(25)), 1500.0)
+    positions = [p for layer in deep.layers for p in layer.positions]
+    assert len(deep.layers) == 3
     assert all(inside(p, TEE) for p in positions)
     assert sorted({y for _, y in positions}) == [43.0, 893.0]
 

@@ -139,13 +139,18 @@ RingSide locate_point_in_ring(Point p, std::span<const Point> ring, FillRule rul
     return side_of_winding(winding, rule);
 }
 
-double distance_to_edge(Point p, Point a, Point b) {
+Point nearest_point_on_edge(Point p, Point a, Point b) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const double length2 = dx * dx + dy * dy;
     double t = 0.0;
     if (length2 > 0.0) t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return {a.x + t * dx, a.y + t * dy};
+}
+
+double distance_to_edge(Point p, Point a, Point b) {
+    const Point q = nearest_point_on_edge(p, a, b);
+    return std::hypot(p.x - q.x, p.y - q.y);
 }
 
 double distance_to_ring(Point p, std::span<const Point> points) {

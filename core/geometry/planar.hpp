@@ -66,7 +66,9 @@ inline RingSide side_of_winding(long long winding, FillRule rule) {
     return inside ? RingSide::Inside : RingSide::Outside;
 }
 
-// Distance from p to the segment a-b (to a when the segment has zero length).
+// The point of the segment a-b nearest to p (a when the segment has zero length),
+// and its distance from p.
+Point nearest_point_on_edge(Point p, Point a, Point b);
 double distance_to_edge(Point p, Point a, Point b);
 
 // Smallest Euclidean distance from `p` to the edges joining consecutive points of

@@ -2,10 +2,12 @@
 // shares of a layer among faces, spacing and layer step, and the counts behind them.
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <new>
 #include <vector>
 
 #include "ktest.hpp"
+#include "rc/ec2/placement/axis_lines.hpp"
 #include "rc/ec2/placement/counts.hpp"
 #include "rc/ec2/placement/layers.hpp"
 
@@ -33,8 +35,16 @@ std::string refusal(std::vector<double> catalogue, std::uint64_t bundle) {
     return result.error().detail;
 }
 
-// Horizontal faces along y = 0 with the normal +y, `usable` long from x = 0.
-BarAxisLine face(double usable, double y = 0.0) { return BarAxisLine{{0.0, y}, {usable, y}, {0.0, 1.0}, usable}; }
+// A straight bar axis along y, `usable` long from x = 0.
+BarAxisLine face(double usable, double y = 0.0) { return BarAxisLine{{{0.0, y}, {usable, y}}, usable, 1.0}; }
+
+// `layers` layers of the same lines with the given capacities.
+std::vector<LayerLines> uniform_layers(const std::vector<BarAxisLine>& lines, std::vector<std::uint64_t> capacities,
+                                       std::uint64_t layers) {
+    LayerLines layer{lines, capacities, 0};
+    for (std::uint64_t c : capacities) layer.total = saturating_add(layer.total, c);
+    return std::vector<LayerLines>(layers, layer);
+}
 
 std::vector<std::uint64_t> shares_of(const std::vector<BarLayout>& layers, std::size_t faces) {
     std::vector<std::uint64_t> shares(faces, 0);
@@ -49,7 +59,8 @@ std::vector<std::uint64_t> shares_of(const std::vector<BarLayout>& layers, std::
 std::vector<BarLayout> spread(std::vector<std::uint64_t> capacities, std::uint64_t n, std::uint64_t layers) {
     std::vector<BarAxisLine> lines;
     for (std::size_t i = 0; i < capacities.size(); ++i) lines.push_back(face(500.0, 1000.0 * static_cast<double>(i)));
-    return lay_out_bar_layers(lines, capacities, n, layers, 16.0, 1, PlacementRules{}, 30.0, layers == 1);
+    return lay_out_bar_layers(uniform_layers(lines, std::move(capacities), layers), n, layers, 16.0, 1,
+                              PlacementRules{}, layers == 1);
 }
 
 }  // namespace
@@ -111,22 +122,54 @@ KTEST(placement_layers_share_quota_and_shift_by_the_step) {
         CHECK_EQ(layers[i].n_bars, expected[i][1]);
         CHECK_EQ(layers[i].pitch, 50.0);  // no spreading with several layers
     }
-    // 16 mm: the step is max(30, 16 + 25) = 41 into the concrete.
-    CHECK_EQ(layers[2].positions[0].y - layers[0].positions[0].y, 41.0);
     CHECK_EQ(layers[0].positions[0].x, 250.0 - 1.5 * 50.0);
+    // 16 mm: the step is max(30, 16 + 25) = 41 into the concrete; 12 mm: 12 + 25.
+    CHECK_EQ(layer_step(16.0, 1, PlacementRules{}, 30.0), 41.0);
+    CHECK_EQ(layer_step(12.0, 1, PlacementRules{}, 30.0), 37.0);
+    CHECK_EQ(layer_step(12.0, 1, PlacementRules{}, 45.0), 45.0);
+}
 
-    const BarAxisLine line = face(218.0);
-    const std::uint64_t capacity[] = {5};
-    const std::vector<BarLayout> twelve =
-        lay_out_bar_layers(std::span(&line, 1), capacity, 10, 2, 12.0, 1, PlacementRules{}, 30.0, false);
-    CHECK_EQ(twelve[1].positions[0].y - twelve[0].positions[0].y, 37.0);  // 12 + 25
+KTEST(placement_axis_lines_of_faces_and_runs) {
+    // A bottom face 500 long: the axis 43 in from the face and from both ends, the
+    // layer shifted along the normal.
+    const FaceRun bottom = {PlacementFace{{0.0, 0.0}, {500.0, 0.0}, {0.0, 1.0}, 0}};
+    const BarAxisLine first = run_axis_line(bottom, 43.0, 0.0).value();
+    const BarAxisLine second = run_axis_line(bottom, 43.0, 41.0).value();
+    CHECK((first.points == std::vector<Point>{{43.0, 43.0}, {457.0, 43.0}}));
+    CHECK((second.points == std::vector<Point>{{43.0, 84.0}, {457.0, 84.0}}));
+    CHECK_EQ(first.usable, 414.0);
+    CHECK_EQ(second.usable, 414.0);
+    CHECK_EQ(first.stretch, 1.0);
+    // Narrower than twice the axis distance: no position at all.
+    CHECK(!run_axis_line({PlacementFace{{0.0, 0.0}, {60.0, 0.0}, {0.0, 1.0}, 0}}, 43.0, 0.0).has_value());
+    // Two faces turning by 30 degrees about the concrete at (0, 0) (a convex corner):
+    // the axis 10 from both meets m = 10 tan(15 degrees) before the corner on each, so
+    // it is 2 (100 - m) long less 10 at each end; the pitch along it is raised by
+    // 1 / cos(15 degrees).
+    const double c = std::cos(std::numbers::pi / 6.0), s = std::sin(std::numbers::pi / 6.0);
+    const FaceRun bent = {PlacementFace{{-100.0, 0.0}, {0.0, 0.0}, {0.0, 1.0}, 0},
+                          PlacementFace{{0.0, 0.0}, {100.0 * c, 100.0 * s}, {-s, c}, 0}};
+    const BarAxisLine line = run_axis_line(bent, 10.0, 0.0).value();
+    CHECK_EQ(line.points.size(), std::size_t{3});
+    CHECK_NEAR(line.points[0].x, -90.0, 1e-12);
+    CHECK_NEAR(line.points[0].y, 10.0, 1e-12);
+    CHECK_NEAR(line.points[1].x, -10.0 * std::tan(std::numbers::pi / 12.0), 1e-12);
+    CHECK_NEAR(line.points[1].y, 10.0, 1e-12);
+    CHECK_NEAR(line.points[2].x, 90.0 * c - 10.0 * s, 1e-12);
+    CHECK_NEAR(line.points[2].y, 90.0 * s + 10.0 * c, 1e-12);
+    CHECK_NEAR(line.usable, 180.0 - 20.0 * std::tan(std::numbers::pi / 12.0), 1e-12);
+    CHECK_NEAR(line.stretch, 1.0 / std::cos(std::numbers::pi / 12.0), 1e-15);
+    // The middle of the bent line lies on it, half its length from either end.
+    const Point middle = point_from_middle(line, 0.0);
+    CHECK_NEAR(std::hypot(middle.x - line.points[1].x, middle.y - line.points[1].y) +
+                   std::hypot(line.points[1].x - line.points[0].x, line.points[1].y - line.points[0].y),
+               line.usable / 2.0, 1e-9);
 }
 
 KTEST(placement_spreading_clamps_between_min_pitch_and_e_max) {
-    const BarAxisLine line = face(1000.0);
-    const std::uint64_t capacity[] = {21};
+    const std::vector<LayerLines> layer = uniform_layers({face(1000.0)}, {21}, 1);
     auto pitch_of = [&](std::uint64_t n, PlacementRules rules) {
-        return lay_out_bar_layers(std::span(&line, 1), capacity, n, 1, 16.0, 1, rules, 30.0, true)[0];
+        return lay_out_bar_layers(layer, n, 1, 16.0, 1, rules, true)[0];
     };
     const BarLayout three = pitch_of(3, PlacementRules{});
     CHECK_EQ(three.pitch, 200.0);

@@ -17,10 +17,9 @@ struct GroupGeometry {
 };
 
 inline GroupGeometry group_geometry(double phi, const ZoneSpec& zone) {
-    const double nb = static_cast<double>(bars_per_group(zone));
-    const PlacementRules& rules = zone.rules;
-    return GroupGeometry{rebar_area(phi) * nb, min_pitch(phi * std::sqrt(nb), rules),
-                         rules.cover + rules.link_dia + phi / 2.0};
+    const std::uint64_t nb = bars_per_group(zone);
+    return GroupGeometry{rebar_area(phi) * static_cast<double>(nb), min_pitch(group_diameter(phi, nb), zone.rules),
+                         bar_axis_offset(phi, zone.rules)};
 }
 
 // ceil(required / area) groups.

@@ -5,7 +5,9 @@
 #include <new>
 #include <string>
 
+#include "axis_lines.hpp"
 #include "counts.hpp"
+#include "panic.hpp"
 
 namespace korval {
 
@@ -15,27 +17,17 @@ namespace {
 // diameter whose equivalent diameter is 55 up to rounding pass.
 constexpr double max_equivalent_diameter = 55.000000001;
 
-Point along(Point p, double distance, Point direction) {
-    return {p.x + distance * direction.x, p.y + distance * direction.y};
-}
-
-// The groups of one face in one layer, centred on its axis line moved `shift`
-// further into the concrete.
-std::vector<Point> face_positions(const BarAxisLine& line, double shift, std::uint64_t count, double spacing) {
-    const Point a = shift == 0.0 ? line.a : along(line.a, shift, line.n);
-    const Point b = shift == 0.0 ? line.b : along(line.b, shift, line.n);
-    const Point mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+// The groups of one line in one layer, centred on its middle.
+std::vector<Point> line_positions(const BarAxisLine& line, std::uint64_t count, double spacing) {
     std::vector<Point> positions;
     reserve_positions(positions, count);
     if (count == 1) {
-        positions.push_back(mid);
+        positions.push_back(point_from_middle(line, 0.0));
         return positions;
     }
-    const double length = std::fmax(std::hypot(b.x - a.x, b.y - a.y), 1e-12);
-    const Point u{(b.x - a.x) / length, (b.y - a.y) / length};
     const double centre = static_cast<double>(count - 1) / 2.0;
     for (std::uint64_t j = 0; j < count; ++j) {
-        positions.push_back(along(mid, (static_cast<double>(j) - centre) * spacing, u));
+        positions.push_back(point_from_middle(line, (static_cast<double>(j) - centre) * spacing));
     }
     return positions;
 }
@@ -116,39 +108,44 @@ void reserve_positions(std::vector<Point>& positions, std::uint64_t count) {
     positions.reserve(static_cast<std::size_t>(count));
 }
 
-std::vector<BarLayout> lay_out_bar_layers(std::span<const BarAxisLine> lines,
-                                          std::span<const std::uint64_t> capacities, std::uint64_t n,
-                                          std::uint64_t layers, double phi, std::uint64_t nb,
-                                          const PlacementRules& rules, double layer_pitch, bool spreading) {
-    if (lines.size() != capacities.size()) panic("one capacity per face");
-    layers = std::max<std::uint64_t>(layers, 1);
-    const double spacing_floor = clear_spacing_pitch(phi * std::sqrt(static_cast<double>(nb)), rules);
-    const double pitch_min = std::fmax(rules.e_min, spacing_floor);
+double layer_step(double phi, std::uint64_t nb, const PlacementRules& rules, double layer_pitch) {
     // A layer pitch below the minimum bar pitch is raised to it.
-    const double layer_step = std::fmax(layer_pitch, spacing_floor);
-    const std::uint64_t quota = ceil_div(n, layers);
-    std::uint64_t total_capacity = 0;
-    for (std::uint64_t c : capacities) total_capacity = saturating_add(total_capacity, c);
+    return std::fmax(layer_pitch, clear_spacing_pitch(group_diameter(phi, nb), rules));
+}
+
+std::uint64_t line_capacity(const BarAxisLine& line, double pitch) {
+    return saturating_add(count_of(std::floor(line.usable / (pitch * line.stretch))), 1);
+}
+
+std::vector<BarLayout> lay_out_bar_layers(std::span<const LayerLines> layers, std::uint64_t n,
+                                          std::uint64_t layer_count, double phi, std::uint64_t nb,
+                                          const PlacementRules& rules, bool spreading) {
+    layer_count = std::max<std::uint64_t>(layer_count, 1);
+    const double pitch_min = min_pitch(group_diameter(phi, nb), rules);
+    const std::uint64_t quota = ceil_div(n, layer_count);
 
     std::vector<BarLayout> emitted;
     std::uint64_t remaining = n;
-    for (std::uint64_t k = 0; remaining > 0 && k < layers; ++k) {
+    for (std::uint64_t k = 0; remaining > 0 && k < layer_count; ++k) {
+        if (k >= layers.size()) panic("a layer used without its lines");
+        const LayerLines& layer = layers[k];
+        if (layer.lines.size() != layer.capacities.size()) panic("one capacity per line");
         const std::uint64_t m = std::min(remaining, quota);
         remaining -= m;
-        const std::vector<std::uint64_t> shares = layer_shares(capacities, m, total_capacity);
-        // Layer 0 stays on the axis lines (also when the step is infinite).
-        const double shift = k == 0 ? 0.0 : static_cast<double>(k) * layer_step;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::uint64_t> shares = layer_shares(layer.capacities, m, layer.total);
+        for (std::size_t i = 0; i < layer.lines.size(); ++i) {
             const std::uint64_t share = shares[i];
             if (share == 0) continue;
-            double spacing = pitch_min;
+            const BarAxisLine& line = layer.lines[i];
+            const double pitch = pitch_min * line.stretch;
+            double spacing = pitch;
             if (spreading && share > 1) {
                 // Never closer than the minimum pitch, even when e_max is below it: the
-                // face's capacity was counted at the minimum pitch.
-                const double even = lines[i].usable / static_cast<double>(share - 1);
-                spacing = std::fmax(pitch_min, std::fmin(even, rules.e_max));
+                // line's capacity was counted at the minimum pitch.
+                const double even = line.usable / static_cast<double>(share - 1);
+                spacing = std::fmax(pitch, std::fmin(even, rules.e_max));
             }
-            emitted.push_back(BarLayout{face_positions(lines[i], shift, share, spacing), phi, share, nb, spacing, k});
+            emitted.push_back(BarLayout{line_positions(line, share, spacing), phi, share, nb, spacing, k});
         }
     }
     return emitted;

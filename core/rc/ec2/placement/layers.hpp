@@ -16,23 +16,23 @@
 
 namespace korval {
 
-// A face moved to the bar axis: parallel to it, inside the concrete, shortened at
-// both ends by the same distance.
+// The bar axis along a run of faces (or the part of it that keeps clear): a
+// polyline inside the concrete at the bar-axis distance from the faces.
 struct BarAxisLine {
-    Point a;
-    Point b;
-    Point n;  // unit normal pointing into the concrete
-    double usable = 0.0;
+    std::vector<Point> points;  // at least two; a straight line has two
+    double usable = 0.0;        // its length (mm)
+    double stretch = 1.0;       // the factor on the pitch along it: 1 when straight, more when bent
 };
 
-// One emitted layer of bars: the groups of one face within one layer, or all groups
-// of a placement around the outline.
+// One emitted layer of bars: the groups of one line (a run of faces, or the part of
+// it that keeps clear) within one layer, or all groups of a placement around the
+// outline.
 struct BarLayout {
     std::vector<Point> positions;  // group centres
     double diameter = 0.0;
     std::uint64_t n_bars = 0;  // groups in `positions`
     std::uint64_t bundle = 1;  // bars per group
-    double pitch = 0.0;        // axis-to-axis distance of the groups (arc length around an outline)
+    double pitch = 0.0;        // distance of the groups along their line (arc length when bent)
     std::uint64_t layer_index = 0;  // 0 nearest the faces
 };
 
@@ -52,14 +52,28 @@ Point ring_centroid(std::span<const Point> ring);
 // std::bad_alloc, like memory running out.
 void reserve_positions(std::vector<Point>& positions, std::uint64_t count);
 
-// Spreads n groups of diameter phi over the faces, ceil(n / layers) per layer,
-// each face taking its share of a layer in proportion to its capacity (at most
-// that many). Layer k lies k layer steps further into the concrete. With
-// `spreading` a face's groups fill its usable length, between the minimum pitch
-// and e_max apart; otherwise they stand at the minimum pitch, centred.
-std::vector<BarLayout> lay_out_bar_layers(std::span<const BarAxisLine> lines,
-                                          std::span<const std::uint64_t> capacities, std::uint64_t n,
-                                          std::uint64_t layers, double phi, std::uint64_t nb,
-                                          const PlacementRules& rules, double layer_pitch, bool spreading);
+// Axis-to-axis distance of successive layers: the layer pitch, raised to the least
+// axis distance of two groups of diameter phi in bundles of nb.
+double layer_step(double phi, std::uint64_t nb, const PlacementRules& rules, double layer_pitch);
+
+// The lines of one layer, in order, and the groups each holds at the minimum pitch.
+struct LayerLines {
+    std::vector<BarAxisLine> lines;
+    std::vector<std::uint64_t> capacities;
+    std::uint64_t total = 0;  // their sum, saturating
+};
+
+// floor(usable / (pitch stretch)) + 1 (a negative or NaN floor counts as 0).
+std::uint64_t line_capacity(const BarAxisLine& line, double pitch);
+
+// Spreads n groups of diameter phi over the layers' lines, ceil(n / layer_count)
+// per layer, each line of a layer taking its share in proportion to its capacity
+// (at most that many); `layers` holds at least the layers used. With `spreading` a
+// line's groups fill its usable length, between the minimum pitch and e_max apart;
+// otherwise they stand at the minimum pitch, centred (both along the line, the
+// minimum pitch raised by its stretch).
+std::vector<BarLayout> lay_out_bar_layers(std::span<const LayerLines> layers, std::uint64_t n,
+                                          std::uint64_t layer_count, double phi, std::uint64_t nb,
+                                          const PlacementRules& rules, bool spreading);
 
 }  // namespace korval

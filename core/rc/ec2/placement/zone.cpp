@@ -10,9 +10,12 @@ DiameterCatalogue standard_catalogue() { return {{20.0, 25.0}}; }
 
 DiameterCatalogue full_catalogue() { return {{6.0, 8.0, 10.0, 12.0, 14.0, 16.0, 20.0, 25.0, 32.0}}; }
 
-double clear_spacing_pitch(double phi, const PlacementRules& rules) {
-    return phi + std::fmax(std::fmax(rules.k1 * phi, rules.d_g + rules.k2), 20.0);
+double clear_axis_distance(double phi_a, double phi_b, const PlacementRules& rules) {
+    const double clear = std::fmax(std::fmax(std::fmax(rules.k1 * phi_a, rules.k1 * phi_b), rules.d_g + rules.k2), 20.0);
+    return phi_a / 2.0 + phi_b / 2.0 + clear;
 }
+
+double clear_spacing_pitch(double phi, const PlacementRules& rules) { return clear_axis_distance(phi, phi, rules); }
 
 double min_pitch(double phi, const PlacementRules& rules) {
     return std::fmax(rules.e_min, clear_spacing_pitch(phi, rules));

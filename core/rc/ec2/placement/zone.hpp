@@ -6,6 +6,7 @@
 // Lengths in mm, forces in N, angles in degrees.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -33,11 +34,20 @@ struct PlacementRules {
     double devap_deg = 22.5;  // tolerance within which a face counts as top, bottom or side
 };
 
-// EN 1992 8.2(2) clear spacing (floored at 20 mm) plus the diameter: the least
-// axis-to-axis distance of two bars, or bundles of equivalent diameter phi.
+// EN 1992 8.2(2): the least axis-to-axis distance of two bars (or bundles, by their
+// equivalent diameters) of diameters phi_a and phi_b: half of each plus the clear
+// spacing of the larger, floored at 20 mm.
+double clear_axis_distance(double phi_a, double phi_b, const PlacementRules& rules);
+// The same for two bars of one diameter: the clear spacing plus the diameter.
 double clear_spacing_pitch(double phi, const PlacementRules& rules);
 // The larger of e_min and clear_spacing_pitch; NaN operands are ignored.
 double min_pitch(double phi, const PlacementRules& rules);
+// The equivalent diameter phi sqrt(nb) of a bundle of nb bars (EN 1992 8.9.1).
+inline double group_diameter(double phi, std::uint64_t nb) { return phi * std::sqrt(static_cast<double>(nb)); }
+// Concrete face to bar axis: cover + link_dia + phi / 2.
+inline double bar_axis_offset(double phi, const PlacementRules& rules) {
+    return rules.cover + rules.link_dia + phi / 2.0;
+}
 
 // The layer budget.
 struct LitsSpec {

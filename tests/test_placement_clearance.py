@@ -1,0 +1,297 @@
+"""Placed bars keep their own cover and spacing: every bar that `place_zone` or `place_into`
+returns lies in the concrete (the outline less its holes), its axis at least
+cover + link_dia + phi/2 from every edge of the outline and of every hole, and at least the
+EN 1992 8.2(2) axis distance from every other bar of the layout and from the bars already in
+the section. The distances are computed here, apart from the engine.
+"""
+
+import math
+
+import pytest
+from hypothesis import HealthCheck, given, settings
+from hypothesis import strategies as st
+
+import korval._korval as k
+from test_placement import inside  # even-odd, for points well off the edges
+
+C30 = k.ConcreteMaterial.eurocode(30.0)
+B500 = k.SteelMaterial.eurocode(500.0)
+D, W = k.Disposition, k.WallMode
+CANNOT_FIT = ("unsupported operation: section non-dimensionnable: cannot fit the reinforcement within the "
+              "spacing / cover / layer limits")
+PERIPHERAL_CANNOT_FIT = ("unsupported operation: section non-dimensionnable: peripheral reinforcement does not fit "
+                         "within the spacing limit")
+NO_FACE = "unsupported operation: no face matches the requested disposition (check the disposition / wall mode)"
+TOLERANCE = 1e-6  # mm: rounding, far below any drawing
+
+
+# --- Shapes
+
+
+def rectangle(width, height, x0=0.0, y0=0.0):
+    return [(x0, y0), (x0 + width, y0), (x0 + width, y0 + height), (x0, y0 + height)]
+
+
+def polygon_circle(vertices, radius, cx=0.0, cy=0.0):
+    return [(cx + radius * math.cos(2 * math.pi * i / vertices), cy + radius * math.sin(2 * math.pi * i / vertices))
+            for i in range(vertices)]
+
+
+def tee(flange_width, flange_depth, web_width, depth):
+    """Flange on top, web centred below it, soffit at y = 0."""
+    left, right = (flange_width - web_width) / 2, (flange_width + web_width) / 2
+    under = depth - flange_depth
+    return [(left, 0), (right, 0), (right, under), (flange_width, under), (flange_width, depth), (0, depth),
+            (0, under), (left, under)]
+
+
+def ell(width, height, leg_x, leg_y):
+    """Legs along the bottom (leg_y deep) and the left side (leg_x wide)."""
+    return [(0, 0), (width, 0), (width, leg_y), (leg_x, leg_y), (leg_x, height), (0, height)]
+
+
+# --- The rule, computed independently
+
+
+def edge_distance(p, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else min(1.0, max(0.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / length2))
+    return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
+
+
+def axis_distance(d1, d2, rules):
+    """EN 1992 8.2(2): half of each diameter plus the clear spacing of the larger, at least 20."""
+    return d1 / 2 + d2 / 2 + max(rules.k1 * d1, rules.k1 * d2, rules.d_g + rules.k2, 20.0)
+
+
+def breaches(outer, holes, result, rules, existing=()):
+    """The ways in which the placed bars break the rule (empty when they keep it)."""
+    found = []
+    phi = result.diameter
+    offset = rules.cover + rules.link_dia + phi / 2
+    groups = [(p, phi * math.sqrt(layer.bundle)) for layer in result.layers for p in layer.positions]
+    rings = [list(outer)] + [list(hole) for hole in holes]
+    for p, _ in groups:
+        if not inside(p, outer) or any(inside(p, hole) for hole in holes):
+            found.append(("not in the concrete", p))
+        nearest = min(edge_distance(p, a, b) for ring in rings for a, b in zip(ring, ring[1:] + ring[:1]))
+        if nearest < offset - TOLERANCE:
+            found.append(("cover", p, nearest, offset))
+    for i, (p, dp) in enumerate(groups):
+        for q, dq in groups[i + 1:]:
+            if math.dist(p, q) < axis_distance(dp, dq, rules) - TOLERANCE:
+                found.append(("spacing", p, q))
+        for x, y, area, _ in existing:
+            if math.dist(p, (x, y)) < axis_distance(dp, 2 * math.sqrt(area / math.pi), rules) - TOLERANCE:
+                found.append(("existing bar", p, (x, y)))
+    return found
+
+
+def section(outer, holes=()):
+    made = k.ConcreteSection(list(outer), C30)
+    for hole in holes:
+        made.add_hole(list(hole))
+    return made
+
+
+def zone(disposition, catalogue, member, rules, layers=1, pitch=30.0, mode=None, bundle=1):
+    return k.ZoneSpec(disposition, k.DiameterCatalogue(list(catalogue)), B500, member, mode=mode, rules=rules,
+                      lits=k.LitsSpec(layers, pitch), bundle=bundle)
+
+
+def place(made, outer, holes, spec, rules, area, into=False, refusals=(CANNOT_FIT, PERIPHERAL_CANNOT_FIT)):
+    """Places the zone and checks the rule; None when the zone is refused."""
+    existing = made.bars
+    try:
+        result = (made.place_into if into else made.place_zone)(spec, area)
+    except k.KorvalError as error:
+        assert str(error) in refusals
+        return None
+    assert breaches(outer, holes, result, rules, existing) == []
+    return result
+
+
+# --- The faults once found, one row each
+
+
+BEAM = k.MemberKind.beam(0.0, 450.0)  # no As,min: the area asked is placed
+COLUMN = k.MemberKind.column(1.0e6)
+R = k.PlacementRules
+DUCT = polygon_circle(32, 50.0, 300.0, 75.0)
+TEE = tee(1200.0, 150.0, 300.0, 700.0)
+WEB_60 = tee(300.0, 100.0, 60.0, 600.0)
+L_600 = ell(600.0, 600.0, 200.0, 200.0)
+BOX_VOID = rectangle(400.0, 300.0, 100.0, 150.0)
+
+
+def case(outer, holes, disposition, catalogue, member, rules, area, layers=1, pitch=30.0, mode=None):
+    return outer, holes, zone(disposition, catalogue, member, rules, layers, pitch, mode), rules, area
+
+
+REPROS = {
+    # Peripheral bars once moved each vertex towards the centroid by the cover: 34.6 mm off
+    # the faces where 49 were needed, 8.6 for 44 in a wall, outside the concrete in an L.
+    "column 400 x 400, peripheral": case(rectangle(400, 400), (), D.Peripheral, [12], COLUMN,
+                                         R(cover=35, link_dia=8), 1000.0),
+    "wall 1000 x 200, peripheral": case(rectangle(1000, 200), (), D.Peripheral, [12], COLUMN,
+                                        R(cover=30, link_dia=8), 800.0),
+    "L of 600, legs 200, peripheral": case(L_600, (), D.Peripheral, [12, 16, 20, 25], COLUMN,
+                                           R(cover=30, link_dia=8), 2500.0),
+    # The flange undersides of a T face down too: its bottom bars once went there.
+    "T, bottom, 3 layers": case(TEE, (), D.Bottom, [16, 20, 25, 32], k.MemberKind.beam(300.0, 650.0), R(),
+                                2210.0, layers=3),
+    # Each facet of a polygonal circle once offered a bar: two 20 mm bars 20 mm apart.
+    "64-gon, bottom": case(polygon_circle(64, 250.0), (), D.Bottom, [20], BEAM, R(), 600.0),
+    # Holes were ignored in Stricte mode: bars in a duct, a third layer over a box's void.
+    "duct near the soffit, bottom": case(rectangle(600, 800), (DUCT,), D.Bottom, [16, 20, 25],
+                                         k.MemberKind.beam(600.0, 750.0), R(), 2000.0),
+    "box, bottom, 3 layers": case(rectangle(600, 600), (BOX_VOID,), D.Bottom, [16, 20, 25, 32], BEAM, R(), 9000.0,
+                                  layers=3),
+    # A face narrower than two axis distances once took one bar: a side cover of 17.
+    "60 mm web, bottom": case(WEB_60, (), D.Bottom, [10], BEAM, R(cover=30, link_dia=8), 50.0),
+    # Extra layers ran into the opposite face's cover, and opposite faces' layers interleaved.
+    "400 x 300, 4 layers at 60": case(rectangle(400, 300), (), D.Bottom, [16, 20, 25, 32], BEAM,
+                                      R(cover=60, link_dia=8), 3272.0, layers=4, pitch=60.0),
+    "250 x 300, sides, 3 layers": case(rectangle(250, 300), (), D.Side, [12], BEAM, R(), 2500.0, layers=3),
+}
+
+
+@pytest.mark.parametrize("outer, holes, spec, rules, area", REPROS.values(), ids=REPROS.keys())
+def test_placements_keep_cover_and_spacing(outer, holes, spec, rules, area):
+    place(section(outer, holes), outer, holes, spec, rules, area)
+
+
+def test_peripheral_bars_stand_at_the_cover_of_the_faces():
+    # The outline offset inwards by 35 + 8 + 6 = 49: a square of side 302, from (49, 49).
+    result = section(rectangle(400, 400)).place_zone(REPROS["column 400 x 400, peripheral"][2], 1000.0)
+    (layer,) = result.layers
+    assert layer.n_bars == 9 and layer.pitch == pytest.approx(4 * 302 / 9, rel=1e-12)
+    assert layer.positions[0] == (49.0, 49.0)
+    assert all(min(x, y, 400 - x, 400 - y) == pytest.approx(49.0, abs=1e-9) for x, y in layer.positions)
+
+
+def test_tee_bottom_bars_stay_under_the_web():
+    # Eleven 16 mm bars in three layers on the soffit of the 300 mm web, none under the flange.
+    outer, holes, spec, rules, area = REPROS["T, bottom, 3 layers"]
+    result = section(outer).place_zone(spec, area)
+    positions = [p for layer in result.layers for p in layer.positions]
+    assert (result.diameter, len(positions)) == (16.0, 11)
+    assert sorted({y for _, y in positions}) == [43.0, 84.0, 125.0]
+    assert all(450 + 43 <= x <= 750 - 43 for x, _ in positions)
+
+
+def test_bars_on_a_polygonal_circle_follow_its_arc():
+    # The bottom facets within 22.5 degrees make one bent line 45 inside the circle.
+    result = section(polygon_circle(64, 250.0)).place_zone(REPROS["64-gon, bottom"][2], 600.0)
+    (layer,) = result.layers
+    assert layer.n_bars == 2
+    for p in layer.positions:
+        assert math.hypot(*p) <= 205.0 + 1e-9 and math.hypot(*p) >= 205.0 * math.cos(math.pi / 64) - 1e-9
+    assert math.dist(*layer.positions) >= 45.0
+
+
+def test_bars_skirt_a_duct():
+    # The soffit's bars leave the duct and its cover free: none within the cover of the
+    # 32-gon (whose facets stand 50 cos(pi / 32) from its centre).
+    outer, holes, spec, rules, area = REPROS["duct near the soffit, bottom"]
+    result = section(outer, holes).place_zone(spec, area)
+    positions = [p for layer in result.layers for p in layer.positions]
+    assert len(result.layers) == 2  # one line each side of the duct
+    inradius = 50.0 * math.cos(math.pi / 32)
+    assert all(math.dist(p, (300.0, 75.0)) >= inradius + result.diameter / 2 + 35.0 - 1e-9 for p in positions)
+
+
+@pytest.mark.parametrize("name", ["60 mm web, bottom", "250 x 300, sides, 3 layers"])
+def test_layouts_that_cannot_keep_the_rule_are_refused(name):
+    outer, holes, spec, rules, area = REPROS[name]
+    with pytest.raises(k.KorvalError) as raised:
+        section(outer, holes).place_zone(spec, area)
+    assert str(raised.value) == CANNOT_FIT
+
+
+def test_deeper_layers_keep_the_top_cover():
+    # Four layers of 16 mm at 60 would reach y = 256, 44 under the top face for 76 needed:
+    # three layers of 20 mm are placed instead.
+    outer, holes, spec, rules, area = REPROS["400 x 300, 4 layers at 60"]
+    result = section(outer).place_zone(spec, area)
+    assert result.diameter == 20.0
+    assert max(y for layer in result.layers for _, y in layer.positions) <= 300 - 78
+
+
+def test_place_into_keeps_clear_of_the_bars_already_placed():
+    # Bottom 20 mm, then top 12 mm at As,min, then 12 mm sides: the side bars once landed on
+    # a top bar and across a bottom bar.
+    outer = rectangle(300, 600)
+    beam = section(outer)
+    member = k.MemberKind.beam(300.0, 550.0)
+    for disposition, catalogue, area in ((D.Bottom, [20], 900.0), (D.Top, [12], 0.0), (D.Side, [12], 1600.0)):
+        spec = zone(disposition, catalogue, member, R())
+        proposal = beam.place_zone(spec, area)  # what place_into appends
+        result = place(beam, outer, (), spec, R(), area, into=True)
+        assert [layer.positions for layer in result.layers] == [layer.positions for layer in proposal.layers]
+    assert beam.n_bars == 3 + 3 + 15
+
+
+# --- Any section, any zone
+
+
+SHAPES = st.one_of(
+    st.builds(lambda w, h: (rectangle(w, h), ()), st.floats(150, 2000), st.floats(150, 2000)),
+    st.builds(lambda w, h, tall: (rectangle(h, w) if tall else rectangle(w, h), ()),
+              st.floats(800, 4000), st.floats(120, 300), st.booleans()),  # walls
+    st.builds(lambda bf, tf, bw, h, flip: ([(x, -y) for x, y in tee(bf, tf, bw, h)][::-1] if flip
+                                           else tee(bf, tf, bw, h), ()),
+              st.floats(600, 2000), st.floats(100, 300), st.floats(120, 500), st.floats(400, 1500), st.booleans()),
+    st.builds(lambda w, h, a, b: (ell(w, h, a, b), ()), st.floats(300, 1500), st.floats(300, 1500),
+              st.floats(120, 280), st.floats(120, 280)),
+    st.builds(lambda n, r: (polygon_circle(n, r), ()), st.integers(12, 96), st.floats(150, 800)),
+    st.builds(lambda w, h, t, b: (rectangle(w, h), (rectangle(w - 2 * t, h - 2 * b, t, b),)),
+              st.floats(500, 2500), st.floats(500, 2000), st.floats(80, 200), st.floats(80, 200)),  # boxes
+    st.builds(lambda w, h, ducts: (rectangle(w, h), tuple(polygon_circle(24, r, fx * w, fy * h)
+                                                         for fx, fy, r in ducts)),
+              st.floats(400, 1500), st.floats(600, 2000),
+              st.lists(st.tuples(st.floats(0.2, 0.8), st.floats(0.08, 0.9), st.floats(25, 60)), min_size=1,
+                       max_size=2, unique_by=lambda d: round(d[1], 1))),  # beams with ducts
+)
+ZONES = st.fixed_dictionaries({
+    "disposition": st.sampled_from([D.Top, D.Bottom, D.Side, D.Peripheral]),
+    "mode": st.sampled_from([W.Stricte, W.Parois]),
+    "catalogue": st.sampled_from([[6, 8, 10, 12, 14, 16, 20, 25, 32], [20, 25], [12], [16, 20], [10, 25, 32]]),
+    "bundle": st.integers(1, 4),
+    "layers": st.integers(1, 4),
+    "pitch": st.floats(20, 80),
+    "cover": st.floats(0, 75),
+    "link": st.sampled_from([0.0, 8.0, 10.0, 12.0]),
+    "e_min": st.sampled_from([0.0, 50.0, 75.0]),
+    "d_g": st.sampled_from([16.0, 20.0, 32.0]),
+    "devap": st.sampled_from([22.5, 10.0, 45.0]),
+    "fraction": st.floats(0.0, 0.12),
+})
+
+
+def random_zone(choice, member):
+    rules = R(cover=choice["cover"], link_dia=choice["link"], e_min=choice["e_min"], d_g=choice["d_g"],
+              devap_deg=choice["devap"])
+    catalogue = [phi for phi in choice["catalogue"] if phi * math.sqrt(choice["bundle"]) <= 55] or [6.0]
+    return zone(choice["disposition"], catalogue, member, rules, choice["layers"], choice["pitch"], choice["mode"],
+                choice["bundle"]), rules
+
+
+@settings(max_examples=120, deadline=None, suppress_health_check=[HealthCheck.too_slow], database=None)
+@given(shape=SHAPES, first=ZONES, second=st.one_of(st.none(), ZONES), clockwise=st.booleans(),
+       shift=st.sampled_from([(0.0, 0.0), (-3000.0, 1500.0)]))
+def test_every_placement_keeps_cover_and_spacing_or_cannot_fit(shape, first, second, clockwise, shift):
+    outer, holes = shape
+    outer = [(x + shift[0], y + shift[1]) for x, y in (outer[::-1] if clockwise else outer)]
+    holes = [[(x + shift[0], y + shift[1]) for x, y in hole] for hole in holes]
+    made = section(outer, holes)
+    member = k.MemberKind.beam(0.0, 450.0)
+    _, as_max = made.detailing_area_limits(member, B500)
+    # A first zone placed into the section, then (sometimes) a second one that must keep
+    # clear of its bars.
+    for choice in filter(None, (first, second)):
+        spec, rules = random_zone(choice, member)
+        # A polygonal circle may have no facet within a tight tolerance of the direction.
+        place(made, outer, holes, spec, rules, choice["fraction"] * as_max, into=True,
+              refusals=(CANNOT_FIT, PERIPHERAL_CANNOT_FIT, NO_FACE))
