@@ -203,8 +203,10 @@ KTEST(dxf_spline_sources_and_counts) {
 
     DxfSpline mismatched = bezier;
     mismatched.knots.pop_back();
-    mismatched.fit = {{0, 0}, {2, 1}, {4, 0}};
+    mismatched.fit = {{0, 0}, {4, 0}};  // two fit points and no tangent: a straight line
     CHECK(*dxf_spline_points(mismatched, 64) == std::optional<Contour>(mismatched.fit));
+    mismatched.fit = {{0, 0}, {2, 1}, {4, 0}};  // more: the curve through them
+    CHECK(*dxf_spline_points(mismatched, 64) == dxf_fit_spline_points(mismatched, 64).value());
     mismatched.fit.clear();
     CHECK(*dxf_spline_points(mismatched, 64) == std::optional<Contour>(mismatched.control));
 
