@@ -62,10 +62,14 @@ double three_digits(double value) {
 template <class LayerOf>
 void report_open_chains(const std::vector<DxfOpenChain>& chains, LayerOf&& layer_of, double merge_tol,
                         DxfWarnings& warnings) {
+    std::vector<std::size_t> pieces;
     std::vector<const std::string*> names;
     for (const DxfOpenChain& chain : chains) {
+        // In drawing order, so that a layer is spelled as its first piece spells it.
+        pieces = chain.pieces;
+        std::sort(pieces.begin(), pieces.end());
         names.clear();
-        for (std::size_t piece : chain.pieces) names.push_back(&layer_of(piece));
+        for (std::size_t piece : pieces) names.push_back(&layer_of(piece));
         const std::vector<std::string> layers = distinct_layers(names);
         std::string line = "korval: DXF open chain on ";
         if (layers.size() == 1) {
