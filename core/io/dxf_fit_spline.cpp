@@ -135,9 +135,9 @@ Result<std::optional<Contour>> dxf_fit_spline_points(const DxfSpline& spline, st
         solve_tridiagonal(sub, std::move(diag), super, d);
     }
 
-    // Samples: max(arc_segments, 4 per fit point) segments over the whole curve,
+    // Samples: max(arc_segments, 4 per node) segments over the whole curve,
     // shared among the spans by length, at least one each; every node is one.
-    const double segments = std::max(static_cast<double>(arc_segments), 4.0 * static_cast<double>(fit.size()));
+    const double segments = std::max(static_cast<double>(arc_segments), 4.0 * static_cast<double>(n));
     std::vector<double> counts(spans);
     double total = 1.0;
     for (std::size_t j = 0; j < spans; ++j) {

@@ -55,9 +55,10 @@ Result<std::optional<Contour>> dxf_spline_points(const DxfSpline& spline, std::s
 // length. It is periodic when the spline is flagged closed or its last fit point
 // is its first (within 1e-9 of the points' extent), given 3 distinct points;
 // otherwise it starts and ends in the written unit tangents, or with no
-// curvature where none is written. Sampled with max(arc_segments, 4 per fit
-// point) segments shared among the spans by chord length, at least one each,
-// every fit point being a sample; a closed curve ends on its first point again.
+// curvature where none is written. Sampled with max(arc_segments, 4 per
+// distinct fit point) segments shared among the spans by chord length, at least
+// one each, every fit point being a sample; a closed curve ends on its first
+// point again.
 // Nothing (the fit points are then drawn as they are) for a coordinate or a
 // length that is not finite, or for two points and no tangent: a straight line.
 Result<std::optional<Contour>> dxf_fit_spline_points(const DxfSpline& spline, std::size_t arc_segments,

@@ -77,6 +77,7 @@ KTEST(dxf_reader_entity_kinds_and_lists) {
         {{0, "ELLIPSE"}, {8, "E"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {40, "0.5"}},
         {{0, "INSERT"}, {8, "i"}, {2, "BLOCK1"}},
         {{0, "3DFACE"}, {8, "F"}},
+        {{0, "REGION"}, {8, "R"}, {1, "acis data"}},
         // Paper space, flagged by group 67 or owned by a paper-space block record
         // (whatever the case of its name): neither read nor reported.
         {{0, "LWPOLYLINE"}, {8, "P"}, {67, "1"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}},
@@ -110,11 +111,12 @@ KTEST(dxf_reader_entity_kinds_and_lists) {
     CHECK_EQ(chains->open[1].points.size(), std::size_t{17});  // 90 degrees at 64 per turn
     // The unitless line, then one per skipped kind in a fixed order, layers told
     // apart as DXF does.
-    CHECK_EQ(chains->skipped.size(), std::size_t{3});
-    CHECK_EQ(warnings.size(), std::size_t{4});
+    CHECK_EQ(chains->skipped.size(), std::size_t{4});
+    CHECK_EQ(warnings.size(), std::size_t{5});
     CHECK_EQ(warnings[1], std::string("korval: DXF ELLIPSE entities are not read: 1 skipped, on layers [\"E\"]"));
     CHECK_EQ(warnings[2], std::string("korval: DXF INSERT entities are not read: 2 skipped, on layers [\"I\"]"));
-    CHECK_EQ(warnings[3], std::string("korval: DXF 3DFACE entities are not read: 1 skipped, on layers [\"F\"]"));
+    CHECK_EQ(warnings[3], std::string("korval: DXF REGION entities are not read: 1 skipped, on layers [\"R\"]"));
+    CHECK_EQ(warnings[4], std::string("korval: DXF 3DFACE entities are not read: 1 skipped, on layers [\"F\"]"));
 }
 
 KTEST(dxf_reader_polylines) {
@@ -409,6 +411,11 @@ KTEST(dxf_reader_dxb_files) {
     item(1), w(0), w(0), w(8), w(0);
     item(130), w(8), w(6);
     item(8), w(0), w(0), w(2), i32(0), i32(90000000);
+    // Filled shapes are not read, only reported: a solid, a 3D face, and a trace,
+    // which is not counted among them.
+    item(11), w(0), w(0), w(1), w(0), w(1), w(1), w(0), w(1);
+    item(22), w(0), w(0), w(0), w(1), w(0), w(0), w(1), w(1), w(0), w(0), w(1), w(0);
+    item(9), w(0), w(0), w(1), w(0), w(1), w(1), w(0), w(1);
     // Floating-point mode: a circle and a closed polyline with a bulge.
     item(135), w(1);
     item(3), real(1.0), real(1.0), real(0.5);
@@ -424,7 +431,9 @@ KTEST(dxf_reader_dxb_files) {
     DxfWarnings warnings;
     auto chains = read(dxb, options, &warnings);
     CHECK(chains.ok());
-    CHECK_EQ(warnings.size(), std::size_t{1});  // DXB has no units
+    CHECK_EQ(warnings.size(), std::size_t{3});  // DXB has no units
+    CHECK_EQ(warnings[1], std::string("korval: DXF SOLID entities are not read: 1 skipped, on layers [\"WALLS\"]"));
+    CHECK_EQ(warnings[2], std::string("korval: DXF 3DFACE entities are not read: 1 skipped, on layers [\"WALLS\"]"));
     CHECK_EQ(chains->open.size(), std::size_t{3});
     CHECK_EQ(chains->open[0].layer, std::string("WALLS"));
     CHECK((chains->open[0].points == Contour{{0, 0}, {4, 0}}));
