@@ -13,7 +13,8 @@ namespace korval {
 
 namespace {
 
-// Fit points whose first and last lie closer than this fraction of their extent close the curve.
+// Fit points whose last lies this close to the first, relative to how far they
+// spread, close the curve: a drawing program computes the closing point anew.
 constexpr double closing_fraction = 1e-9;
 
 Point operator+(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y}; }
@@ -80,15 +81,12 @@ Result<std::optional<Contour>> dxf_fit_spline_points(const DxfSpline& spline, st
     for (const Point& p : fit) {
         if (nodes.empty() || !(p == nodes.back())) nodes.push_back(p);
     }
-    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
-    if (!nodes.empty()) {
-        auto [x0, x1] = std::minmax_element(nodes.begin(), nodes.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-        auto [y0, y1] = std::minmax_element(nodes.begin(), nodes.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
-        xmin = x0->x, xmax = x1->x, ymin = y0->y, ymax = y1->y;
+    double spread = 0.0;  // the largest coordinate difference from the first node
+    for (const Point& p : nodes) {
+        spread = std::max({spread, std::fabs(p.x - nodes[0].x), std::fabs(p.y - nodes[0].y)});
     }
-    const double extent = std::max(xmax - xmin, ymax - ymin);
-    const bool ends_meet = nodes.size() > 2 && std::hypot(nodes.back().x - nodes.front().x,
-                                                          nodes.back().y - nodes.front().y) <= closing_fraction * extent;
+    const Point closing = nodes.empty() ? Point{} : nodes.back() - nodes.front();
+    const bool ends_meet = nodes.size() > 2 && std::hypot(closing.x, closing.y) <= closing_fraction * spread;
     if (ends_meet) nodes.pop_back();
     const bool periodic = (ends_meet || spline.closed) && nodes.size() >= 3;
     const std::optional<Point> start_tangent = periodic ? std::nullopt : unit_tangent(spline.start_tangent);
@@ -134,6 +132,7 @@ Result<std::optional<Contour>> dxf_fit_spline_points(const DxfSpline& spline, st
         d[n - 1] = end_tangent ? *end_tangent : 3.0 * slope[n - 2];
         solve_tridiagonal(sub, std::move(diag), super, d);
     }
+    if (!std::all_of(d.begin(), d.end(), finite)) return as_drawn;  // lengths near the double range
 
     // Samples: max(arc_segments, 4 per node) segments over the whole curve,
     // shared among the spans by length, at least one each; every node is one.
@@ -161,6 +160,7 @@ Result<std::optional<Contour>> dxf_fit_spline_points(const DxfSpline& spline, st
         }
     }
     points.push_back(periodic ? nodes.front() : nodes.back());
+    if (!std::all_of(points.begin(), points.end(), finite)) return as_drawn;
     return std::optional<Contour>(std::move(points));
 }
 

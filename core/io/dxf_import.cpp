@@ -82,8 +82,8 @@ void report_open_chains(const std::vector<DxfOpenChain>& chains, LayerOf&& layer
         line += " from " + point_text(chain.start) + " to " + point_text(chain.end) +
                 " could not close and was dropped";
         if (std::isfinite(chain.gap)) {
-            line += "; the nearest free end is " + plain_decimal(three_digits(chain.gap)) + " mm away (merge_tol " +
-                    plain_decimal(merge_tol) + " mm)";
+            line += "; the nearest free end is " + plain_decimal(three_digits(chain.gap)) +
+                    " mm away (merge_tol " + plain_decimal(merge_tol) + " mm)";
         }
         warnings.push_back(std::move(line));
     }
@@ -94,7 +94,9 @@ template <class LayerOf>
 void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, double merge_tol,
                   LayerOf&& layer_of, DxfWarnings& warnings) {
     std::vector<DxfOpenChain> dropped;
-    for (Contour& loop : stitch_dxf_loops(std::move(pieces), merge_tol, &dropped)) loops.push_back(std::move(loop));
+    for (Contour& loop : stitch_dxf_loops(std::move(pieces), merge_tol, &dropped)) {
+        loops.push_back(std::move(loop));
+    }
     report_open_chains(dropped, layer_of, merge_tol, warnings);
 }
 
@@ -169,7 +171,8 @@ Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chain
     for (LayerChain& chain : chains.open) layer_of(chain).pieces.push_back(std::move(chain.points));
     std::vector<std::pair<const std::string*, Layer*>> layers;  // (key, layer) in byte order of the names
     for (auto& [key, layer] : by_key) layers.emplace_back(&key, &layer);
-    std::sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.second->name < b.second->name; });
+    std::sort(layers.begin(), layers.end(),
+              [](const auto& a, const auto& b) { return a.second->name < b.second->name; });
 
     std::vector<DxfLayerRegion> regions;
     std::vector<std::string> unmapped;

@@ -53,7 +53,7 @@ Result<std::optional<Contour>> dxf_spline_points(const DxfSpline& spline, std::s
 
 // The C2 cubic through the fit points (repeats dropped), parametrised by chord
 // length. It is periodic when the spline is flagged closed or its last fit point
-// is its first (within 1e-9 of the points' extent), given 3 distinct points;
+// is its first (within 1e-9 of how far the points spread), given 3 distinct points;
 // otherwise it starts and ends in the written unit tangents, or with no
 // curvature where none is written. Sampled with max(arc_segments, 4 per
 // distinct fit point) segments shared among the spans by chord length, at least

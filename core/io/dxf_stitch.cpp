@@ -192,7 +192,8 @@ void measure_gaps(std::vector<DxfOpenChain>& chains) {
     }
     const NearestPoints nearest(ends);
     for (std::size_t c = 0; c < chains.size(); ++c) {
-        chains[c].gap = std::min(nearest.distance_to_nearest_other(2 * c), nearest.distance_to_nearest_other(2 * c + 1));
+        chains[c].gap =
+            std::min(nearest.distance_to_nearest_other(2 * c), nearest.distance_to_nearest_other(2 * c + 1));
     }
 }
 

@@ -188,9 +188,10 @@ KTEST(dxf_stitch_matches_the_plain_scan) {
         std::vector<DxfOpenChain> dropped, expected;
         CHECK(stitch_dxf_loops(pieces, tol, &dropped) == plain_scan_stitch(pieces, tol, &expected));
         CHECK_EQ(dropped.size(), expected.size());
+        auto same = [](const Point& a, const Point& b) { return a == b || std::isnan(a.x) || std::isnan(a.y); };
         for (std::size_t c = 0; c < std::min(dropped.size(), expected.size()); ++c) {
-            CHECK(dropped[c].start == expected[c].start || (std::isnan(dropped[c].start.x) || std::isnan(dropped[c].start.y)));
-            CHECK(dropped[c].end == expected[c].end || (std::isnan(dropped[c].end.x) || std::isnan(dropped[c].end.y)));
+            CHECK(same(dropped[c].start, expected[c].start));
+            CHECK(same(dropped[c].end, expected[c].end));
             CHECK(dropped[c].pieces == expected[c].pieces);
             CHECK_EQ(dropped[c].gap, expected[c].gap);
         }
@@ -215,6 +216,7 @@ KTEST(dxf_stitch_reports_the_chains_that_cannot_close) {
     // A lone piece measures to its own other end; ends not finite measure nothing.
     stitch_dxf_loops({{A, B, C}}, 1e-6, &dropped);
     CHECK_EQ(dropped.back().gap, 5.0);
-    stitch_dxf_loops({{Point{std::nan(""), 0}, Point{0, std::numeric_limits<double>::infinity()}}}, 1e-6, &dropped);
+    const double inf = std::numeric_limits<double>::infinity();
+    stitch_dxf_loops({{Point{std::nan(""), 0}, Point{0, inf}}}, 1e-6, &dropped);
     CHECK(std::isinf(dropped.back().gap));
 }
