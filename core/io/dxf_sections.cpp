@@ -108,6 +108,7 @@ struct EntityFields {
     DxfPosition layer_where;
     Placement placement;
     bool in_application_group = false;  // owners named inside one are reactors
+    bool owner_read = false;            // later handles in group 330 refer to other objects
     double extrusion[3] = {0.0, 0.0, 1.0};
     std::int64_t flags = 0;
     DxfLine line;
@@ -326,8 +327,9 @@ private:
             f.in_application_group = group_keyword(group).starts_with('{');
             return success();
         }
-        if (code == code_owner && !f.in_application_group && !f.placement.owner) {
+        if (code == code_owner && !f.in_application_group && !f.owner_read) {
             f.placement.owner = handle_of(group);
+            f.owner_read = true;
             return success();
         }
         if (!read_kind) return success();
