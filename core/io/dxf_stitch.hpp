@@ -28,9 +28,9 @@ struct DxfOpenChain {
     Point start;  // the chain's free ends
     Point end;
     std::vector<std::size_t> pieces;  // the indices in `pieces` of the pieces it joins, in joining order
-    // The distance (mm) from one of its ends to the nearest other free end: the
-    // end of another chain that could not close, or its own other end; infinity
-    // when none has finite coordinates.
+    // The smallest distance (mm) from either of its ends to another free end:
+    // an end of another chain that could not close, or its own other end;
+    // infinity when no such pair of ends has finite coordinates.
     double gap = 0.0;
 };
 
