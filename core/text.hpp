@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korval {
 
@@ -15,6 +16,12 @@ void append_utf8(std::string& out, char32_t cp);
 // replacement character U+FFFD.
 void append_quoted(std::string& out, std::string_view text);
 std::string quoted(std::string_view text);
+
+// Appends the names as a bracketed list of quoted values: ["A", "B"].
+void append_quoted_list(std::string& out, const std::vector<std::string>& names);
+
+// `text` with the letters A to Z made lower case, every other byte kept.
+std::string ascii_lower(std::string_view text);
 
 // Shortest decimal text that reads back as the same double (as Python's repr).
 std::string format_double(double value);

@@ -65,17 +65,18 @@ const FunctionDef import_dxf_function = function<"import_dxf(path, arc_segments=
     "Import a DXF file as a single multi-shape `Geometry` (every closed loop assembled, holes\n"
     "auto-detected by nesting). `arc_segments`\n"
     "sets the curve/arc tessellation density (per full turn); `merge_tol` the endpoint tolerance for\n"
-    "stitching open `LINE`/`ARC` segments into loops. Coordinates are scaled to millimetres from the\n"
-    "file's `$INSUNITS` header; `unit_scale` (mm per drawing unit) overrides that inference (a\n"
-    "`Unitless` header otherwise assumes mm with a warning).");
+    "stitching open `LINE`/`ARC` segments into loops, in millimetres (after unit scaling). Coordinates\n"
+    "are scaled to millimetres from the file's `$INSUNITS` header; `unit_scale` (mm per drawing unit)\n"
+    "overrides that inference (a `Unitless` header otherwise assumes mm with a warning).");
 
 const FunctionDef import_dxf_composite_function = function<
     "import_dxf_composite(path, layer_materials, arc_segments=64, merge_tol=1e-6, unit_scale=None)",
     import_composite>(
     "Import a DXF file as a multi-material `CompoundGeometry`, grouping closed loops by their DXF\n"
     "layer and filling each layer with the `Material` mapped to it in `layer_materials` (a dict of\n"
-    "layer-name -> `Material`). One material region is produced per mapped layer, in sorted\n"
-    "layer-name order; layers absent from the map are skipped. `arc_segments`/`merge_tol`/`unit_scale`\n"
-    "behave as in `import_dxf` (coordinates are scaled to millimetres from `$INSUNITS`).");
+    "layer-name -> `Material`; names match without regard to case, as DXF compares them). One\n"
+    "material region is produced per mapped layer, in sorted layer-name order; layers absent from the\n"
+    "map are skipped. `arc_segments`/`merge_tol`/`unit_scale` behave as in `import_dxf` (coordinates\n"
+    "are scaled to millimetres from `$INSUNITS`; `merge_tol` is in millimetres, after unit scaling).");
 
 }  // namespace korval::py

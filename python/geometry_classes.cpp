@@ -136,7 +136,9 @@ const ClassDef geometry_class(
         method<"symmetric_difference($self, other)", geometry_symmetric_difference>(
             "Boolean symmetric difference (`self ^ other`)."),
         getter<area>("area"),
-        getter<perimeter>("perimeter"),
+        getter<perimeter>("perimeter",
+                          "Length of the outer boundaries only: the holes of a hollow section are not\n"
+                          "counted (`Mesh.geometric().perimeter` includes them)."),
         getter<bounds>("bounds", "`(xmin, ymin, xmax, ymax)`."),
         constructor<Geometry, "Geometry(outers, holes=None)", make_geometry>(),
         number_slot<Py_nb_subtract, operator_body<geometry_difference>>(),

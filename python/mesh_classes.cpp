@@ -31,7 +31,8 @@ const ClassDef mesh_class(
     {
         method<"geometric($self)", geometric>(
             "Geometric properties integrated from the mesh (area, centroid, second moments, principal,\n"
-            "section moduli, radii, boundary perimeter)."),
+            "section moduli, radii, boundary perimeter). The perimeter runs along every boundary, holes\n"
+            "included, whereas `Geometry.perimeter` counts the outer boundaries only."),
         method<"warping($self, poissons_ratio=0.0)", warping>(
             "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`."),
         method<"mesh_nodes($self)", mesh_nodes>("Mesh node coordinates as an `(n_nodes, 2)` numpy array."),

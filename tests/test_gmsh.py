@@ -108,9 +108,23 @@ def msh(tmp_path_factory):
 
         arc_plate_model()
         write("arc_plate")
+
+        # The same rectangle saved binary, in both versions gmsh writes.
+        surfaces_model("binary", lambda occ: occ.addRectangle(0, 0, 0, B, H), 10.0)
+        gmsh.option.setNumber("Mesh.Binary", 1)
+        write("binary_v2")
+        gmsh.option.setNumber("Mesh.MshFileVersion", 4.1)
+        write("binary_v41")
     finally:
         gmsh.finalize()
     return files
+
+
+@pytest.mark.parametrize("name", ["binary_v2", "binary_v41"])
+def test_binary_files_are_refused_for_what_they_are(msh, name):
+    with pytest.raises(k.KorvalError) as info:
+        k.import_gmsh(msh[name].path)
+    assert str(info.value) == "import error: binary .msh is unsupported; export as version 2 ASCII"
 
 
 def assert_same_geometric(got, want, rel=EXACT_REL, abs_floor=1e-6):
@@ -234,7 +248,8 @@ def test_surface_of_the_class_and_function():
     assert k.Mesh.geometric.__text_signature__ == "($self)"
     assert k.Mesh.geometric.__doc__.endswith(
         "Geometric properties integrated from the mesh (area, centroid, second moments, principal,\n"
-        "section moduli, radii, boundary perimeter).")
+        "section moduli, radii, boundary perimeter). The perimeter runs along every boundary, holes\n"
+        "included, whereas `Geometry.perimeter` counts the outer boundaries only.")
     assert k.Mesh.warping.__text_signature__ == "($self, poissons_ratio=0.0)"
     assert k.Mesh.warping.__doc__.endswith(
         "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`.")

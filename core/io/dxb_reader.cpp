@@ -108,14 +108,19 @@ private:
         return true;
     }
 
+    // The current layer's name as UTF-8, decoded once per layer item.
+    Status decode_layer() {
+        if (has_layer_) return success();
+        Result<std::string> name = text_.decode(layer_raw_, layer_where_);
+        if (!name) return std::move(name).error();
+        layer_ = std::move(*name);
+        has_layer_ = true;
+        return success();
+    }
+
     Status add(DxfEntityKind kind, std::variant<DxfLine, DxfCircle, DxfArc, DxfPolyline, DxfSpline> shape,
                const DxfPosition& where) {
-        if (!has_layer_) {
-            Result<std::string> name = text_.decode(layer_raw_, layer_where_);
-            if (!name) return std::move(name).error();
-            layer_ = std::move(*name);
-            has_layer_ = true;
-        }
+        if (Status s = decode_layer(); !s) return s;
         DxfEntity entity;
         entity.kind = kind;
         entity.layer = layer_;
@@ -134,6 +139,14 @@ private:
     Status skip_n(int count) {
         double values[12];
         return read_n(values, count) ? success() : Status(cut_short());
+    }
+
+    // A filled shape the import does not read: its data passed over, the entity reported.
+    Status skip_reported(DxfSkippedKind kind, int count) {
+        if (Status s = skip_n(count); !s) return s;
+        if (Status s = decode_layer(); !s) return s;
+        drawing_.skipped.push_back({kind, layer_});
+        return success();
     }
 
     Status read_item(unsigned char type) {
@@ -195,9 +208,9 @@ private:
             case block_base: return skip_n(2);
             case width: return skip_n(2);
             case trace_extension: return skip_n(4);
-            case trace:
-            case solid: return skip_n(8);
-            case face3d: return skip_n(12);
+            case trace: return skip_n(8);
+            case solid: return skip_reported(DxfSkippedKind::Solid, 8);
+            case face3d: return skip_reported(DxfSkippedKind::Face3d, 12);
             case scale_factor:
                 if (!read_double(scale_)) return cut_short();
                 return success();

@@ -1,9 +1,11 @@
 // The drawing as the reader decodes it: the unit code of the header and the
-// supported entities of the entity section, in file order, coordinates in
-// drawing units.
+// model-space entities of the entity section, in file order, coordinates in
+// drawing units. Entities in paper space (flagged so by group 67, or owned by a
+// paper-space block record) belong to a sheet layout, not to the section.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,10 +48,14 @@ struct DxfPolyline {
 
 struct DxfSpline {
     std::int64_t degree = 0;  // as written; may be anything
+    bool closed = false;      // flags bit 0
     std::vector<double> knots;
     std::vector<double> weights;  // empty for a non-rational spline
     std::vector<Point> control;
     std::vector<Point> fit;
+    // Curve directions at the first and last fit point; absent when not written.
+    std::optional<Point> start_tangent;
+    std::optional<Point> end_tangent;
 };
 
 enum class DxfEntityKind : std::uint8_t { Line, Circle, Arc, LwPolyline, Polyline, Spline };
@@ -66,9 +72,26 @@ struct DxfEntity {
     std::variant<DxfLine, DxfCircle, DxfArc, DxfPolyline, DxfSpline> shape;
 };
 
+// Entity kinds that can carry section geometry but are not read: the import
+// reports them instead of dropping them unseen. Text, dimensions and points carry
+// none and are passed over silently.
+enum class DxfSkippedKind : std::uint8_t { Ellipse, Insert, Hatch, Solid, Region, Face3d, Mline };
+
+inline constexpr DxfSkippedKind dxf_skipped_kinds[] = {
+    DxfSkippedKind::Ellipse, DxfSkippedKind::Insert, DxfSkippedKind::Hatch, DxfSkippedKind::Solid,
+    DxfSkippedKind::Region,  DxfSkippedKind::Face3d, DxfSkippedKind::Mline};
+
+std::string_view dxf_skipped_name(DxfSkippedKind kind);  // "ELLIPSE", "3DFACE", ...
+
+struct DxfSkippedEntity {
+    DxfSkippedKind kind = DxfSkippedKind::Ellipse;
+    std::string layer;  // UTF-8
+};
+
 struct DxfDrawing {
     int insunits = 0;  // $INSUNITS, 0 (unitless) when absent or outside 0 to 24
     std::vector<DxfEntity> entities;
+    std::vector<DxfSkippedEntity> skipped;  // in file order
 };
 
 // Loads a drawing held in memory: text DXF (ASCII, UTF-8 with or without a

@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
 
 #include "io/dxf_drawing.hpp"
 #include "io/dxf_reader.hpp"
 #include "io/dxf_sampling.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -79,7 +83,39 @@ bool is_closed(const DxfEntity& entity) {
     return polyline != nullptr && polyline->closed;
 }
 
+std::vector<DxfSkippedSummary> summarise_skipped(const std::vector<DxfSkippedEntity>& skipped) {
+    constexpr std::size_t kinds = std::size(dxf_skipped_kinds);
+    std::array<std::size_t, kinds> counts{};
+    std::array<std::map<std::string, std::string>, kinds> layers;  // key -> spelling first met
+    for (const DxfSkippedEntity& entity : skipped) {
+        const auto k = static_cast<std::size_t>(entity.kind);
+        ++counts[k];
+        layers[k].try_emplace(dxf_layer_key(entity.layer), entity.layer);
+    }
+    std::vector<DxfSkippedSummary> summaries;
+    for (DxfSkippedKind kind : dxf_skipped_kinds) {
+        const auto k = static_cast<std::size_t>(kind);
+        if (counts[k] == 0) continue;
+        DxfSkippedSummary& summary = summaries.emplace_back();
+        summary.kind = dxf_skipped_name(kind);
+        summary.count = counts[k];
+        for (auto& [key, spelling] : layers[k]) summary.layers.push_back(std::move(spelling));
+        std::sort(summary.layers.begin(), summary.layers.end());
+    }
+    return summaries;
+}
+
+std::string skipped_warning(const DxfSkippedSummary& summary) {
+    std::string line = "korval: DXF ";
+    line += summary.kind;
+    line += " entities are not read: " + std::to_string(summary.count) + " skipped, on layers ";
+    append_quoted_list(line, summary.layers);
+    return line;
+}
+
 }  // namespace
+
+std::string dxf_layer_key(std::string_view layer) { return ascii_lower(layer); }
 
 double dxf_unit_scale(int insunits) {
     return insunits >= 0 && insunits < static_cast<int>(unit_scales.size()) ? unit_scales[insunits] : 1.0;
@@ -95,6 +131,8 @@ Result<DxfChainSet> flatten_dxf_drawing(const DxfDrawing& drawing, const DxfOpti
         scale = dxf_unit_scale(drawing.insunits);
     }
     DxfChainSet chains;
+    chains.skipped = summarise_skipped(drawing.skipped);
+    for (const DxfSkippedSummary& summary : chains.skipped) warnings.push_back(skipped_warning(summary));
     std::size_t used = 0;  // points made so far, against max_dxf_points
     for (const DxfEntity& entity : drawing.entities) {
         Result<std::optional<Contour>> points =

@@ -1,5 +1,9 @@
 #include "io/dxf_import.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "geometry/region.hpp"
@@ -23,72 +27,199 @@ std::vector<Contour> points_of(std::vector<LayerChain>& chains) {
     return points;
 }
 
-void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, double merge_tol) {
-    for (Contour& loop : stitch_dxf_loops(std::move(pieces), merge_tol)) loops.push_back(std::move(loop));
-}
-
 void drop_short_loops(std::vector<Contour>& loops) {
     std::erase_if(loops, [](const Contour& loop) { return loop.size() < 3; });
 }
 
+// The distinct names among `names` as DXF compares them, spelled as first met, in byte order.
+std::vector<std::string> distinct_layers(const std::vector<const std::string*>& names) {
+    std::map<std::string, const std::string*> by_key;
+    for (const std::string* name : names) by_key.try_emplace(dxf_layer_key(*name), name);
+    std::vector<std::string> distinct;
+    for (const auto& [key, name] : by_key) distinct.push_back(*name);
+    std::sort(distinct.begin(), distinct.end());
+    return distinct;
+}
+
+std::string point_text(const Point& p) {
+    std::string text = "(";
+    text += plain_decimal(p.x);
+    text += ", ";
+    text += plain_decimal(p.y);
+    text += ')';
+    return text;
+}
+
+// A distance to three significant digits, as a message shows it: the exact
+// difference of two coordinates would show rounding noise (0.000009999999999621423).
+double three_digits(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return std::strtod(text, nullptr);
+}
+
+// One line per chain that could not close; `layer_of` names the layer of a piece.
+template <class LayerOf>
+void report_open_chains(const std::vector<DxfOpenChain>& chains, LayerOf&& layer_of, double merge_tol,
+                        DxfWarnings& warnings) {
+    std::vector<std::size_t> pieces;
+    std::vector<const std::string*> names;
+    for (const DxfOpenChain& chain : chains) {
+        // In drawing order, so that a layer is spelled as its first piece spells it.
+        pieces = chain.pieces;
+        std::sort(pieces.begin(), pieces.end());
+        names.clear();
+        for (std::size_t piece : pieces) names.push_back(&layer_of(piece));
+        const std::vector<std::string> layers = distinct_layers(names);
+        std::string line = "korval: DXF open chain on ";
+        if (layers.size() == 1) {
+            line += "layer ";
+            append_quoted(line, layers.front());
+        } else {
+            line += "layers ";
+            append_quoted_list(line, layers);
+        }
+        line += " from " + point_text(chain.start) + " to " + point_text(chain.end) +
+                " could not close and was dropped";
+        if (std::isfinite(chain.gap)) {
+            line += "; the nearest free end is " + plain_decimal(three_digits(chain.gap)) +
+                    " mm away (merge_tol " + plain_decimal(merge_tol) + " mm)";
+        }
+        warnings.push_back(std::move(line));
+    }
+}
+
+// Joins `pieces` into loops appended to `loops`, reporting each chain that could not close.
+template <class LayerOf>
+void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, double merge_tol,
+                  LayerOf&& layer_of, DxfWarnings& warnings) {
+    std::vector<DxfOpenChain> dropped;
+    for (Contour& loop : stitch_dxf_loops(std::move(pieces), merge_tol, &dropped)) {
+        loops.push_back(std::move(loop));
+    }
+    report_open_chains(dropped, layer_of, merge_tol, warnings);
+}
+
+// A failure that names the kinds of entities skipped unread, which may be why
+// nothing was found.
+EngineError failure_naming_skipped(EngineErrorKind kind, std::string detail,
+                                   const std::vector<std::string_view>& skipped_kinds) {
+    if (!skipped_kinds.empty()) {
+        detail += "; entities not read: ";
+        for (std::size_t i = 0; i < skipped_kinds.size(); ++i) {
+            if (i > 0) detail += ", ";
+            detail += skipped_kinds[i];
+        }
+    }
+    return engine_error(kind, std::move(detail));
+}
+
+// layer_materials by layer key; two names of the same layer make the map ambiguous.
+Result<std::map<std::string, DxfMaterialSlot>> slots_by_layer_key(const DxfOptions& options) {
+    std::map<std::string, DxfMaterialSlot> slots;
+    std::map<std::string, const std::string*> names;
+    for (const auto& [name, slot] : options.layer_materials) {
+        auto [at, inserted] = names.try_emplace(dxf_layer_key(name), &name);
+        if (!inserted) {
+            std::string detail = "layer_materials names one DXF layer twice: ";
+            append_quoted(detail, *at->second);
+            detail += " and ";
+            append_quoted(detail, name);
+            detail += " (DXF layer names ignore case)";
+            return engine_error(EngineErrorKind::ImportFailed, std::move(detail));
+        }
+        slots.emplace(at->first, slot);
+    }
+    return slots;
+}
+
 }  // namespace
 
-Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, const DxfRegionBuilder& build) {
+Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, DxfWarnings& warnings,
+                                       const DxfRegionBuilder& build) {
     std::vector<Contour> contours = points_of(chains.closed);
-    append_loops(contours, points_of(chains.open), merge_tol);
+    const std::vector<LayerChain>& pieces = chains.open;
+    append_loops(contours, points_of(chains.open), merge_tol,
+                 [&](std::size_t piece) -> const std::string& { return pieces[piece].layer; }, warnings);
     drop_short_loops(contours);
-    if (contours.empty()) return engine_error(EngineErrorKind::ImportFailed, no_loops_text);
+    if (contours.empty()) {
+        std::vector<std::string_view> skipped_kinds;
+        for (const DxfSkippedSummary& summary : chains.skipped) skipped_kinds.push_back(summary.kind);
+        return failure_naming_skipped(EngineErrorKind::ImportFailed, no_loops_text, skipped_kinds);
+    }
     return build(contours);
 }
 
 Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chains, const DxfOptions& options,
                                                                DxfWarnings& warnings,
                                                                const DxfRegionBuilder& build) {
+    Result<std::map<std::string, DxfMaterialSlot>> slots = slots_by_layer_key(options);
+    if (!slots) return std::move(slots).error();
+
     struct Layer {
+        std::string name;  // as first met
         std::vector<Contour> loops;
         std::vector<Contour> pieces;
     };
-    std::map<std::string, Layer> layers;  // std::string orders byte-wise, as unsigned chars
-    for (LayerChain& chain : chains.closed) layers[chain.layer].loops.push_back(std::move(chain.points));
-    for (LayerChain& chain : chains.open) layers[chain.layer].pieces.push_back(std::move(chain.points));
+    std::map<std::string, Layer> by_key;
+    auto layer_of = [&](const LayerChain& chain) -> Layer& {
+        auto [at, inserted] = by_key.try_emplace(dxf_layer_key(chain.layer));
+        if (inserted) at->second.name = chain.layer;
+        return at->second;
+    };
+    for (LayerChain& chain : chains.closed) layer_of(chain).loops.push_back(std::move(chain.points));
+    for (LayerChain& chain : chains.open) layer_of(chain).pieces.push_back(std::move(chain.points));
+    std::vector<std::pair<const std::string*, Layer*>> layers;  // (key, layer) in byte order of the names
+    for (auto& [key, layer] : by_key) layers.emplace_back(&key, &layer);
+    std::sort(layers.begin(), layers.end(),
+              [](const auto& a, const auto& b) { return a.second->name < b.second->name; });
 
     std::vector<DxfLayerRegion> regions;
-    std::vector<const std::string*> unmapped;
-    for (auto& [name, layer] : layers) {
-        auto mapped = options.layer_materials.find(name);
-        if (mapped == options.layer_materials.end()) {
-            unmapped.push_back(&name);
+    std::vector<std::string> unmapped;
+    for (auto [key, layer] : layers) {
+        auto mapped = slots->find(*key);
+        if (mapped == slots->end()) {
+            unmapped.push_back(layer->name);
             continue;
         }
-        append_loops(layer.loops, std::move(layer.pieces), options.merge_tol);
-        drop_short_loops(layer.loops);
-        if (layer.loops.empty()) continue;
-        Result<Geometry> geometry = build(layer.loops);
+        append_loops(layer->loops, std::move(layer->pieces), options.merge_tol,
+                     [&](std::size_t) -> const std::string& { return layer->name; }, warnings);
+        drop_short_loops(layer->loops);
+        if (layer->loops.empty()) continue;
+        Result<Geometry> geometry = build(layer->loops);
         if (!geometry) return std::move(geometry).error();
-        regions.push_back({name, mapped->second, std::move(*geometry)});
+        regions.push_back({layer->name, mapped->second, std::move(*geometry)});
     }
     if (!unmapped.empty()) {
         std::string line = unmapped_prefix;
-        line += '[';
-        for (std::size_t i = 0; i < unmapped.size(); ++i) {
-            if (i > 0) line += ", ";
-            append_quoted(line, *unmapped[i]);
-        }
-        line += ']';
+        append_quoted_list(line, unmapped);
         warnings.push_back(std::move(line));
     }
-    if (regions.empty()) return engine_error(EngineErrorKind::NonPositiveMaterialArea, no_region_text);
+    if (regions.empty()) {
+        std::vector<std::string_view> skipped_kinds;  // those met on a mapped layer
+        for (const DxfSkippedSummary& summary : chains.skipped) {
+            if (std::any_of(summary.layers.begin(), summary.layers.end(),
+                            [&](const std::string& layer) { return slots->contains(dxf_layer_key(layer)); })) {
+                skipped_kinds.push_back(summary.kind);
+            }
+        }
+        return failure_naming_skipped(EngineErrorKind::NonPositiveMaterialArea, no_region_text, skipped_kinds);
+    }
     return regions;
 }
 
 Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options, DxfWarnings& warnings) {
     Result<DxfChainSet> chains = read_dxf_layer_chains(path, options, warnings);
     if (!chains) return std::move(chains).error();
-    return assemble_dxf_geometry(std::move(*chains), options.merge_tol, geometry_from_contours);
+    return assemble_dxf_geometry(std::move(*chains), options.merge_tol, warnings, geometry_from_contours);
 }
 
 Result<std::vector<DxfLayerRegion>> import_dxf_composite(const std::string& path, const DxfOptions& options,
                                                          DxfWarnings& warnings) {
+    // A map that names one layer twice is refused before the file is read.
+    if (Result<std::map<std::string, DxfMaterialSlot>> slots = slots_by_layer_key(options); !slots) {
+        return std::move(slots).error();
+    }
     Result<DxfChainSet> chains = read_dxf_layer_chains(path, options, warnings);
     if (!chains) return std::move(chains).error();
     return assemble_dxf_layer_regions(std::move(*chains), options, warnings, geometry_from_contours);

@@ -24,8 +24,19 @@ struct DxfOptions {
     std::size_t arc_segments = 64;     // segments per full turn of arcs, circles, bulges and splines
     double merge_tol = 1e-6;           // mm; endpoint tolerance when stitching open pieces
     std::optional<double> unit_scale;  // mm per drawing unit; used unchecked, overrides $INSUNITS
-    // Composite import only: layer name (UTF-8, exact) -> material slot.
+    // Composite import only: layer name (UTF-8) -> material slot. Names match as DXF
+    // compares them, without regard to ASCII case.
     std::map<std::string, DxfMaterialSlot> layer_materials;
+};
+
+// The form under which DXF compares layer names: the letters A to Z made lower case.
+std::string dxf_layer_key(std::string_view layer);
+
+// The entities of one kind that the import does not read (DxfSkippedKind).
+struct DxfSkippedSummary {
+    std::string_view kind;            // "ELLIPSE", "INSERT", ...
+    std::size_t count = 0;
+    std::vector<std::string> layers;  // distinct under dxf_layer_key, spelled as first met, in byte order
 };
 
 // One flattened entity.
@@ -37,6 +48,7 @@ struct LayerChain {
 struct DxfChainSet {
     std::vector<LayerChain> closed;  // circles, polylines with the closed flag
     std::vector<LayerChain> open;    // lines, arcs, open polylines, splines
+    std::vector<DxfSkippedSummary> skipped;  // the kinds met, in the order of dxf_skipped_kinds
 };
 
 // Lines that the import tolerates and reports instead of failing, in the order
@@ -60,7 +72,8 @@ Result<DxfChainSet> read_dxf_layer_chains(const std::string& path, const DxfOpti
 Result<DxfChainSet> read_dxf_layer_chains_from_bytes(std::string_view bytes, const DxfOptions& options,
                                                      DxfWarnings& warnings);
 
-// The flattening alone: scale, then every supported entity in file order.
+// The flattening alone: scale, then every supported entity in file order. Each
+// kind of skipped entity met adds one warning naming its count and layers.
 Result<DxfChainSet> flatten_dxf_drawing(const DxfDrawing& drawing, const DxfOptions& options,
                                         DxfWarnings& warnings);
 

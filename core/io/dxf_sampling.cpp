@@ -32,10 +32,6 @@ std::string count_text(double count) {
     return plain_decimal(count);
 }
 
-EngineError too_many_points(std::string_view what, double needed, std::size_t limit) {
-    return dxf_load_failure(std::string(what) + " needs " + count_text(needed) + " points, more than the " +
-                            std::to_string(limit) + " still allowed for one drawing");
-}
 
 struct Homogeneous {
     double x, y, w;
@@ -103,10 +99,15 @@ bool uses_weights(const DxfSpline& spline) {
 
 }  // namespace
 
+EngineError dxf_too_many_points(std::string_view what, double needed, std::size_t limit) {
+    return dxf_load_failure(std::string(what) + " needs " + count_text(needed) + " points, more than the " +
+                            std::to_string(limit) + " still allowed for one drawing");
+}
+
 Result<Contour> dxf_circle_points(double cx, double cy, double radius, std::size_t arc_segments,
                                   std::size_t max_points) {
     const std::size_t n = std::max<std::size_t>(arc_segments, 3);
-    if (n > max_points) return too_many_points("CIRCLE", static_cast<double>(n), max_points);
+    if (n > max_points) return dxf_too_many_points("CIRCLE", static_cast<double>(n), max_points);
     Contour points;
     points.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -126,7 +127,7 @@ Result<Contour> dxf_arc_points(double cx, double cy, double radius, double start
     const std::optional<std::size_t> segments = bounded_count(count, max_points);
     const std::size_t n = segments ? std::max<std::size_t>(*segments, 1) : 0;
     if (!segments || n + 1 > max_points)
-        return too_many_points("ARC", std::max(count, 1.0) + 1.0, max_points);
+        return dxf_too_many_points("ARC", std::max(count, 1.0) + 1.0, max_points);
     Contour points;
     points.reserve(n + 1);
     for (std::size_t i = 0; i <= n; ++i) {
@@ -146,7 +147,7 @@ Status bulge_arc_points(double x0, double y0, double x1, double y1, double bulge
     const double count = std::ceil(static_cast<double>(arc_segments) * (std::fabs(theta) / two_pi));
     const std::size_t room = max_points > out.size() ? max_points - out.size() : 0;
     const std::optional<std::size_t> n = bounded_count(count, std::max(room, room + 1));
-    if (!n) return too_many_points("polyline arc", count - 1.0, room);
+    if (!n) return dxf_too_many_points("polyline arc", count - 1.0, room);
     if (*n < 2) return success();  // the segment stays straight
     const double r = chord / (2.0 * std::sin(theta / 2.0));
     const double offset = r * std::cos(theta / 2.0);
@@ -167,7 +168,7 @@ Result<Contour> dxf_polyline_points(const DxfPolyline& polyline, std::size_t arc
     Contour points;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         if (points.size() >= max_points) {
-            return too_many_points("polyline", static_cast<double>(points.size()) + 1.0, max_points);
+            return dxf_too_many_points("polyline", static_cast<double>(points.size()) + 1.0, max_points);
         }
         const DxfVertex& from = vertices[i];
         points.push_back({from.x, from.y});
@@ -189,7 +190,7 @@ Result<std::optional<Contour>> dxf_spline_points(const DxfSpline& spline, std::s
     const std::size_t p = spline.degree >= 2 ? static_cast<std::size_t>(spline.degree) : 1;
     if (nc > p && spline.knots.size() == nc + p + 1) {
         const std::size_t m = std::max(arc_segments, 4 * nc);
-        if (m >= max_points) return too_many_points("SPLINE", static_cast<double>(m) + 1.0, max_points);
+        if (m >= max_points) return dxf_too_many_points("SPLINE", static_cast<double>(m) + 1.0, max_points);
         const double u0 = spline.knots[p];
         const double u1 = spline.knots[nc];
         const double samples = static_cast<double>(m) + 1.0;
@@ -218,10 +219,14 @@ Result<std::optional<Contour>> dxf_spline_points(const DxfSpline& spline, std::s
         }
         return std::optional<Contour>(std::move(points));
     }
+    if (spline.fit.size() >= 2) {
+        Result<std::optional<Contour>> curve = dxf_fit_spline_points(spline, arc_segments, max_points);
+        if (!curve || curve->has_value()) return curve;
+    }
     const std::vector<Point>& chosen = spline.fit.size() >= 2 ? spline.fit : spline.control;
     if (chosen.size() < 2) return std::optional<Contour>();
     if (chosen.size() > max_points) {
-        return too_many_points("SPLINE", static_cast<double>(chosen.size()), max_points);
+        return dxf_too_many_points("SPLINE", static_cast<double>(chosen.size()), max_points);
     }
     return std::optional<Contour>(chosen);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "error.hpp"
@@ -42,11 +43,29 @@ Result<Contour> dxf_polyline_points(const DxfPolyline& polyline, std::size_t arc
                                     std::size_t max_points = max_dxf_points);
 
 // A spline sampled by de Boor's algorithm when its control points and knots
-// agree, else its fit points, else its control polygon; nothing when it has
-// none of these. A rational spline (weights given for every control point, all
-// positive and finite, not all equal) is evaluated with its weights.
+// agree, else the curve through its fit points (dxf_fit_spline_points), else
+// the polygon of its fit points or, with fewer than 2 of them, its control
+// polygon; nothing when it has none of these. A rational spline (weights given
+// for every control point, all positive and finite, not all equal) is evaluated
+// with its weights.
 Result<std::optional<Contour>> dxf_spline_points(const DxfSpline& spline, std::size_t arc_segments,
                                                  std::size_t max_points = max_dxf_points);
+
+// The C2 cubic through the fit points (repeats dropped), parametrised by chord
+// length. It is periodic when the spline is flagged closed or its last fit point
+// is its first (within 1e-9 of how far the points spread), given 3 distinct points;
+// otherwise it starts and ends in the written unit tangents, or with no
+// curvature where none is written. Sampled with max(arc_segments, 4 per
+// distinct fit point) segments shared among the spans by chord length, at least
+// one each, every fit point being a sample; a closed curve ends on its first
+// point again.
+// Nothing (the fit points are then drawn as they are) for a coordinate or a
+// length that is not finite, or for two points and no tangent: a straight line.
+Result<std::optional<Contour>> dxf_fit_spline_points(const DxfSpline& spline, std::size_t arc_segments,
+                                                     std::size_t max_points = max_dxf_points);
+
+// The failure of a sampler that would exceed `limit` points.
+EngineError dxf_too_many_points(std::string_view what, double needed, std::size_t limit);
 
 // The point of parameter u of the spline of degree p with `knots` and `control`
 // points (p + 1 <= control.size(), knots.size() == control.size() + p + 1).

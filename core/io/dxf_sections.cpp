@@ -1,11 +1,13 @@
-// Sections, header variables and entities of a DXF group stream.
+// Sections, header variables, block records and entities of a DXF group stream.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "io/dxf_drawing.hpp"
 #include "io/dxf_groups.hpp"
 #include "io/dxf_strings.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -21,12 +23,29 @@ std::string_view dxf_entity_name(DxfEntityKind kind) {
     return "?";
 }
 
+std::string_view dxf_skipped_name(DxfSkippedKind kind) {
+    switch (kind) {
+        case DxfSkippedKind::Ellipse: return "ELLIPSE";
+        case DxfSkippedKind::Insert: return "INSERT";
+        case DxfSkippedKind::Hatch: return "HATCH";
+        case DxfSkippedKind::Solid: return "SOLID";
+        case DxfSkippedKind::Region: return "REGION";
+        case DxfSkippedKind::Face3d: return "3DFACE";
+        case DxfSkippedKind::Mline: return "MLINE";
+    }
+    return "?";
+}
+
 namespace {
 
 constexpr int code_entity = 0;
 constexpr int code_name = 2;
+constexpr int code_handle = 5;
 constexpr int code_layer = 8;
 constexpr int code_variable = 9;
+constexpr int code_paper_space = 67;
+constexpr int code_group_bracket = 102;  // "{NAME" opens an application group, "}" closes it
+constexpr int code_owner = 330;
 constexpr int code_comment = 999;
 
 constexpr DxfEntityKind supported_kinds[] = {DxfEntityKind::Line,     DxfEntityKind::Circle,
@@ -60,10 +79,36 @@ private:
     bool at_end_ = false;
 };
 
+// A handle: up to 16 hexadecimal digits; nothing for any other value.
+std::optional<std::uint64_t> handle_of(const DxfGroup& group) {
+    const std::string_view text = group_keyword(group);
+    const char* last = text.data() + text.size();
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), last, value, 16);
+    if (text.empty() || ec != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
+// The names of the paper-space block records: *Paper_Space, *Paper_Space0, ...
+bool names_paper_space(std::string_view name) {
+    constexpr std::string_view prefix = "*paper_space";
+    return name.size() >= prefix.size() && ascii_lower(name.substr(0, prefix.size())) == prefix;
+}
+
+// Where an entity was drawn, settled once the whole file is read: the block
+// records may come in any section order.
+struct Placement {
+    bool paper_space = false;              // group 67 other than 0
+    std::optional<std::uint64_t> owner;    // the block record that owns it
+};
+
 // Field values of one entity as its groups arrive.
 struct EntityFields {
     std::string_view layer = "0";  // the layer of an entity that names none
     DxfPosition layer_where;
+    Placement placement;
+    bool in_application_group = false;  // owners named inside one are reactors
+    bool owner_read = false;            // later handles in group 330 refer to other objects
     double extrusion[3] = {0.0, 0.0, 1.0};
     std::int64_t flags = 0;
     DxfLine line;
@@ -90,6 +135,7 @@ public:
             }
             if (Status s = read_section(); !s) return std::move(s).error();
         }
+        keep_model_space();
         return std::move(drawing_);
     }
 
@@ -122,8 +168,9 @@ private:
         section_start_ = start;
         if (Status s = cursor_.advance(); !s) return s;
         if (name == "HEADER") return read_header();
+        if (name == "TABLES") return read_tables();
         if (name == "ENTITIES") return read_entities();
-        return skip_section();  // block definitions and tables are not read
+        return skip_section();  // block definitions are not read
     }
 
     // Fails at the end of the data: every section must end with ENDSEC.
@@ -139,6 +186,32 @@ private:
             bool last = cursor_.at(code_entity, "ENDSEC");
             if (Status s = cursor_.advance(); !s) return s;
             if (last) return success();
+        }
+    }
+
+    // The handles of the paper-space block records; every other table entry is passed over.
+    Status read_tables() {
+        bool in_block_record = false;
+        bool has_handle = false;
+        std::uint64_t handle = 0;
+        std::string_view name;
+        while (true) {
+            if (Status s = check_not_at_end(); !s) return s;
+            const DxfGroup& group = cursor_.group();
+            if (group.code == code_entity) {
+                if (in_block_record && has_handle && names_paper_space(name)) paper_records_.push_back(handle);
+                in_block_record = group_keyword(group) == "BLOCK_RECORD";
+                has_handle = false;
+                name = {};
+                if (cursor_.at(code_entity, "ENDSEC")) return cursor_.advance();
+            } else if (in_block_record && group.code == code_handle) {
+                const std::optional<std::uint64_t> parsed = handle_of(group);
+                has_handle = parsed.has_value();
+                handle = parsed.value_or(0);
+            } else if (in_block_record && group.code == code_name) {
+                name = group_keyword(group);
+            }
+            if (Status s = cursor_.advance(); !s) return s;
         }
     }
 
@@ -209,13 +282,18 @@ private:
         for (DxfEntityKind candidate : supported_kinds) {
             if (word == dxf_entity_name(candidate)) found = candidate;
         }
-        if (!found) return read_body([](const DxfGroup&) { return success(); });  // skipped
-        const DxfEntityKind kind = *found;
+        std::optional<DxfSkippedKind> reported;
+        for (DxfSkippedKind candidate : dxf_skipped_kinds) {
+            if (word == dxf_skipped_name(candidate)) reported = candidate;
+        }
+        if (!found && !reported) return read_body([](const DxfGroup&) { return success(); });  // passed over
 
         EntityFields fields;
         fields.layer_where = start;
-        Status body = read_body([&](const DxfGroup& group) { return take_field(kind, group, fields); });
+        Status body = read_body([&](const DxfGroup& group) { return take_field(found, group, fields); });
         if (!body) return body;
+        if (reported) return add_skipped(*reported, fields);
+        const DxfEntityKind kind = *found;
         if (kind == DxfEntityKind::Polyline) {
             if (Status s = read_vertices(fields.polyline); !s) return s;
         }
@@ -230,15 +308,35 @@ private:
         return success();
     }
 
-    static Status take_field(DxfEntityKind kind, const DxfGroup& group, EntityFields& f) {
+    // The fields of an entity of a supported kind, or only those every entity has
+    // (layer and placement) when `kind` is none.
+    static Status take_field(std::optional<DxfEntityKind> read_kind, const DxfGroup& group, EntityFields& f) {
         const int code = group.code;
         if (code == code_layer) {
             f.layer = group.text;
             f.layer_where = group.where;
             return success();
         }
+        if (code == code_paper_space) {
+            Result<std::int64_t> space = group_integer(group);
+            if (!space) return std::move(space).error();
+            f.placement.paper_space = *space != 0;
+            return success();
+        }
+        if (code == code_group_bracket) {
+            f.in_application_group = group_keyword(group).starts_with('{');
+            return success();
+        }
+        if (code == code_owner && !f.in_application_group && !f.owner_read) {
+            f.placement.owner = handle_of(group);
+            f.owner_read = true;
+            return success();
+        }
+        if (!read_kind) return success();
+        const DxfEntityKind kind = *read_kind;
         if (code == 210 || code == 220 || code == 230) return set(f.extrusion[(code - 210) / 10], group);
-        if (code == 70 && (kind == DxfEntityKind::LwPolyline || kind == DxfEntityKind::Polyline)) {
+        if (code == 70 && (kind == DxfEntityKind::LwPolyline || kind == DxfEntityKind::Polyline ||
+                           kind == DxfEntityKind::Spline)) {
             Result<std::int64_t> flags = group_integer(group);
             if (!flags) return std::move(flags).error();
             f.flags = *flags;
@@ -287,6 +385,10 @@ private:
                 if (code == 20 && !spline.control.empty()) return set(spline.control.back().y, group);
                 if (code == 11) return set(spline.fit.emplace_back().x, group);
                 if (code == 21 && !spline.fit.empty()) return set(spline.fit.back().y, group);
+                if (code == 12) return set(spline.start_tangent.emplace().x, group);
+                if (code == 22 && spline.start_tangent) return set(spline.start_tangent->y, group);
+                if (code == 13) return set(spline.end_tangent.emplace().x, group);
+                if (code == 23 && spline.end_tangent) return set(spline.end_tangent->y, group);
                 break;
             }
         }
@@ -312,10 +414,8 @@ private:
         return success();
     }
 
-    Status add_entity(DxfEntityKind kind, const DxfPosition& start, EntityFields& f) {
-        DxfEntity entity;
-        entity.kind = kind;
-        entity.where = start;
+    // The entity's layer name as UTF-8; entities mostly repeat the previous one.
+    Result<std::string> layer_of(const EntityFields& f) {
         if (f.layer != last_layer_raw_ || !has_last_layer_) {
             Result<std::string> layer = text_.decode(f.layer, f.layer_where);
             if (!layer) return std::move(layer).error();
@@ -323,7 +423,24 @@ private:
             last_layer_raw_ = f.layer;
             has_last_layer_ = true;
         }
-        entity.layer = last_layer_;
+        return last_layer_;
+    }
+
+    Status add_skipped(DxfSkippedKind kind, const EntityFields& f) {
+        Result<std::string> layer = layer_of(f);
+        if (!layer) return std::move(layer).error();
+        drawing_.skipped.push_back({kind, std::move(*layer)});
+        skipped_placements_.push_back(f.placement);
+        return success();
+    }
+
+    Status add_entity(DxfEntityKind kind, const DxfPosition& start, EntityFields& f) {
+        DxfEntity entity;
+        entity.kind = kind;
+        entity.where = start;
+        Result<std::string> layer = layer_of(f);
+        if (!layer) return std::move(layer).error();
+        entity.layer = std::move(*layer);
         const bool extruded_down =
             std::fabs(f.extrusion[0]) < 1e-12 && std::fabs(f.extrusion[1]) < 1e-12 && f.extrusion[2] < 0.0;
         switch (kind) {
@@ -343,10 +460,38 @@ private:
                     extruded_down && (kind == DxfEntityKind::LwPolyline || (f.flags & polyline_not_2d) == 0);
                 entity.shape = std::move(f.polyline);
                 break;
-            case DxfEntityKind::Spline: entity.shape = std::move(f.spline); break;
+            case DxfEntityKind::Spline:
+                f.spline.closed = (f.flags & 1) != 0;
+                entity.shape = std::move(f.spline);
+                break;
         }
         drawing_.entities.push_back(std::move(entity));
+        entity_placements_.push_back(f.placement);
         return success();
+    }
+
+    bool in_paper_space(const Placement& placement) const {
+        if (placement.paper_space) return true;
+        return placement.owner &&
+               std::binary_search(paper_records_.begin(), paper_records_.end(), *placement.owner);
+    }
+
+    // Drops the entities of paper space, with the placements kept beside them.
+    template <class Item>
+    void drop_paper_space(std::vector<Item>& items, const std::vector<Placement>& placements) const {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (in_paper_space(placements[i])) continue;
+            if (kept != i) items[kept] = std::move(items[i]);
+            ++kept;
+        }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    }
+
+    void keep_model_space() {
+        std::sort(paper_records_.begin(), paper_records_.end());
+        drop_paper_space(drawing_.entities, entity_placements_);
+        drop_paper_space(drawing_.skipped, skipped_placements_);
     }
 
     GroupCursor cursor_;
@@ -357,6 +502,9 @@ private:
     std::string_view last_layer_raw_;
     std::string last_layer_;
     bool has_last_layer_ = false;
+    std::vector<std::uint64_t> paper_records_;   // handles of the paper-space block records
+    std::vector<Placement> entity_placements_;   // one per entity of the drawing
+    std::vector<Placement> skipped_placements_;  // one per skipped entity
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "geometry/nearest_point.hpp"
+
 namespace korval {
 
 namespace {
@@ -179,12 +181,42 @@ private:
     std::size_t first_remaining_ = 0;
 };
 
+// Fills in the gap of every chain that could not close: their ends are pairwise
+// farther apart than the tolerance, or they would have joined.
+void measure_gaps(std::vector<DxfOpenChain>& chains) {
+    std::vector<Point> ends;
+    ends.reserve(2 * chains.size());
+    for (const DxfOpenChain& chain : chains) {
+        ends.push_back(chain.start);
+        ends.push_back(chain.end);
+    }
+    const NearestPoints nearest(ends);
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        chains[c].gap =
+            std::min(nearest.distance_to_nearest_other(2 * c), nearest.distance_to_nearest_other(2 * c + 1));
+    }
+}
+
 }  // namespace
 
-std::vector<Contour> stitch_dxf_loops(std::vector<Contour> pieces, double merge_tol) {
-    std::erase_if(pieces, [](const Contour& piece) { return piece.size() < 2; });
+std::vector<Contour> stitch_dxf_loops(std::vector<Contour> pieces, double merge_tol,
+                                      std::vector<DxfOpenChain>* dropped) {
+    // Pieces of fewer than 2 points go; `given` keeps the index of each other one.
+    std::vector<std::size_t> given;
+    given.reserve(pieces.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].size() < 2) continue;
+        if (kept != i) pieces[kept] = std::move(pieces[i]);
+        given.push_back(i);
+        ++kept;
+    }
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(kept), pieces.end());
+
     EndpointIndex index(pieces, merge_tol);
     std::vector<Contour> loops;
+    std::vector<DxfOpenChain> open_chains;
+    std::vector<std::size_t> joined;  // the pieces of the current chain, when reported
     std::size_t remaining_end = pieces.size();  // pieces at or after it are all taken
     while (true) {
         while (remaining_end > 0 && index.removed(remaining_end - 1)) --remaining_end;
@@ -192,6 +224,7 @@ std::vector<Contour> stitch_dxf_loops(std::vector<Contour> pieces, double merge_
         const std::size_t start = remaining_end - 1;
         index.remove(start);
         Contour chain = std::move(pieces[start]);
+        joined.assign(1, given[start]);
         while (true) {
             if (chain.size() > 2 && within(chain.back(), chain.front(), merge_tol)) {
                 chain.pop_back();
@@ -202,13 +235,21 @@ std::vector<Contour> stitch_dxf_loops(std::vector<Contour> pieces, double merge_
             if (taken == none) {
                 std::reverse(chain.begin(), chain.end());
                 taken = index.first_match(chain.back());
-                if (taken == none) break;  // neither end fits: the chain cannot close
+                if (taken == none) {  // neither end fits: the chain cannot close
+                    if (dropped) open_chains.push_back({chain.front(), chain.back(), joined, 0.0});
+                    break;
+                }
             }
             index.remove(taken);
+            if (dropped) joined.push_back(given[taken]);
             Contour piece = std::move(pieces[taken]);
             if (!within(piece.front(), chain.back(), merge_tol)) std::reverse(piece.begin(), piece.end());
             chain.insert(chain.end(), piece.begin() + 1, piece.end());
         }
+    }
+    if (dropped) {
+        measure_gaps(open_chains);
+        for (DxfOpenChain& chain : open_chains) dropped->push_back(std::move(chain));
     }
     return loops;
 }

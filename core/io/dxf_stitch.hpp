@@ -2,6 +2,7 @@
 // end to end into closed loops.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/point.hpp"
@@ -20,6 +21,20 @@ namespace korval {
 //
 // The pieces are found through a grid of their end points, so the cost grows
 // with the number of pieces, not its square; the picks are those of a plain scan.
-std::vector<Contour> stitch_dxf_loops(std::vector<Contour> pieces, double merge_tol);
+//
+// With `dropped` given, each chain that could not close is added to it, in the
+// order dropped.
+struct DxfOpenChain {
+    Point start;  // the chain's free ends
+    Point end;
+    std::vector<std::size_t> pieces;  // the indices in `pieces` of the pieces it joins, in joining order
+    // The smallest distance (mm) from either of its ends to another free end:
+    // an end of another chain that could not close, or its own other end;
+    // infinity when no such pair of ends has finite coordinates.
+    double gap = 0.0;
+};
+
+std::vector<Contour> stitch_dxf_loops(std::vector<Contour> pieces, double merge_tol,
+                                      std::vector<DxfOpenChain>* dropped = nullptr);
 
 }  // namespace korval

@@ -80,12 +80,23 @@ std::optional<EngineError> read_mesh_format(LineCursor& lines) {
         std::int32_t parsed = 0;
         if (parse_int32(token, parsed)) file_type = parsed;
     }
-    // Checked in this order; a NaN version passes the version test.
+    // A binary file of any version needs the same remedy, so it is told first;
+    // a NaN version passes the version test.
+    if (file_type != 0) return import_failure("binary .msh is unsupported; export as version 2 ASCII");
     if (version >= 3.0) {
         return import_failure("Gmsh .msh format v" + message_number(version) +
                               " is unsupported; export as version 2 ASCII");
     }
-    if (file_type != 0) return import_failure("binary .msh is unsupported; export as version 2 ASCII");
+    return std::nullopt;
+}
+
+// The refusal of the first $MeshFormat block, if it has one. The format line is
+// ASCII even in a binary file, whose data is not UTF-8 and is never read.
+std::optional<EngineError> refused_declared_format(std::string_view text) {
+    LineCursor lines(text);
+    while (const std::optional<std::string_view> line = lines.next()) {
+        if (trim(*line) == "$MeshFormat") return read_mesh_format(lines);
+    }
     return std::nullopt;
 }
 
@@ -167,7 +178,10 @@ std::optional<EngineError> read_elements(LineCursor& lines, GmshContents& conten
 }
 
 Result<GmshContents> parse_gmsh_text(std::string_view text) {
-    if (!is_valid_utf8(text)) return read_failure("stream did not contain valid UTF-8");
+    if (!is_valid_utf8(text)) {
+        if (std::optional<EngineError> refused = refused_declared_format(text)) return std::move(*refused);
+        return read_failure("stream did not contain valid UTF-8");
+    }
     GmshContents contents;
     GmshNodeIds ids;
     LineCursor lines(text);

@@ -26,8 +26,9 @@
 namespace korval {
 
 // Reads the file whole and imports it. A file that cannot be read fails with
-// "Gmsh read failed: " and the system's reason; one that is not UTF-8 with
-// "Gmsh read failed: stream did not contain valid UTF-8".
+// "Gmsh read failed: " and the system's reason; a binary file (of any version)
+// with "binary .msh is unsupported; export as version 2 ASCII"; any other file
+// that is not UTF-8 with "Gmsh read failed: stream did not contain valid UTF-8".
 Result<Mesh> read_gmsh_file(const std::string& path);
 
 // Imports a file held in memory: any bytes, checked for UTF-8 as above.

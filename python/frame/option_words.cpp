@@ -13,13 +13,6 @@ namespace {
 
 enum class CaseRule { FullLower, AsciiLower, FullUpper };
 
-std::string ascii_lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // Full Unicode case mappings are the interpreter's own (str.lower / str.upper).
 std::string convert_case(const std::string& word, CaseRule rule) {
     if (rule == CaseRule::AsciiLower) return ascii_lower(word);

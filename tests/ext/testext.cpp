@@ -344,7 +344,7 @@ Result<std::array<double, 3>> dxf_stage_times(std::string path) {
         build += Clock::now() - begin;
         return region;
     };
-    Result<Geometry> geometry = assemble_dxf_geometry(std::move(*chains), options.merge_tol, builder);
+    Result<Geometry> geometry = assemble_dxf_geometry(std::move(*chains), options.merge_tol, warnings, builder);
     if (!geometry.ok()) return std::move(geometry.error());
     const auto done = Clock::now();
     return std::array<double, 3>{seconds(read - start), seconds(done - read - build), seconds(build)};

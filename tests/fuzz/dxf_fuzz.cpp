@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korval::Result<korval::DxfChainSet> chains = korval::read_dxf_layer_chains_from_bytes(bytes, options, warnings);
     if (!chains || point_count(*chains) > max_points) return 0;
     if (size % 2 == 0) {
-        (void)korval::assemble_dxf_geometry(std::move(*chains), options.merge_tol, korval::geometry_from_contours);
+        (void)korval::assemble_dxf_geometry(std::move(*chains), options.merge_tol, warnings,
+                                            korval::geometry_from_contours);
     } else {
         options.layer_materials = {{"0", 0}, {"A", 1}};
         (void)korval::assemble_dxf_layer_regions(std::move(*chains), options, warnings,

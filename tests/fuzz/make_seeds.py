@@ -3,9 +3,11 @@
     python tests/fuzz/make_seeds.py dxf|gmsh|geometry OUTPUT_DIR
 
 dxf: drawings made by ezdxf with every entity kind the reader flattens (LINE, ARC,
-CIRCLE, LWPOLYLINE with bulges, POLYLINE, SPLINE, mirrored extrusions, INSERT, layers
-"0" and "A"), in text and binary form, versions R12 to R2018, one re-encoded as UTF-16
-and one with a legacy code page; plus DXB files (ezdxf writes none) made item by item.
+CIRCLE, LWPOLYLINE with bulges, POLYLINE, SPLINE by control or fit points, mirrored
+extrusions, layers "0", "A" and "a") and those it reports unread (INSERT, ELLIPSE,
+HATCH, SOLID, 3DFACE, MLINE), with a sheet layout, in text and binary form, versions
+R12 to R2018, one re-encoded as UTF-16 and one with a legacy code page; plus DXB files
+(ezdxf writes none) made item by item.
 gmsh: meshes made by gmsh in format 2.2, three- and six-node triangles, with and
 without physical tags, reversed orientation; one format-4 and one binary file for the
 refusals. geometry: the coordinate streams of a few plain shapes (see geometry_fuzz.cpp).
@@ -78,6 +80,30 @@ def dxf_drawings():
         msp.add_line((x + 100, 50), (x, 50), dxfattribs={"layer": layer})
         msp.add_line((x, 50), (x, 0), dxfattribs={"layer": layer})
     yield "stitching_unitless", doc
+
+    # Model space against a sheet layout, entity kinds reported unread, fit-point
+    # splines (closed by a repeated point, flagged closed, open with end tangents)
+    # and layer names that differ in case only.
+    doc = ezdxf.new("R2018")
+    doc.header["$INSUNITS"] = 4
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (200, 0), (200, 100), (0, 100)], close=True, dxfattribs={"layer": "a"})
+    ring = [(100 + 30 * math.cos(math.pi * i / 6), 50 + 30 * math.sin(math.pi * i / 6)) for i in range(12)]
+    msp.add_spline(fit_points=ring + ring[:1])
+    msp.add_spline(fit_points=[(x + 300, y) for x, y in ring], dxfattribs={"layer": "A"}).closed = True
+    edge = msp.add_spline(fit_points=[(0, 200), (30, 220), (60, 210), (100, 240)])
+    edge.dxf.start_tangent = (0, 1, 0)
+    edge.dxf.end_tangent = (1, 0, 0)
+    msp.add_ellipse((100, 50), (40, 0), ratio=0.5)
+    hatch = msp.add_hatch(dxfattribs={"layer": "A"})
+    hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10)])
+    msp.add_solid([(0, 0), (10, 0), (10, 10)])
+    msp.add_3dface([(0, 0), (10, 0), (10, 10)])
+    msp.add_mline([(0, 0), (100, 0)])
+    sheet = doc.layout("Layout1")
+    sheet.add_lwpolyline([(0, 0), (400, 0), (400, 300), (0, 300)], close=True)
+    sheet.add_ellipse((380, 20), (5, 0), ratio=0.5)
+    yield "model_space_fit_splines", doc
 
     doc = ezdxf.new("R12")
     doc.header["$DWGCODEPAGE"] = "ANSI_1252"

@@ -62,7 +62,8 @@ KTEST(dxf_import_single_region_contours) {
     // Four lines on different layers join into one rectangle; endpoints 1e-7 apart meet.
     chains.open = {chain("L1", {A, B}), chain("L2", {B, C}), chain("L3", {C, D}),
                    chain("L4", {D, Point{0, 1e-7}})};
-    auto geometry = assemble_dxf_geometry(chains, 1e-6, builder.function());
+    DxfWarnings warnings;
+    auto geometry = assemble_dxf_geometry(chains, 1e-6, warnings, builder.function());
     CHECK(geometry.ok());
     CHECK_EQ(builder.calls.size(), std::size_t{1});
     const std::vector<Contour>& contours = builder.calls[0];
@@ -74,7 +75,7 @@ KTEST(dxf_import_single_region_contours) {
     RecordingBuilder none;
     DxfChainSet lines;
     lines.open = chains.open;
-    auto failed = assemble_dxf_geometry(lines, 0.0, none.function());
+    auto failed = assemble_dxf_geometry(lines, 0.0, warnings, none.function());
     CHECK(!failed.ok());
     CHECK_EQ(failed.error().message(), no_loops);
     CHECK(none.calls.empty());
@@ -83,14 +84,48 @@ KTEST(dxf_import_single_region_contours) {
     DxfChainSet short_only;
     short_only.open = {chain("0", {A, B}), chain("0", {B, A})};
     short_only.closed = {chain("0", {A})};
-    CHECK_EQ(assemble_dxf_geometry(short_only, 1e-6, none.function()).error().message(), no_loops);
+    CHECK_EQ(assemble_dxf_geometry(short_only, 1e-6, warnings, none.function()).error().message(), no_loops);
+}
+
+KTEST(dxf_import_reports_what_it_drops) {
+    // A rectangle of four pieces on layers that differ in case only, and another,
+    // one corner 1e-5 apart: the chain is named by its distinct layers, with the
+    // gap that a larger merge_tol would close.
+    DxfChainSet chains;
+    chains.closed = {chain("0", {A, B, C})};
+    chains.open = {chain("X", {A, B}), chain("Y", {B, C}), chain("x", {C, D}), chain("X", {D, Point{0, 1e-5}})};
+    RecordingBuilder builder;
+    DxfWarnings warnings;
+    CHECK(assemble_dxf_geometry(chains, 1e-6, warnings, builder.function()).ok());
+    CHECK_EQ(builder.calls[0].size(), std::size_t{1});
+    CHECK_EQ(warnings.size(), std::size_t{1});
+    CHECK_EQ(warnings[0], std::string("korval: DXF open chain on layers [\"X\", \"Y\"] from (0, 0) to (0, 0.00001) "
+                                      "could not close and was dropped; the nearest free end is 0.00001 mm away "
+                                      "(merge_tol 0.000001 mm)"));
+    warnings.clear();
+    CHECK(assemble_dxf_geometry(chains, 1e-5, warnings, builder.function()).ok());
+    CHECK_EQ(builder.calls[1].size(), std::size_t{2});
+    CHECK(warnings.empty());
+
+    // With nothing to build, the failures name the kinds of entities skipped
+    // unread; the composite import names those met on its mapped layers.
+    DxfChainSet nothing;
+    nothing.skipped = {{"ELLIPSE", 1, {"0"}}, {"INSERT", 2, {"Bolts"}}};
+    CHECK_EQ(assemble_dxf_geometry(nothing, 1e-6, warnings, builder.function()).error().message(),
+             no_loops + "; entities not read: ELLIPSE, INSERT");
+    CHECK_EQ(assemble_dxf_layer_regions(nothing, mapping({{"BOLTS", 0}}), warnings, builder.function())
+                 .error()
+                 .message(),
+             no_region + "; entities not read: INSERT");
+    CHECK(warnings.empty());
 }
 
 KTEST(dxf_import_single_region_passes_builder_errors) {
     RecordingBuilder builder;
     DxfChainSet chains;
     chains.closed = {chain("0", {A, A, B})};  // three points, two distinct
-    auto result = assemble_dxf_geometry(chains, 1e-6, builder.function());
+    DxfWarnings warnings;
+    auto result = assemble_dxf_geometry(chains, 1e-6, warnings, builder.function());
     CHECK(!result.ok());
     CHECK_EQ(result.error().message(),
              std::string("degenerate polygon: contour has 2 distinct vertices (minimum 3)"));
@@ -99,25 +134,46 @@ KTEST(dxf_import_single_region_passes_builder_errors) {
 KTEST(dxf_import_composite_regions_by_layer_name) {
     RecordingBuilder builder;
     DxfChainSet chains;
-    chains.closed = {chain("STEEL", {A, B, C}), chain("CONCRETE", {A, B, C, D}), chain("Steel", {A, B, C})};
+    // "Steel" is the layer STEEL: DXF names ignore ASCII case.
+    chains.closed = {chain("STEEL", {A, B, C}), chain("CONCRETE", {A, B, C, D}), chain("Steel", {A, B, C}),
+                     chain("lower", {A, B, C})};
     // Pieces join within their own layer only.
     chains.open = {chain("STEEL", {A, B}),    chain("STEEL", {B, C}),    chain("OTHER", {C, A}),
                    chain("CONCRETE", {A, D}), chain("CONCRETE", {D, C}), chain("CONCRETE", {C, A})};
     DxfWarnings warnings;
-    auto regions = assemble_dxf_layer_regions(chains, mapping({{"STEEL", 7}, {"CONCRETE", 3}, {"ABSENT", 9}}),
+    auto regions = assemble_dxf_layer_regions(chains, mapping({{"steel", 7}, {"CONCRETE", 3}, {"ABSENT", 9}}),
                                               warnings, builder.function());
     CHECK(regions.ok());
     CHECK_EQ(regions->size(), std::size_t{2});
     CHECK_EQ((*regions)[0].layer, std::string("CONCRETE"));
     CHECK_EQ((*regions)[0].material, DxfMaterialSlot{3});
     CHECK_EQ((*regions)[0].geometry.polygons.size(), std::size_t{2});  // its closed loop, then a stitched one
-    CHECK_EQ((*regions)[1].layer, std::string("STEEL"));
+    CHECK_EQ((*regions)[1].layer, std::string("STEEL"));  // as its first chain spells it
     CHECK_EQ((*regions)[1].material, DxfMaterialSlot{7});
-    CHECK_EQ((*regions)[1].geometry.polygons.size(), std::size_t{1});  // A-B-C never closes without OTHER
+    CHECK_EQ((*regions)[1].geometry.polygons.size(), std::size_t{2});  // A-B-C never closes without OTHER
+    CHECK_EQ(warnings.size(), std::size_t{2});
+    CHECK_EQ(warnings[0], std::string("korval: DXF open chain on layer \"STEEL\" from (0, 0) to (4, 3) could not "
+                                      "close and was dropped; the nearest free end is 5 mm away (merge_tol "
+                                      "0.000001 mm)"));
     // Layer-name order is byte order: upper case before lower case.
-    CHECK_EQ(warnings.size(), std::size_t{1});
-    CHECK_EQ(warnings[0], std::string("korval: DXF layers with no material in layer_materials were skipped: "
-                                      "[\"OTHER\", \"Steel\"]"));
+    CHECK_EQ(warnings[1], std::string("korval: DXF layers with no material in layer_materials were skipped: "
+                                      "[\"OTHER\", \"lower\"]"));
+}
+
+KTEST(dxf_import_composite_map_naming_one_layer_twice_is_refused) {
+    RecordingBuilder builder;
+    DxfChainSet chains;
+    chains.closed = {chain("STEEL", {A, B, C})};
+    DxfWarnings warnings;
+    auto regions =
+        assemble_dxf_layer_regions(chains, mapping({{"STEEL", 0}, {"Steel", 1}}), warnings, builder.function());
+    CHECK_EQ(regions.error().message(),
+             std::string("import error: layer_materials names one DXF layer twice: \"STEEL\" and \"Steel\" "
+                         "(DXF layer names ignore case)"));
+    CHECK(warnings.empty() && builder.calls.empty());
+    // Refused before the file is read: a missing file is not reported.
+    auto imported = import_dxf_composite("/nonexistent/korval.dxf", mapping({{"a", 0}, {"A", 1}}), warnings);
+    CHECK(imported.error().message().starts_with("import error: layer_materials names one DXF layer twice"));
 }
 
 KTEST(dxf_import_composite_unmapped_names_are_escaped) {
@@ -149,8 +205,8 @@ KTEST(dxf_import_composite_failures_and_their_warnings) {
         CHECK(warnings[0].ends_with("[\"A\", \"B\"]"));
         CHECK(builder.calls.empty());
     }
-    // The only mapped layer never closes: skipped quietly, then no region; the
-    // unmapped warning still comes first.
+    // The only mapped layer never closes: its open chain reported, then the
+    // unmapped warning, then no region.
     {
         RecordingBuilder builder;
         DxfChainSet chains;
@@ -160,7 +216,10 @@ KTEST(dxf_import_composite_failures_and_their_warnings) {
         auto regions =
             assemble_dxf_layer_regions(chains, mapping({{"MAPPED", 0}}), warnings, builder.function());
         CHECK_EQ(regions.error().message(), no_region);
-        CHECK_EQ(warnings.size(), std::size_t{1});
+        CHECK_EQ(warnings.size(), std::size_t{2});
+        CHECK(warnings[0].starts_with("korval: DXF open chain on layer \"MAPPED\" from (4, 3) to (4, 0) could "
+                                      "not close and was dropped; the nearest free end is 3 mm away"));
+        CHECK(warnings[1].starts_with("korval: DXF layers with no material"));
         CHECK(builder.calls.empty());  // its only loop had two points
     }
     // A mapped layer the builder refuses fails the call at once with its error and

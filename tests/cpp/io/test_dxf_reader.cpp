@@ -72,27 +72,51 @@ KTEST(dxf_reader_entity_kinds_and_lists) {
         {{0, "CIRCLE"}, {8, "C"}, {10, "5"}, {20, "5"}, {40, "2"}},
         {{0, "ARC"}, {8, "A"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}},
         {{0, "TEXT"}, {8, "T"}, {10, "0"}, {20, "0"}, {1, "ignored"}},
+        // Kinds that can carry section geometry are reported, by kind.
         {{0, "INSERT"}, {8, "I"}, {2, "BLOCK1"}, {10, "0"}, {20, "0"}},
         {{0, "ELLIPSE"}, {8, "E"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {40, "0.5"}},
-        // Paper space entities are read like the others.
+        {{0, "INSERT"}, {8, "i"}, {2, "BLOCK1"}},
+        {{0, "3DFACE"}, {8, "F"}},
+        {{0, "REGION"}, {8, "R"}, {1, "acis data"}},
+        // Paper space, flagged by group 67 or owned by a paper-space block record
+        // (whatever the case of its name): neither read nor reported.
         {{0, "LWPOLYLINE"}, {8, "P"}, {67, "1"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}},
+        {{0, "LINE"}, {330, "1F"}, {8, "P"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}},
+        {{0, "ELLIPSE"}, {330, "1f"}, {8, "PE"}, {11, "1"}, {40, "0.5"}},
+        {{0, "HATCH"}, {67, "1"}, {8, "PH"}},
+        // Owned by model space; the owner named inside a 102 group is a reactor.
+        {{0, "LINE"}, {102, "{ACAD_REACTORS"}, {330, "1F"}, {102, "}"}, {330, "1A"}, {67, "0"}, {8, "M"},
+         {11, "2"}, {21, "2"}},
         // A spline with one control point and no fit points gives nothing.
         {{0, "SPLINE"}, {8, "S"}, {71, "3"}, {10, "1"}, {20, "1"}},
         // No layer group: the default layer "0".
         {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "5"}},
     });
+    const Groups tables = {{0, "SECTION"},      {2, "TABLES"},       {0, "TABLE"},        {2, "BLOCK_RECORD"},
+                           {5, "9"},            {0, "BLOCK_RECORD"}, {5, "1A"},           {2, "*Model_Space"},
+                           {0, "BLOCK_RECORD"}, {5, "1F"},           {2, "*PAPER_SPACE0"}, {0, "ENDTAB"},
+                           {0, "ENDSEC"}};
     // Block definitions are not entered.
-    Groups file = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "BLOCK1"}};
+    Groups file = join({tables, {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "BLOCK1"}}});
     file = join({file, line(0, 0, 9, 9, "IN_BLOCK"), {{0, "ENDBLK"}, {0, "ENDSEC"}}, drawing({}, entities)});
-    auto chains = read(text_file(file), {}, nullptr);
+    DxfWarnings warnings;
+    auto chains = read(text_file(file), {}, &warnings);
     CHECK(chains.ok());
     CHECK_EQ(chains->closed.size(), std::size_t{1});
     CHECK_EQ(chains->closed[0].layer, std::string("C"));
     CHECK_EQ(chains->closed[0].points.size(), std::size_t{64});
     CHECK_EQ(chains->open.size(), std::size_t{4});
-    const char* open_layers[] = {"L", "A", "P", "0"};
+    const char* open_layers[] = {"L", "A", "M", "0"};
     for (int i = 0; i < 4; ++i) CHECK_EQ(chains->open[i].layer, std::string(open_layers[i]));
     CHECK_EQ(chains->open[1].points.size(), std::size_t{17});  // 90 degrees at 64 per turn
+    // The unitless line, then one per skipped kind in a fixed order, layers told
+    // apart as DXF does.
+    CHECK_EQ(chains->skipped.size(), std::size_t{4});
+    CHECK_EQ(warnings.size(), std::size_t{5});
+    CHECK_EQ(warnings[1], std::string("korval: DXF ELLIPSE entities are not read: 1 skipped, on layers [\"E\"]"));
+    CHECK_EQ(warnings[2], std::string("korval: DXF INSERT entities are not read: 2 skipped, on layers [\"I\"]"));
+    CHECK_EQ(warnings[3], std::string("korval: DXF REGION entities are not read: 1 skipped, on layers [\"R\"]"));
+    CHECK_EQ(warnings[4], std::string("korval: DXF 3DFACE entities are not read: 1 skipped, on layers [\"F\"]"));
 }
 
 KTEST(dxf_reader_polylines) {
@@ -387,6 +411,11 @@ KTEST(dxf_reader_dxb_files) {
     item(1), w(0), w(0), w(8), w(0);
     item(130), w(8), w(6);
     item(8), w(0), w(0), w(2), i32(0), i32(90000000);
+    // Filled shapes are not read, only reported: a solid, a 3D face, and a trace,
+    // which is not counted among them.
+    item(11), w(0), w(0), w(1), w(0), w(1), w(1), w(0), w(1);
+    item(22), w(0), w(0), w(0), w(1), w(0), w(0), w(1), w(1), w(0), w(0), w(1), w(0);
+    item(9), w(0), w(0), w(1), w(0), w(1), w(1), w(0), w(1);
     // Floating-point mode: a circle and a closed polyline with a bulge.
     item(135), w(1);
     item(3), real(1.0), real(1.0), real(0.5);
@@ -402,7 +431,9 @@ KTEST(dxf_reader_dxb_files) {
     DxfWarnings warnings;
     auto chains = read(dxb, options, &warnings);
     CHECK(chains.ok());
-    CHECK_EQ(warnings.size(), std::size_t{1});  // DXB has no units
+    CHECK_EQ(warnings.size(), std::size_t{3});  // DXB has no units
+    CHECK_EQ(warnings[1], std::string("korval: DXF SOLID entities are not read: 1 skipped, on layers [\"WALLS\"]"));
+    CHECK_EQ(warnings[2], std::string("korval: DXF 3DFACE entities are not read: 1 skipped, on layers [\"WALLS\"]"));
     CHECK_EQ(chains->open.size(), std::size_t{3});
     CHECK_EQ(chains->open[0].layer, std::string("WALLS"));
     CHECK((chains->open[0].points == Contour{{0, 0}, {4, 0}}));

@@ -203,8 +203,10 @@ KTEST(dxf_spline_sources_and_counts) {
 
     DxfSpline mismatched = bezier;
     mismatched.knots.pop_back();
-    mismatched.fit = {{0, 0}, {2, 1}, {4, 0}};
+    mismatched.fit = {{0, 0}, {4, 0}};  // two fit points and no tangent: a straight line
     CHECK(*dxf_spline_points(mismatched, 64) == std::optional<Contour>(mismatched.fit));
+    mismatched.fit = {{0, 0}, {2, 1}, {4, 0}};  // more: the curve through them
+    CHECK(*dxf_spline_points(mismatched, 64) == dxf_fit_spline_points(mismatched, 64).value());
     mismatched.fit.clear();
     CHECK(*dxf_spline_points(mismatched, 64) == std::optional<Contour>(mismatched.control));
 
@@ -227,6 +229,61 @@ KTEST(dxf_spline_sources_and_counts) {
     DxfSpline absurd = bezier;
     absurd.degree = std::numeric_limits<std::int64_t>::max();
     CHECK(*dxf_spline_points(absurd, 64) == std::optional<Contour>(absurd.control));
+}
+
+KTEST(dxf_fit_spline_is_the_chord_length_cubic) {
+    // Points on a line, unevenly spaced: chord length is arc length, so the curve
+    // is the line itself, run at even speed; every fit point is a sample.
+    DxfSpline line;
+    line.fit = {{0, 0}, {1, 0}, {3, 0}, {6, 0}};
+    auto straight = dxf_fit_spline_points(line, 18);
+    CHECK(straight.ok() && straight->has_value());
+    const Contour& run = **straight;
+    CHECK_EQ(run.size(), std::size_t{19});  // max(18, 4 per fit point) segments by length: 3 + 6 + 9
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        CHECK_NEAR(run[i].x, static_cast<double>(i) / 3.0, tol);
+        CHECK_NEAR(run[i].y, 0.0, tol);
+    }
+    CHECK(run[3] == line.fit[1] && run[9] == line.fit[2] && run.back() == line.fit[3]);
+
+    // Two points and the end tangents (any length, taken as unit vectors): the
+    // Hermite cubic, through (0.5, 0.25) half way.
+    DxfSpline hook;
+    hook.fit = {{0, 0}, {1, 0}};
+    hook.start_tangent = Point{0, 5};
+    hook.end_tangent = Point{0, -0.5};
+    auto bent = dxf_fit_spline_points(hook, 8);
+    CHECK_EQ((*bent)->size(), std::size_t{9});
+    CHECK_NEAR((**bent)[4].x, 0.5, tol);
+    CHECK_NEAR((**bent)[4].y, 0.25, tol);
+    hook.start_tangent = Point{0, 0};  // null: as if absent
+    hook.end_tangent = Point{std::nan(""), 1};
+    CHECK(!dxf_fit_spline_points(hook, 8)->has_value());  // a straight line: the fit points as drawn
+
+    // Four points round a square, closed by a repeated point or by the flag: the
+    // periodic curve, whose derivative at each point is 3 sqrt(2) / 4 along the
+    // circle, passes (0.6875, 0.6875) half way between (1, 0) and (0, 1).
+    DxfSpline square;
+    square.fit = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    auto round = dxf_fit_spline_points(square, 8);
+    CHECK_EQ((*round)->size(), std::size_t{17});
+    CHECK_NEAR((**round)[2].x, 0.6875, tol);
+    CHECK_NEAR((**round)[2].y, 0.6875, tol);
+    CHECK((*round)->back() == (*round)->front());
+    square.fit.pop_back();
+    square.closed = true;
+    CHECK(dxf_fit_spline_points(square, 8).value() == round.value());
+    square.start_tangent = Point{1, 0};  // no bearing on a closed curve
+    CHECK(dxf_fit_spline_points(square, 8).value() == round.value());
+
+    // Coordinates that are not finite leave the fit points as drawn; a count too
+    // large fails.
+    DxfSpline broken = line;
+    broken.fit[2].x = std::numeric_limits<double>::infinity();
+    CHECK(!dxf_fit_spline_points(broken, 64)->has_value());
+    CHECK(*dxf_spline_points(broken, 64) == std::optional<Contour>(broken.fit));
+    CHECK(fails_with_too_many_points(dxf_fit_spline_points(line, 64, 20)));
+    CHECK(fails_with_too_many_points(dxf_spline_points(line, huge)));
 }
 
 KTEST(dxf_de_boor_repeated_knots_blend_to_zero) {

@@ -13,14 +13,25 @@ namespace {
 const Point A{0, 0}, B{4, 0}, C{4, 3};
 
 // The join rule written as the plain quadratic scan, to compare the indexed
-// stitch against on many random cases.
-std::vector<Contour> plain_scan_stitch(std::vector<Contour> pieces, double tol) {
+// stitch against on many random cases; the chains that could not close, with
+// their gaps measured pair by pair.
+std::vector<Contour> plain_scan_stitch(std::vector<Contour> given, double tol,
+                                       std::vector<DxfOpenChain>* dropped = nullptr) {
     auto within = [tol](const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y) <= tol; };
-    std::erase_if(pieces, [](const Contour& piece) { return piece.size() < 2; });
+    std::vector<Contour> pieces;
+    std::vector<std::size_t> origin;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i].size() < 2) continue;
+        pieces.push_back(given[i]);
+        origin.push_back(i);
+    }
     std::vector<Contour> loops;
+    std::vector<DxfOpenChain> open;
     while (!pieces.empty()) {
         Contour chain = std::move(pieces.back());
+        std::vector<std::size_t> joined{origin.back()};
         pieces.pop_back();
+        origin.pop_back();
         while (true) {
             if (chain.size() > 2 && within(chain.back(), chain.front())) {
                 chain.pop_back();
@@ -38,13 +49,36 @@ std::vector<Contour> plain_scan_stitch(std::vector<Contour> pieces, double tol) 
             if (index == pieces.size()) {
                 std::reverse(chain.begin(), chain.end());
                 std::tie(index, reversed) = pick();
-                if (index == pieces.size()) break;
+                if (index == pieces.size()) {
+                    open.push_back({chain.front(), chain.back(), joined, 0.0});
+                    break;
+                }
             }
             Contour piece = std::move(pieces[index]);
+            joined.push_back(origin[index]);
             pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(index));
+            origin.erase(origin.begin() + static_cast<std::ptrdiff_t>(index));
             if (reversed) std::reverse(piece.begin(), piece.end());
             chain.insert(chain.end(), piece.begin() + 1, piece.end());
         }
+    }
+    if (dropped) {
+        auto finite = [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+        std::vector<Point> ends;
+        for (const DxfOpenChain& chain : open) {
+            ends.push_back(chain.start);
+            ends.push_back(chain.end);
+        }
+        for (std::size_t c = 0; c < open.size(); ++c) {
+            open[c].gap = std::numeric_limits<double>::infinity();
+            for (std::size_t e : {2 * c, 2 * c + 1}) {
+                for (std::size_t j = 0; j < ends.size(); ++j) {
+                    if (j == e || !finite(ends[e]) || !finite(ends[j])) continue;
+                    open[c].gap = std::min(open[c].gap, std::hypot(ends[j].x - ends[e].x, ends[j].y - ends[e].y));
+                }
+            }
+        }
+        *dropped = std::move(open);
     }
     return loops;
 }
@@ -151,6 +185,38 @@ KTEST(dxf_stitch_matches_the_plain_scan) {
             }
             pieces.push_back(piece);
         }
-        CHECK(stitch_dxf_loops(pieces, tol) == plain_scan_stitch(pieces, tol));
+        std::vector<DxfOpenChain> dropped, expected;
+        CHECK(stitch_dxf_loops(pieces, tol, &dropped) == plain_scan_stitch(pieces, tol, &expected));
+        CHECK_EQ(dropped.size(), expected.size());
+        auto same = [](const Point& a, const Point& b) { return a == b || std::isnan(a.x) || std::isnan(a.y); };
+        for (std::size_t c = 0; c < std::min(dropped.size(), expected.size()); ++c) {
+            CHECK(same(dropped[c].start, expected[c].start));
+            CHECK(same(dropped[c].end, expected[c].end));
+            CHECK(dropped[c].pieces == expected[c].pieces);
+            CHECK_EQ(dropped[c].gap, expected[c].gap);
+        }
     }
+}
+
+KTEST(dxf_stitch_reports_the_chains_that_cannot_close) {
+    // A triangle, and three pieces that do not close: a chain of two on one side
+    // (its ends 5 apart), and a lone piece whose start lies 2 from that chain's
+    // end. Indices are those of the list given, one-point pieces counted.
+    const Point D{10, 0}, E{13, 4}, F{13, 0}, G{15, 0}, H{30, 0};
+    std::vector<DxfOpenChain> dropped;
+    auto loops = stitch_dxf_loops({{A, B}, {D}, {B, C}, {D, E}, {C, A}, {E, F}, {G, H}}, 1e-6, &dropped);
+    CHECK_EQ(loops.size(), std::size_t{1});
+    CHECK_EQ(dropped.size(), std::size_t{2});
+    CHECK((dropped[0].start == H && dropped[0].end == G));  // turned round once
+    CHECK((dropped[0].pieces == std::vector<std::size_t>{6}));
+    CHECK_EQ(dropped[0].gap, 2.0);  // G to F
+    CHECK((dropped[1].start == D && dropped[1].end == F));
+    CHECK((dropped[1].pieces == std::vector<std::size_t>{5, 3}));
+    CHECK_EQ(dropped[1].gap, 2.0);
+    // A lone piece measures to its own other end; ends not finite measure nothing.
+    stitch_dxf_loops({{A, B, C}}, 1e-6, &dropped);
+    CHECK_EQ(dropped.back().gap, 5.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    stitch_dxf_loops({{Point{std::nan(""), 0}, Point{0, inf}}}, 1e-6, &dropped);
+    CHECK(std::isinf(dropped.back().gap));
 }
