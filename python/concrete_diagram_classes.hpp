@@ -19,11 +19,12 @@ KORVAL_RECORD(BiaxialDiagram, biaxial_diagram_class, false);
 Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Finite theta, Finite n,
                                                  std::uint64_t steps, const PrestressState* prestress,
                                                  const Reconciliation*);
-MomentInteraction section_moment_interaction(const ConcreteSection& self, Finite theta, std::uint64_t n_points,
-                                             const PrestressState* prestress, const Reconciliation*);
-MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
-                                                     std::uint64_t n_points);
-BiaxialDiagram section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
-                               const PrestressState* prestress, const Reconciliation*);
+Result<MomentInteraction> section_moment_interaction(const ConcreteSection& self, Finite theta,
+                                                     std::uint64_t n_points, const PrestressState* prestress,
+                                                     const Reconciliation*);
+Result<MomentInteraction> section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
+                                                             std::uint64_t n_points);
+Result<BiaxialDiagram> section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
+                                       const PrestressState* prestress, const Reconciliation*);
 
 }  // namespace korval::py

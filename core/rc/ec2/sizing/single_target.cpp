@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "rc/ultimate.hpp"
+#include "rc/ultimate_concrete.hpp"
 #include "scale_search.hpp"
 #include "target_checks.hpp"
 
@@ -29,6 +30,7 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     const double moment = std::hypot(target[2], target[1]);
     Status checked = require_finite_target("size_reinforcement: the target moment", moment);
     if (checked.ok()) checked = require_finite_target("size_reinforcement: the target axial force n", n);
+    if (checked.ok()) checked = require_ultimate_concrete(section);
     if (!checked.ok()) return std::move(checked.error());
     // The capacity depends only on the bar areas: one working copy serves every scale.
     ConcreteSection work = section;
