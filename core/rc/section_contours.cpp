@@ -20,8 +20,8 @@ EngineError hole_refused(const std::string& why) {
     return engine_error(EngineErrorKind::DegeneratePolygon, "hole: " + why);
 }
 
-// The area two regions share, or that the first keeps outside the second (mm^2); 0
-// when nothing is left.
+// The net area of a boolean result (mm^2); 0 when nothing is left, which the
+// boolean operations report as an error.
 double area_of(Result<Geometry> region) { return region.ok() ? geometry_area(*region) : 0.0; }
 
 }  // namespace

@@ -10,9 +10,8 @@
 namespace korval {
 
 // Fails with "unsupported operation: " when the base concrete or a nested region's
-// concrete has such a service law, naming the law and the method that made it.
-// A law chosen by name (`eurocode(..., law="service")`) is the caller's own choice
-// and passes.
+// concrete has such a service law, naming the method that made it. The service law
+// chosen by name is the caller's own choice and passes.
 Status require_ultimate_concrete(const ConcreteSection& section);
 
 }  // namespace korval
