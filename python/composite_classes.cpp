@@ -16,20 +16,24 @@ CompositeResults section_composite(const CompositeSection& self) { return self.r
 YieldMoments section_yield_moments(const CompositeSection& self) { return composite_yield_moments(self); }
 std::uint64_t section_n_regions(const CompositeSection& self) { return self.regions.size(); }
 
+// One maximum element area per region (mm^2); one that is not a finite positive
+// number can never be met.
+using PositiveSizes = Checked<std::vector<double>, ValueDomain::Positive>;
+
 // The sizes are checked with the lock held: a mismatch would otherwise reach the
 // mesher as a broken invariant.
-Result<CompositeSolvedSection> section_analyze(const CompositeSection& self, std::vector<double> region_mesh_sizes) {
-    if (Status fits = check_region_mesh_sizes(self, region_mesh_sizes); !fits.ok()) return std::move(fits).error();
+Result<CompositeSolvedSection> section_analyze(const CompositeSection& self, PositiveSizes sizes) {
+    if (Status fits = check_region_mesh_sizes(self, sizes.value); !fits.ok()) return std::move(fits).error();
     return without_interpreter(
-        [&] { return analyze_composite_section(self, region_mesh_sizes, composite_mesh_options()); });
+        [&] { return analyze_composite_section(self, sizes.value, composite_mesh_options()); });
 }
 
-Result<CompositeWarpingResults> section_warping(const CompositeSection& self, std::vector<double> region_mesh_sizes) {
-    if (Status fits = check_region_mesh_sizes(self, region_mesh_sizes); !fits.ok()) return std::move(fits).error();
+Result<CompositeWarpingResults> section_warping(const CompositeSection& self, PositiveSizes sizes) {
+    if (Status fits = check_region_mesh_sizes(self, sizes.value); !fits.ok()) return std::move(fits).error();
     // The solved section is dropped before the lock is taken back.
     return without_interpreter([&]() -> Result<CompositeWarpingResults> {
         Result<CompositeSolvedSection> solved =
-            analyze_composite_section(self, region_mesh_sizes, composite_mesh_options());
+            analyze_composite_section(self, sizes.value, composite_mesh_options());
         if (!solved.ok()) return std::move(solved).error();
         return solved->warping;
     });

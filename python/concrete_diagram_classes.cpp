@@ -1,6 +1,7 @@
 #include "concrete_diagram_classes.hpp"
 
 #include "frame/option_words.hpp"
+#include "rc/ultimate_concrete.hpp"
 
 namespace korval::py {
 
@@ -23,21 +24,26 @@ Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Fi
     return moment_curvature_curve(self, theta, n, steps, *ultimate, std::span<const TendonPrestrain>(prestrains));
 }
 
+// The diagrams are sweeps of ultimate planes: a service law is refused before the
+// sweep, as the ultimate solve refuses it.
 Result<MomentInteraction> section_moment_interaction(const ConcreteSection& self, Finite theta,
                                                      std::uint64_t n_points, const PrestressState* prestress,
                                                      const Reconciliation*) {
+    if (Status usable = require_ultimate_concrete(self); !usable.ok()) return std::move(usable.error());
     Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
     if (!prestrains.ok()) return std::move(prestrains.error());
     return moment_interaction_diagram(self, theta, n_points, *prestrains);
 }
 
-MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
-                                                     std::uint64_t n_points) {
+Result<MomentInteraction> section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
+                                                             std::uint64_t n_points) {
+    if (Status usable = require_ultimate_concrete(self); !usable.ok()) return std::move(usable.error());
     return bounded_strain_diagram(self, theta, n_points);
 }
 
 Result<BiaxialDiagram> section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
                                        const PrestressState* prestress, const Reconciliation*) {
+    if (Status usable = require_ultimate_concrete(self); !usable.ok()) return std::move(usable.error());
     Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
     if (!prestrains.ok()) return std::move(prestrains.error());
     return biaxial_diagram(self, n, n_points, *prestrains);

@@ -22,8 +22,8 @@ Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Fi
 Result<MomentInteraction> section_moment_interaction(const ConcreteSection& self, Finite theta,
                                                      std::uint64_t n_points, const PrestressState* prestress,
                                                      const Reconciliation*);
-MomentInteraction section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
-                                                     std::uint64_t n_points);
+Result<MomentInteraction> section_bounded_strain_interaction(const ConcreteSection& self, Finite theta,
+                                                             std::uint64_t n_points);
 Result<BiaxialDiagram> section_biaxial(const ConcreteSection& self, Finite n, std::uint64_t n_points,
                                        const PrestressState* prestress, const Reconciliation*);
 

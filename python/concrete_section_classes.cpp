@@ -10,6 +10,7 @@
 #include "frame/option_words.hpp"
 #include "placement_classes.hpp"
 #include "rc/resultants.hpp"
+#include "rc/section_contours.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/section_symmetry.hpp"
 #include "sizing_classes.hpp"
@@ -20,14 +21,23 @@ namespace {
 
 // --- Model
 
-ConcreteSection make_section(FinitePoints outer, ConcreteMaterial concrete) {
+// The section integrates its contours as given: each must bound its area as a
+// Geometry region would, and a void must lie within the concrete.
+Result<ConcreteSection> make_section(FinitePoints outer, ConcreteMaterial concrete) {
+    if (Status simple = require_simple_contour("outer", outer.value); !simple.ok()) return std::move(simple.error());
     return make_concrete_section(std::move(outer.value), std::move(concrete));
 }
 
-void add_hole(ConcreteSection& self, FinitePoints hole) { self.holes.push_back(std::move(hole.value)); }
+Status add_hole(ConcreteSection& self, FinitePoints hole) {
+    if (Status usable = require_concrete_hole(self, hole.value); !usable.ok()) return usable;
+    self.holes.push_back(std::move(hole.value));
+    return success();
+}
 
-void add_region(ConcreteSection& self, FinitePoints polygon, ConcreteMaterial material) {
+Status add_region(ConcreteSection& self, FinitePoints polygon, ConcreteMaterial material) {
+    if (Status simple = require_simple_contour("polygon", polygon.value); !simple.ok()) return simple;
     self.regions.push_back(ConcreteRegion{std::move(material), std::move(polygon.value)});
+    return success();
 }
 
 Result<ConcreteSection> complete_symmetry(const ConcreteSection& self, std::string sym) {

@@ -31,22 +31,23 @@ PyResult<std::array<double, 3>> eic(const Section& self) {
     return std::array<double, 3>{value->eixx_c, value->eiyy_c, value->eixy_c};
 }
 
-// The long analyses run without the interpreter lock.
-Result<SolvedSection> analyze(const Section& self, double mesh_size) {
+// The long analyses run without the interpreter lock. A mesh size is an element
+// area: one that is not a finite positive number can never be met.
+Result<SolvedSection> analyze(const Section& self, Positive mesh_size) {
     return without_interpreter([&] { return analyze_section(self, analysis_mesh_options(mesh_size)); });
 }
 
-Result<SolvedSection> analyze_adaptive(const Section& self, double initial_mesh_size, double target_rel,
+Result<SolvedSection> analyze_adaptive(const Section& self, Positive initial_mesh_size, double target_rel,
                                        std::uint64_t max_iters) {
     return without_interpreter(
         [&] { return analyze_section_adaptive(self, initial_mesh_size, target_rel, max_iters); });
 }
 
-Result<std::vector<WarpingResults>> warping_regions(const Section& self, double mesh_size) {
+Result<std::vector<WarpingResults>> warping_regions(const Section& self, Positive mesh_size) {
     return without_interpreter([&] { return analyze_warping_regions(self, analysis_mesh_options(mesh_size)); });
 }
 
-Result<double> section_torsion_constant(const Section& self, double mesh_size) {
+Result<double> section_torsion_constant(const Section& self, Positive mesh_size) {
     return without_interpreter([&] { return torsion_constant(self, analysis_mesh_options(mesh_size)); });
 }
 

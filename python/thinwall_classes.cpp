@@ -16,30 +16,39 @@ using WallTuple = std::tuple<std::uint64_t, std::uint64_t, double, double>;
 using QuadTuple = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t>;
 using PairTuple = std::tuple<std::uint64_t, std::uint64_t>;
 
-Result<WallGraph> make_thin_wall_section(std::vector<Point> nodes, std::vector<WallTuple> walls,
+// Every graph a caller builds: a straight one must not lay walls over each other.
+// Node and contour coordinates must be finite (FinitePoints): every analysis
+// measures lengths and areas between them.
+Result<WallGraph> walls_apart(Result<WallGraph> graph) {
+    if (!graph.ok()) return graph;
+    if (Status apart = require_straight_walls_apart(*graph); !apart.ok()) return std::move(apart.error());
+    return graph;
+}
+
+Result<WallGraph> make_thin_wall_section(FinitePoints nodes, std::vector<WallTuple> walls,
                                          std::optional<std::vector<std::optional<Material>>> wall_materials) {
     std::vector<Wall> built;
     built.reserve(walls.size());
     for (const auto& [i, j, t_i, t_j] : walls) built.push_back(Wall{i, j, t_i, t_j});
-    Result<WallGraph> graph = build_wall_graph(std::move(nodes), std::move(built));
+    Result<WallGraph> graph = walls_apart(build_wall_graph(std::move(nodes.value), std::move(built)));
     if (!graph.ok() || !wall_materials) return graph;
     return attach_wall_materials(std::move(*graph), std::move(*wall_materials));
 }
 
-Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<QuadTuple> branches, double snap_tol) {
+Result<WallGraph> from_contour(FinitePoints contour, std::vector<QuadTuple> branches, double snap_tol) {
     std::vector<std::array<std::size_t, 4>> quads;
     quads.reserve(branches.size());
     for (const auto& [p, q, r, s] : branches) quads.push_back({p, q, r, s});
-    return wall_graph_from_contour(contour, quads, snap_tol);
+    return walls_apart(wall_graph_from_contour(contour.value, quads, snap_tol));
 }
 
-Result<WallGraph> from_morphologie(std::vector<Point> contour, std::vector<std::vector<std::uint64_t>> noeuds,
+Result<WallGraph> from_morphologie(FinitePoints contour, std::vector<std::vector<std::uint64_t>> noeuds,
                                    std::vector<PairTuple> branches, double snap_tol) {
     std::vector<std::vector<std::size_t>> clusters(noeuds.begin(), noeuds.end());
     std::vector<std::array<std::size_t, 2>> pairs;
     pairs.reserve(branches.size());
     for (const auto& [a, b] : branches) pairs.push_back({a, b});
-    return wall_graph_from_morphologie(contour, clusters, pairs, snap_tol);
+    return walls_apart(wall_graph_from_morphologie(contour.value, clusters, pairs, snap_tol));
 }
 
 Result<ThinWallResults> analyze(const WallGraph& self) { return analyze_thin_wall(self); }

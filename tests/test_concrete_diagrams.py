@@ -137,20 +137,6 @@ def test_nm_sweep_count_is_at_least_eight(n_points, count, compressed):
     assert len(diagram.n) == len(diagram.m) == count + compressed + 1 + 2
 
 
-def test_equal_axial_forces_are_merged_keeping_the_first():
-    # Bars on a two-point outline: no concrete area, so every shallow plane yields
-    # all bars in tension and gives the same N as the tension end.
-    section = k.ConcreteSection([(-200.0, -300.0), (200.0, 300.0)], C30)
-    section.add_bar_array_dia([(x, y) for x in XS for y in (-250.0, 250.0)], 25.0, B500, True)
-    diagram = section.moment_interaction(0.0, n_points=30)
-    tension = 8 * BAR_25 * F_YD
-    assert diagram.n[-1] == pytest.approx(tension, rel=1e-12)
-    assert sum(abs(n - tension) < 1e-9 * tension for n in diagram.n) == 1
-    # One point is left of the run of equal forces; its moment cancels between the rows.
-    assert diagram.m[-1] == pytest.approx(0.0, abs=1e-6) and len(diagram.n) < 32
-    assert_merged(diagram.n)
-
-
 def test_a_plain_section_has_no_tension_end():
     plain = k.ConcreteSection(BOX, C30)
     nm = plain.moment_interaction(0.0, n_points=8)
@@ -163,19 +149,8 @@ def test_a_plain_section_has_no_tension_end():
     assert max(bounded.n) < 0.0
 
 
-@pytest.mark.parametrize("outer", [[], [(-200.0, -300.0), (200.0, 300.0)]], ids=["empty", "two points"])
-def test_outlines_without_area_give_diagrams_without_nan(outer):
-    # Such outlines are accepted by the model; their planes without a depth, or
-    # moments about a centroid that does not exist, are left out of the diagrams.
-    section = k.ConcreteSection(outer, C30)
-    section.add_bar_array_dia([(x, y) for x in (-150.0, 150.0) for y in (-250.0, 250.0)], 25.0, B500, True)
-    steel = 4 * BAR_25
-    nm = section.moment_interaction(0.0)
-    assert nm.n[0] == pytest.approx(-steel * 400.0, rel=1e-12) and nm.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)
-    assert not np.isnan(nm.n).any() and not np.isnan(nm.m).any()
-    assert_merged(nm.n)
-    bounded = section.bounded_strain_interaction(0.0)
-    assert len(bounded.n) == 0 and bounded.capacity(0.0) == 0.0 and bounded.utilization(0.0, 1.0) == INF
+# Outlines that enclose no area are refused when given (test_hostile_inputs.py); the
+# sweeps of such sections, bars alone, are engine tests (tests/cpp/rc/test_diagrams.cpp).
 
 
 def test_capacity_at_and_beyond_the_ends_and_a_zero_moment_only_inside_the_axial_range():

@@ -205,7 +205,8 @@ NOT_FINITE = [(math.nan, "NaN"), (math.inf, "inf"), (-math.inf, "-inf")]
 def test_non_finite_mesh_sizes_are_refused(call, size, text):
     with pytest.raises(k.KorvalError) as info:
         getattr(k.Section(SQUARE), call)(size)
-    assert str(info.value) == f"mesh refinement did not converge: max_area={text} is not a finite element area"
+    name = "initial_mesh_size" if call == "analyze_adaptive" else "mesh_size"
+    assert str(info.value) == f"unsupported operation: {name} must be a finite positive value, got {text}"
 
 
 @pytest.mark.parametrize("size, text", NOT_FINITE)
@@ -214,8 +215,7 @@ def test_non_finite_region_mesh_sizes_are_refused(size, text):
                                                      k.MaterialRegion(SQUARE.shift(10, 0), CONCRETE)]))
     with pytest.raises(k.KorvalError) as info:
         section.analyze([5.0, size])
-    assert str(info.value) == (f"mesh refinement did not converge: region 1 max_area={text} is not a finite "
-                               "element area")
+    assert str(info.value) == f"unsupported operation: region_mesh_sizes must be a finite positive value, got {text}"
 
 
 @pytest.mark.parametrize("analyze, elements", [

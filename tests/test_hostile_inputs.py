@@ -886,3 +886,278 @@ def test_an_age_too_young_for_the_strength_law_is_refused(t):
     else:
         assert_names(raised.value, "t")
     assert C30.with_aged_strength(0.25, 3.0).f_ctm > 0.0
+
+
+# --- Degenerate outlines and wall graphs
+
+# Outlines that bound no area, or bound it only by crossing themselves. The section
+# integrates its contours as given, so each is refused as `Geometry` refuses it; a
+# bowtie, which a Geometry fills, is refused as crossing itself.
+DEGENERATE_CONTOURS = [
+    pytest.param([], id="empty"),
+    pytest.param([(0.0, 0.0)], id="one point"),
+    pytest.param([(0.0, 0.0), (300.0, 500.0)], id="two points"),
+    pytest.param([(0.0, 0.0), (150.0, 0.0), (300.0, 0.0)], id="collinear"),
+    pytest.param([(5.0, 5.0)] * 4, id="one point repeated"),
+    pytest.param([(0.0, 0.0), (1e-300, 0.0), (1e-300, 1e-300), (0.0, 1e-300)], id="1e-300 across"),
+    pytest.param([(0.0, 0.0), (300.0, 500.0), (300.0, 0.0), (0.0, 500.0)], id="bowtie"),
+    pytest.param([(0.0, 0.0), (200.0, 0.0), (100.0, 100.0), (0.0, 100.0), (200.0, 100.0)], id="bowtie of five"),
+]
+
+
+def geometry_refusal(contour):
+    """Geometry's own refusal of a contour, or None when it accepts it."""
+    try:
+        k.Geometry([contour])
+    except k.KorvalError as error:
+        return str(error)
+    return None
+
+
+@pytest.mark.parametrize("contour", DEGENERATE_CONTOURS)
+@pytest.mark.parametrize("name, build", [
+    ("outer", lambda contour: k.ConcreteSection(contour, C30)),
+    ("hole", lambda contour: beam().add_hole(contour)),
+    ("polygon", lambda contour: beam().add_region(contour, C30)),
+])
+def test_degenerate_contours_are_refused_as_geometry_refuses_them(contour, name, build):
+    # Once: gross_properties (0, nan, ...), pivot3().eps_centroid NaN.
+    with pytest.raises(k.KorvalError) as raised:
+        build(contour)
+    text = str(raised.value)
+    said = geometry_refusal(contour)
+    if said is None:
+        assert text == f"degenerate polygon: {name}: contour crosses itself"
+    else:
+        kind, detail = said.split(": ", 1)
+        assert text == f"{kind}: {name}: {detail}"
+
+
+HOLES = [
+    # Once 150,000 -> 145,000 mm^2 and a centroid moved for a void off the section.
+    ("outside the outline", [(400.0, 0.0), (500.0, 0.0), (500.0, 50.0), (400.0, 50.0)],
+     "the void is not inside the outline"),
+    ("across the outline", [(250.0, 200.0), (350.0, 200.0), (350.0, 300.0), (250.0, 300.0)],
+     "the void is not inside the outline"),
+    # Once gross_properties (0, nan, nan, nan, nan, nan).
+    ("equal to the outline", RECT, "the voids leave no concrete"),
+    ("equal to the outline, clockwise", RECT[::-1], "the voids leave no concrete"),
+]
+
+
+@pytest.mark.parametrize("hole, detail", [pytest.param(h, d, id=i) for i, h, d in HOLES])
+def test_voids_off_the_concrete_are_refused_and_leave_the_section_unchanged(hole, detail):
+    section = beam()
+    before = section.gross_properties()
+    with pytest.raises(k.KorvalError) as raised:
+        section.add_hole(hole)
+    assert str(raised.value) == f"degenerate polygon: hole: {detail}"
+    assert section.holes == [] and section.gross_properties() == before
+
+
+def test_voids_that_overlap_are_refused():
+    section = beam()
+    section.add_hole([(100.0, 200.0), (200.0, 200.0), (200.0, 300.0), (100.0, 300.0)])
+    with pytest.raises(k.KorvalError) as raised:
+        section.add_hole([(150.0, 250.0), (250.0, 250.0), (250.0, 350.0), (150.0, 350.0)])
+    assert str(raised.value) == "degenerate polygon: hole: the void overlaps hole 0"
+    # Side by side, a shared edge, and two halves of the outline are voids enough.
+    section.add_hole([(200.0, 200.0), (250.0, 200.0), (250.0, 300.0), (200.0, 300.0)])
+    notched = k.ConcreteSection(RECT, C30)
+    notched.add_hole([(0.0, 0.0), (100.0, 0.0), (100.0, 100.0), (0.0, 100.0)])
+    notched.add_hole([(0.0, 250.0), (300.0, 250.0), (300.0, 500.0), (0.0, 500.0)])
+    assert notched.gross_properties()[0] == 150000.0 - 10000.0 - 75000.0
+
+
+def test_valid_contours_keep_their_figures():
+    section = k.ConcreteSection(RECT[::-1] + [RECT[-1]], C30)  # clockwise, closing vertex repeated
+    section.add_hole([(100.0, 100.0), (200.0, 100.0), (200.0, 200.0), (100.0, 200.0)])
+    area, cx, cy, *_ = section.gross_properties()
+    assert (area, cx, cy) == (140000.0, 150.0, 250.0 + 10000.0 * 100.0 / 140000.0)
+    far = k.ConcreteSection([(x + 1e7, y - 3e6) for x, y in RECT], C30)
+    far.add_hole([(1e7 + 100.0, -3e6 + 100.0), (1e7 + 200.0, -3e6 + 100.0), (1e7 + 200.0, -3e6 + 200.0)])
+    assert far.gross_properties()[0] == pytest.approx(150000.0 - 5000.0, rel=1e-12)
+
+
+def straight_results(section):
+    result = section.analyze()
+    return [*result.a_red, result.i_omega]
+
+
+@pytest.mark.parametrize("value", NON_FINITE)
+@pytest.mark.parametrize("name, build", [
+    ("nodes", lambda v: k.ThinWallSection([(0.0, 0.0), (v, 0.0), (100.0, 100.0)],
+                                          [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0)])),
+    ("contour", lambda v: k.ThinWallSection.from_contour([(0.0, 0.0), (100.0, 0.0), (100.0, v), (0.0, 10.0)],
+                                                         [(0, 1, 2, 3)])),
+    ("contour", lambda v: k.ThinWallSection.from_morphologie([(0.0, 0.0), (100.0, 0.0), (100.0, 10.0), (v, 10.0)],
+                                                             [[0, 3], [1, 2]], [(0, 1)])),
+])
+def test_non_finite_wall_coordinates_are_refused_naming_them(name, build, value):
+    # Once kept, to fail later with "degenerate twist (eta ~ 0)", which names nothing.
+    with pytest.raises(k.KorvalError) as raised:
+        build(value)
+    assert_names(raised.value, name)
+
+
+SQUARE_NODES = [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0), (0.0, 100.0)]
+BAR_QUAD = [(0.0, 0.0), (100.0, 0.0), (100.0, 10.0), (0.0, 10.0)]
+INVALID_GRAPHS = [
+    ("two walls on the same nodes", lambda: k.ThinWallSection([(0.0, 0.0), (100.0, 0.0)],
+                                                              [(0, 1, 10, 10), (0, 1, 10, 10)]),
+     "walls 0 and 1 join the same two nodes"),
+    ("the same nodes both ways", lambda: k.ThinWallSection([(0.0, 0.0), (100.0, 0.0), (200.0, 0.0)],
+                                                           [(0, 1, 10, 10), (1, 2, 10, 10), (2, 1, 8, 8)]),
+     "walls 1 and 2 join the same two nodes"),
+    ("collinear walls overlapping", lambda: k.ThinWallSection([(0.0, 0.0), (100.0, 0.0), (50.0, 0.0), (150.0, 0.0)],
+                                                              [(0, 1, 10, 10), (2, 3, 10, 10), (1, 2, 10, 10)]),
+     "walls 0 and 1 overlap"),
+    ("a wall along part of another", lambda: k.ThinWallSection([(0.0, 0.0), (0.0, 100.0), (0.0, 50.0)],
+                                                               [(2, 1, 10, 10), (0, 1, 10, 10)]),
+     "walls 0 and 1 overlap"),
+    ("a slanted wall inside another", lambda: k.ThinWallSection(
+        [(0.0, 0.0), (90.0, 120.0), (30.0, 40.0), (60.0, 80.0)], [(0, 1, 10, 10), (2, 3, 10, 10), (1, 3, 10, 10)]),
+     "walls 0 and 1 overlap"),
+    ("a from_contour branch given twice", lambda: k.ThinWallSection.from_contour(BAR_QUAD, [(0, 1, 2, 3), (2, 3, 0, 1)]),
+     "walls 0 and 1 join the same two nodes"),
+    ("a bowtie from_contour branch", lambda: k.ThinWallSection.from_contour(
+        [(0.0, 0.0), (100.0, 10.0), (100.0, 0.0), (0.0, 10.0)], [(0, 1, 2, 3)]),
+     "ligne moyenne indeterminee: branch 0 crosses itself (its faces cross)"),
+    ("a bowtie branch in an angle", lambda: k.ThinWallSection.from_contour(
+        [(0, 0), (100, 0), (100, 10), (10, 10), (10, 100), (0, 100)], [(0, 2, 1, 3), (3, 4, 5, 0)]),
+     "ligne moyenne indeterminee: branch 0 crosses itself (its faces cross)"),
+]
+
+
+@pytest.mark.parametrize("build, detail", [pytest.param(b, d, id=i) for i, b, d in INVALID_GRAPHS])
+def test_walls_laid_over_each_other_are_invalid_graphs_naming_them(build, detail):
+    # Once analyze() gave NaN a_red and i_omega: every wall on one line.
+    with pytest.raises(k.KorvalError) as raised:
+        build()
+    assert str(raised.value) == "invalid wall graph: " + detail
+
+
+def test_walls_that_only_meet_or_cross_still_build():
+    # A straight wall, and walls end to end along one line, keep their NaN: the
+    # strip has no second moment across it.
+    single = k.ThinWallSection([(0.0, 0.0), (100.0, 0.0)], [(0, 1, 10.0, 10.0)])
+    chain = k.ThinWallSection([(0.0, 0.0), (100.0, 0.0), (200.0, 0.0)], [(0, 1, 10, 10), (1, 2, 10, 10)])
+    for section in (single, chain):
+        assert all(math.isnan(x) for x in straight_results(section))
+    # Off a straight line, walls laid over each other are a plate and its doubler.
+    doubled = k.ThinWallSection(SQUARE_NODES, [(0, 1, 10, 10), (1, 2, 10, 10), (2, 3, 10, 10), (3, 0, 10, 10),
+                                               (2, 1, 8, 8)])
+    along = k.ThinWallSection([(0.0, 0.0), (100.0, 0.0), (50.0, 0.0), (50.0, 80.0)],
+                              [(0, 1, 10, 10), (0, 2, 10, 10), (2, 3, 10, 10)])
+    # Walls crossing without a node, parallel walls close together, and a box.
+    crossing = k.ThinWallSection([(0.0, 0.0), (100.0, 100.0), (0.0, 100.0), (100.0, 0.0)],
+                                 [(0, 1, 10, 10), (2, 3, 10, 10), (1, 2, 10, 10)])
+    parallel = k.ThinWallSection([(0.0, 0.0), (100.0, 0.0), (100.0, 1.0), (0.0, 1.0)],
+                                 [(0, 1, 1, 1), (1, 2, 1, 1), (2, 3, 1, 1)])
+    for section in (doubled, along, crossing, parallel, box()):
+        assert_finite_report(section.analyze())
+
+
+MESH_SIZES = [
+    ("Section.analyze", lambda v: k.Section(k.Geometry([RECT])).analyze(v), "mesh_size"),
+    ("Section.analyze_adaptive", lambda v: k.Section(k.Geometry([RECT])).analyze_adaptive(v), "initial_mesh_size"),
+    ("Section.warping_regions", lambda v: k.Section(k.Geometry([RECT])).warping_regions(v), "mesh_size"),
+    ("Section.torsion_constant", lambda v: k.Section(k.Geometry([RECT])).torsion_constant(v), "mesh_size"),
+    ("CompositeSection.analyze", lambda v: composite().analyze([v]), "region_mesh_sizes"),
+    ("CompositeSection.warping", lambda v: composite().warping([v]), "region_mesh_sizes"),
+]
+
+
+def composite():
+    return k.CompositeSection(k.CompoundGeometry([k.MaterialRegion(k.Geometry([RECT]), STEEL)]))
+
+
+@pytest.mark.parametrize("call, name, value", [pytest.param(c, n, v, id=f"{label} = {v}")
+                                               for label, c, n in MESH_SIZES for v in NON_FINITE + [0.0, -1.0]])
+def test_mesh_sizes_that_no_element_can_meet_are_refused_naming_them(call, name, value):
+    # Once analyze(0.0) and analyze(-1.0) ran the refinement to its cap, failing with
+    # "mesh refinement did not converge ... max_area=-1".
+    with pytest.raises(k.KorvalError) as raised:
+        call(value)
+    assert str(raised.value).startswith(f"unsupported operation: {name} must be a finite positive value, got ")
+
+
+# --- Service laws in ultimate analyses
+
+SERVICE_LAWS = [
+    ("with_creep", lambda c: c.with_creep(1.0)),
+    ("with_modular_ratio", lambda c: c.with_modular_ratio(15.0)),
+    ("with_aged_modulus", lambda c: c.with_aged_modulus(0.25, 7.0)),
+    ("with_creep_ponderation", lambda c: c.with_creep_ponderation(2.0)),
+    # Modifiers that keep the law keep its maker.
+    ("with_creep", lambda c: c.with_creep(2.0).with_aged_strength(0.25, 10.0).with_confinement(1.0)),
+]
+
+
+def service_beam(concrete):
+    section = k.ConcreteSection(RECT, concrete)
+    section.add_bar_array([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 314.16, B500)
+    section.add_tendon(150.0, 100.0, 600.0, STRAND)
+    section.add_zone("bottom", [0, 1, 2])
+    return section
+
+
+def uls_deck():
+    sollicitation = k.Sollicitation("t")
+    sollicitation.add_action("G", m_x=-1e8)
+    return sollicitation
+
+
+ULTIMATE = [
+    ("ultimate_bending", lambda s: s.ultimate_bending()),
+    ("moment_interaction", lambda s: s.moment_interaction(n_points=4)),
+    ("bounded_strain_interaction", lambda s: s.bounded_strain_interaction(n_points=4)),
+    ("biaxial", lambda s: s.biaxial(0.0, n_points=8)),
+    ("moment_curvature", lambda s: s.moment_curvature(steps=4)),
+    ("pivot3", lambda s: s.pivot3()),
+    ("brittle_failure", lambda s: s.brittle_failure(STATE)),
+    ("justify", lambda s: s.justify(uls_deck(), n_points=8)),
+    ("justify_total_prestress", lambda s: s.justify_total_prestress(uls_deck(), STATE, (0.0, 0.0, 0.0))),
+    ("size_reinforcement", lambda s: s.size_reinforcement(0.0, -1e8, 0.0)),
+    ("size_reinforcement_zones", lambda s: s.size_reinforcement_zones([k.SizingTarget("t", 0.0, -1e8, 0.0)])),
+]
+
+
+@pytest.mark.parametrize("maker, make", [pytest.param(m, f, id=f"{m} {i}") for i, (m, f) in enumerate(SERVICE_LAWS)])
+@pytest.mark.parametrize("analysis", [pytest.param(a, id=label) for label, a in ULTIMATE])
+def test_ultimate_analyses_refuse_a_service_law_naming_its_maker(maker, make, analysis):
+    # Once ultimate_bending().m_rd 766.1 kNm with with_creep(1.0), 526.7 with phi = 2,
+    # against 170.0 for the same beam of eurocode(30).
+    with pytest.raises(k.KorvalError) as raised:
+        analysis(service_beam(make(C30)))
+    assert str(raised.value) == (f"unsupported operation: the section's concrete has a service law (the linear law "
+                                 f"made by {maker}): an ultimate analysis needs an ultimate law")
+
+
+def test_a_service_law_in_a_nested_region_is_refused_too():
+    section = beam()
+    section.add_region([(0.0, 400.0), (300.0, 400.0), (300.0, 500.0), (0.0, 500.0)], C30.with_modular_ratio(5.0))
+    with pytest.raises(k.KorvalError) as raised:
+        section.ultimate_bending()
+    assert str(raised.value) == ("unsupported operation: the concrete of region 0 has a service law (the linear law "
+                                 "made by with_modular_ratio): an ultimate analysis needs an ultimate law")
+
+
+def test_service_analyses_keep_accepting_a_service_law():
+    crept = C30.with_creep(1.0)
+    section = service_beam(crept)
+    # The linear law: the axial force of a uniform strain is E_c,eff A eps.
+    n, _, _ = k.ConcreteSection(RECT, crept).section_forces(-0.0001, 0.0, 0.0)
+    assert n == pytest.approx(-0.0001 * crept.e_cm * 150000.0, rel=1e-12)
+    for result in (section.sls_stress(0.0, -5e7, 0.0), section.elastic_cracked_stress(0.0, -5e7, 0.0),
+                   section.elastic_uncracked_stress(0.0, -5e7, 0.0), section.nonlinear_stress(0.0, -5e7, 0.0),
+                   section.crack_width_section(0.0, -5e7, 0.0), section.fatigue(0.0, -5e7, 0.0)):
+        assert_finite_report(result)
+    service = k.Sollicitation("t")
+    service.add_action("G", m_x=-5e7, limit_state="els_char")
+    assert all(v.equilibrium for v in section.justify(service).verdicts)
+    # A law chosen by name is the caller's choice: the linear moment-curvature
+    # curve of a service section stays available.
+    assert_finite_report(k.ConcreteSection(RECT, k.ConcreteMaterial.eurocode(30.0, law="service")).moment_curvature(
+        steps=4))
+    assert beam().ultimate_bending().m_rd / 1e6 == pytest.approx(170.018, abs=1e-3)

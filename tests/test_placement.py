@@ -294,9 +294,7 @@ def test_bundles_place_groups_of_the_equivalent_diameter():
      "no face matches the requested disposition (check the disposition / wall mode)"),
     ([(0, 0), (300, 0), (150, 100)], zone(D.Side, [16]), 100.0,
      "no face matches the requested disposition (check the disposition / wall mode)"),
-    # catalogue before outline around the outline
-    ([], zone(D.Peripheral, [16], member=k.MemberKind.beam(0.0, 450.0)), 0.0,
-     "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
+    # (an outline without area is refused when given: tests/cpp/rc/test_placement_layers.cpp)
     (RECT, zone(D.Peripheral, [8]), 5000.0,
      "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
     # four bars on the inset square of side 100 - 90 (or 100 - 86) stand closer than their spacing

@@ -127,10 +127,12 @@ def test_analysis_failures(geometry, message):
     assert str(info.value) == message
 
 
-@pytest.mark.parametrize("size", [0.0, -1.0])
-def test_impossible_mesh_sizes_end_in_a_refinement_failure(size):
-    with pytest.raises(k.KorvalError, match="^mesh refinement did not converge: "):
+@pytest.mark.parametrize("size, shown", [(0.0, "0"), (-1.0, "-1")])
+def test_impossible_mesh_sizes_are_refused_naming_the_mesh_size(size, shown):
+    # Once the refinement ran to its vertex cap and failed as not converging.
+    with pytest.raises(k.KorvalError) as info:
         k.Section(RECT).analyze(size)
+    assert str(info.value) == f"unsupported operation: mesh_size must be a finite positive value, got {shown}"
 
 
 def test_analyze_argument_errors():

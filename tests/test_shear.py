@@ -379,7 +379,7 @@ def test_circle_takes_the_outermost_strip():
     "hole, b_w",
     [
         (rectangle(100.0, 100.0, 500.0, 412.0), 200.0),    # two webs of 100
-        (rectangle(-10.0, 200.0, 610.0, 300.0), 600.0),    # a gap across the whole width is skipped
+        (rectangle(0.0, 200.0, 600.0, 300.0), 600.0),      # a gap across the whole width is skipped
     ],
 )
 def test_box_sections(hole, b_w):
@@ -397,19 +397,16 @@ def test_side_words():
 
 
 def test_unbuildable_region_is_an_error():
-    section = k.ConcreteSection([(0.0, 0.0), (100.0, 0.0)], C30)
+    # Refused where it is given, before any check can read it.
     with pytest.raises(k.KorvalError, match="degenerate polygon"):
-        section.shear(1e3)
-    with pytest.raises(k.KorvalError, match="degenerate polygon"):
-        section.principal_tensile(1e3)
+        k.ConcreteSection([(0.0, 0.0), (100.0, 0.0)], C30)
 
 
 def test_self_crossing_outline_is_refused_not_passed():
-    # The region builds (two triangles) but the gross properties vanish: tau would be NaN.
-    bowtie = k.ConcreteSection([(0.0, 0.0), (300.0, 500.0), (300.0, 0.0), (0.0, 500.0)], C30)
-    for check in (lambda: bowtie.shear(100e3), lambda: bowtie.principal_tensile(100e3)):
-        with pytest.raises(k.KorvalError, match=r"^non-positive material area: net area <= 0$"):
-            check()
+    # The region builds (two triangles) but the gross properties vanish: tau would be
+    # NaN. The outline is refused where it is given.
+    with pytest.raises(k.KorvalError, match=r"^degenerate polygon: outer: contour crosses itself$"):
+        k.ConcreteSection([(0.0, 0.0), (300.0, 500.0), (300.0, 0.0), (0.0, 500.0)], C30)
 
 
 def test_argument_errors_name_the_parameter():

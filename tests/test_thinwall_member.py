@@ -24,8 +24,9 @@ from thinwall_shapes import (
 
 LENGTH, TORQUE = 5000.0, 1e6
 REL = 1e-12
-# A node at NaN: the section analysis fails ("uniform torsion: degenerate twist").
-BROKEN = Shape([(0.0, 0.0), (math.nan, 0.0)], [(0, 1, 10.0, 10.0)])
+# A wall so thin that t^3 underflows: the section analysis fails ("uniform torsion:
+# degenerate twist"). (A node at NaN is refused when the section is built.)
+BROKEN = Shape([(0.0, 0.0), (100.0, 0.0)], [(0, 1, 1e-300, 1e-300)])
 BROKEN_MESSAGE = "singular warping system: uniform torsion: degenerate twist (eta ~ 0)"
 RIGID = ("unsupported operation: member warping needs at least one rotation-restrained end (clamped or forked); "
          "Free + Free is a rigid-body mechanism")

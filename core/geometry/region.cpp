@@ -138,6 +138,35 @@ Result<Geometry> build_geometry(const std::vector<Contour>& outers,
     return checked_region(std::move(accumulated));
 }
 
+double snapped_area_tolerance(std::span<const Contour> contours) {
+    Bounds box = bounds_of({});
+    double length = 0.0;
+    for (const Contour& contour : contours) {
+        add_bounds(box, bounds_of(contour));
+        for (std::size_t k = 0; k < contour.size(); ++k) {
+            const Point a = contour[k], b = contour[(k + 1) % contour.size()];
+            length += std::hypot(b.x - a.x, b.y - a.y);
+        }
+    }
+    // The grid has about 2^29 steps across the larger half-extent of the operands'
+    // box; 2^-25 of the full extent is some 30 steps.
+    const double extent = std::fmax(box.xmax - box.xmin, box.ymax - box.ymin);
+    return std::fmax(min_net_area, length * extent * 0x1p-25);
+}
+
+Result<Geometry> simple_contour_region(std::span<const Point> contour) {
+    const Contour ring(contour.begin(), contour.end());
+    Result<Geometry> region = build_geometry({ring}, {});
+    if (!region.ok()) return region;
+    // A ring that crosses itself winds one way round part of its area and the other
+    // way round the rest: its shoelace sum cancels what the region keeps.
+    const double as_given = std::fabs(ring_signed_area(closed_ring(ring)));
+    if (std::fabs(as_given - net_area(region->polygons)) > snapped_area_tolerance({&ring, 1})) {
+        return engine_error(EngineErrorKind::DegeneratePolygon, "contour crosses itself");
+    }
+    return region;
+}
+
 Result<Geometry> geometry_from_contours(const std::vector<Contour>& contours) {
     if (contours.empty()) {
         return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no contours");

@@ -6,6 +6,7 @@
 // non-finite coordinate" otherwise).
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "error.hpp"
@@ -21,6 +22,17 @@ inline constexpr double min_net_area = 1e-9;
 // points; the result keeps the boolean engine's output as it is.
 Result<Geometry> build_geometry(const std::vector<Contour>& outers,
                                 const std::vector<Contour>& holes);
+
+// How far snap rounding may move the net area of a region built from `contours`
+// (mm^2): a few grid steps along every edge, and never below min_net_area.
+double snapped_area_tolerance(std::span<const Contour> contours);
+
+// The region bounded by one contour that is to be integrated as given, without
+// the boolean engine (a concrete outline or void): the checks of `build_geometry`,
+// then a ring that does not cross itself: its shoelace area must be the area of
+// the region, within `snapped_area_tolerance`. Otherwise fails with "degenerate
+// polygon: contour crosses itself".
+Result<Geometry> simple_contour_region(std::span<const Point> contour);
 
 // A region from a flat list of contours, holes found by nesting: a contour inside
 // an odd number of others is a hole, inside an even number material.

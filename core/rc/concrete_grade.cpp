@@ -54,6 +54,7 @@ ConcreteMaterial concrete_at_age(const ConcreteMaterial& material, double s, dou
     ConcreteMaterial aged =
         eurocode_concrete(beta_cc(s, t) * material.f_cm - 8.0, material.gamma_c, material.alpha_cc);
     aged.law = material.law;
+    aged.service_modifier = material.service_modifier;
     rebuild_concrete_law(aged);
     return aged;
 }

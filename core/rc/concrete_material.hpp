@@ -26,6 +26,19 @@ enum class ConcreteLaw : std::uint8_t {
     UserCurve,
 };
 
+// The modulus modifier that put a copy under the linear service law, remembered so
+// that an ultimate analysis can name it when it refuses that law.
+enum class ServiceModifier : std::uint8_t {
+    None,  // the law was chosen by name, or is an ultimate law
+    Creep,
+    ModularRatio,
+    AgedModulus,
+    CreepPonderation,
+};
+
+// "with_creep", "with_modular_ratio", ... ("" for None).
+const char* service_modifier_name(ServiceModifier modifier);
+
 struct ConcreteMaterial {
     // Service-stress coefficients k in sigma_c <= k f_ck; unset defers to 0.6
     // (characteristic and frequent) and 0.45 (quasi-permanent).
@@ -54,6 +67,8 @@ struct ConcreteMaterial {
     double eps_c3 = 0.0;    // end of the bilinear law's linear branch
     double eps_cu3 = 0.0;   // bilinear ultimate strain
     ConcreteLaw law = ConcreteLaw::ParabolaRectangle;
+    // Set with law 4 by the modulus modifiers; None once a law is chosen by name.
+    ServiceModifier service_modifier = ServiceModifier::None;
 };
 
 // An independent copy: the break strains and the curve are copied, never shared.

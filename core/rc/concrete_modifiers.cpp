@@ -21,10 +21,11 @@ ConcreteMaterial modified(const ConcreteMaterial& material, Change&& change) {
     });
 }
 
-ConcreteMaterial with_service_modulus(const ConcreteMaterial& material, double e_cm) {
+ConcreteMaterial with_service_modulus(const ConcreteMaterial& material, double e_cm, ServiceModifier modifier) {
     return modified(material, [&](ConcreteMaterial& m) {
         m.e_cm = e_cm;
         m.law = ConcreteLaw::ServiceLinear;
+        m.service_modifier = modifier;
     });
 }
 
@@ -39,11 +40,14 @@ Result<ConcreteMaterial> with_checked_field(const ConcreteMaterial& material, co
 }  // namespace
 
 ConcreteMaterial concrete_with_law(const ConcreteMaterial& material, ConcreteLaw law) {
-    return modified(material, [&](ConcreteMaterial& m) { m.law = law; });
+    return modified(material, [&](ConcreteMaterial& m) {
+        m.law = law;
+        m.service_modifier = ServiceModifier::None;
+    });
 }
 
 ConcreteMaterial concrete_with_creep(const ConcreteMaterial& material, double phi) {
-    return with_service_modulus(material, material.e_cm / (1.0 + phi));
+    return with_service_modulus(material, material.e_cm / (1.0 + phi), ServiceModifier::Creep);
 }
 
 ConcreteMaterial concrete_with_confinement(const ConcreteMaterial& material, double sigma2) {
@@ -84,11 +88,11 @@ Result<ConcreteMaterial> concrete_with_els_stress_coeffs(const ConcreteMaterial&
 }
 
 ConcreteMaterial concrete_with_modular_ratio(const ConcreteMaterial& material, double n) {
-    return with_service_modulus(material, 200000.0 / n);
+    return with_service_modulus(material, 200000.0 / n, ServiceModifier::ModularRatio);
 }
 
 ConcreteMaterial concrete_with_aged_modulus(const ConcreteMaterial& material, double s, double t) {
-    return with_service_modulus(material, aged_modulus(material, s, t));
+    return with_service_modulus(material, aged_modulus(material, s, t), ServiceModifier::AgedModulus);
 }
 
 Result<ConcreteMaterial> concrete_with_aged_strength(const ConcreteMaterial& material, double s, double t) {
@@ -109,7 +113,8 @@ Result<ConcreteMaterial> concrete_with_aged_strength(const ConcreteMaterial& mat
 
 ConcreteMaterial concrete_with_creep_ponderation(const ConcreteMaterial& material, double phi, double pond,
                                                  double s, std::optional<double> t) {
-    return with_service_modulus(material, creep_ponderation_modulus(material, phi, pond, s, t));
+    return with_service_modulus(material, creep_ponderation_modulus(material, phi, pond, s, t),
+                                ServiceModifier::CreepPonderation);
 }
 
 }  // namespace korval

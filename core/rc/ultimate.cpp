@@ -9,6 +9,7 @@
 #include "bisection.hpp"
 #include "concrete_laws.hpp"
 #include "pivot_c.hpp"
+#include "ultimate_concrete.hpp"
 
 namespace korval {
 
@@ -95,6 +96,7 @@ std::optional<PivotAElement> pivot_a_element(const ConcreteSection& section, con
 
 Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, double theta, double n_target,
                                               std::span<const TendonPrestrain> prestrains) {
+    if (Status usable = require_ultimate_concrete(section); !usable.ok()) return std::move(usable.error());
     const auto [eps_c, eps_cu] = strain_pair(section);
     RotatedLayout rotated_layout;
     rotate_into(rotated_layout, section, theta);

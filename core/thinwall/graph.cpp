@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/local_frame.hpp"
 #include "geometry/measures.hpp"
+#include "geometry/predicates.hpp"
 
 namespace korval {
 
@@ -43,6 +47,58 @@ std::size_t find_root(std::vector<std::size_t>& parent, std::size_t k) {
     return k;
 }
 
+struct WallBox {
+    double xmin, xmax, ymin, ymax;
+};
+
+// Whether walls a and b lie on one line and share a piece of positive length:
+// exact, by the orientation predicate and a comparison of the coordinates along
+// the walls.
+bool walls_overlap(const WallGraph& graph, const Wall& a, const Wall& b) {
+    const Point p0 = graph.nodes[a.i], p1 = graph.nodes[a.j];
+    const Point q0 = graph.nodes[b.i], q1 = graph.nodes[b.j];
+    if (orient2d(p0, p1, q0) != 0.0 || orient2d(p0, p1, q1) != 0.0) return false;
+    // Collinear: each wall is an interval along the axis on which a spreads more.
+    const bool along_x = std::fabs(p1.x - p0.x) >= std::fabs(p1.y - p0.y);
+    auto at = [&](Point p) { return along_x ? p.x : p.y; };
+    const double lo = std::fmax(std::fmin(at(p0), at(p1)), std::fmin(at(q0), at(q1)));
+    const double hi = std::fmin(std::fmax(at(p0), at(p1)), std::fmax(at(q0), at(q1)));
+    return lo < hi;
+}
+
+// The first pair of overlapping walls (lowest first index, then lowest second),
+// found among the pairs whose boxes meet: walls sorted by the lower left corner of
+// their boxes, each compared with those that start before it ends. Among those
+// starting exactly where it ends, the first that starts above it ends the scan, so
+// a web cut into many pieces costs one comparison a piece.
+std::optional<std::pair<std::size_t, std::size_t>> overlapping_walls(const WallGraph& graph) {
+    const std::size_t n = graph.walls.size();
+    std::vector<WallBox> boxes;
+    boxes.reserve(n);
+    for (const Wall& wall : graph.walls) {
+        const Point a = graph.nodes[wall.i], b = graph.nodes[wall.j];
+        boxes.push_back({std::fmin(a.x, b.x), std::fmax(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.y, b.y)});
+    }
+    std::vector<std::size_t> by_left(n);
+    for (std::size_t w = 0; w < n; ++w) by_left[w] = w;
+    std::stable_sort(by_left.begin(), by_left.end(), [&](std::size_t a, std::size_t b) {
+        return boxes[a].xmin < boxes[b].xmin || (boxes[a].xmin == boxes[b].xmin && boxes[a].ymin < boxes[b].ymin);
+    });
+    std::optional<std::pair<std::size_t, std::size_t>> first;
+    for (std::size_t k = 0; k < n; ++k) {
+        const WallBox& a = boxes[by_left[k]];
+        for (std::size_t m = k + 1; m < n && boxes[by_left[m]].xmin <= a.xmax; ++m) {
+            const WallBox& b = boxes[by_left[m]];
+            if (b.xmin == a.xmax && b.ymin > a.ymax) break;
+            if (b.ymin > a.ymax || b.ymax < a.ymin) continue;
+            if (!walls_overlap(graph, graph.walls[by_left[k]], graph.walls[by_left[m]])) continue;
+            const std::pair<std::size_t, std::size_t> pair = std::minmax(by_left[k], by_left[m]);
+            if (!first || pair < *first) first = pair;
+        }
+    }
+    return first;
+}
+
 }  // namespace
 
 Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> walls) {
@@ -65,6 +121,21 @@ Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> w
         return invalid("wall graph is disconnected: the theory requires one connected network");
     }
     return graph;
+}
+
+Status require_straight_walls_apart(const WallGraph& graph) {
+    const Point a = graph.nodes[graph.walls.front().i], b = graph.nodes[graph.walls.front().j];
+    for (const Point& node : graph.nodes) {
+        if (orient2d(a, b, node) != 0.0) return success();
+    }
+    const auto pair = overlapping_walls(graph);
+    if (!pair) return success();
+    const auto [first, second] = *pair;
+    const Wall& wa = graph.walls[first];
+    const Wall& wb = graph.walls[second];
+    const bool same_nodes = std::minmax(wa.i, wa.j) == std::minmax(wb.i, wb.j);
+    return invalid("walls " + std::to_string(first) + " and " + std::to_string(second) +
+                   (same_nodes ? " join the same two nodes" : " overlap"));
 }
 
 bool wall_graph_is_connected(const WallGraph& graph) {

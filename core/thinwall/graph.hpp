@@ -61,6 +61,15 @@ struct WallGraphProperties {
 // Fails with "invalid wall graph: " and the first failing test, walls in list order.
 Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> walls);
 
+// A graph whose nodes all lie on one line has no second moment across it, and its
+// flows and sectorial sums are NaN, as for a single straight wall. Walls laid over
+// each other there (two on the same two nodes, or collinear walls sharing a piece)
+// are a mistake of the caller, not a section: fails with "invalid wall graph: walls
+// <a> and <b> join the same two nodes" or "... overlap", the first such pair. Walls
+// laid over each other in a graph that is not straight stay valid (a plate and its
+// doubler).
+Status require_straight_walls_apart(const WallGraph& graph);
+
 // Every node joined to node 0 through walls; false without nodes.
 bool wall_graph_is_connected(const WallGraph& graph);
 

@@ -71,6 +71,8 @@ Result<WallGraph> wall_graph_from_contour(const std::vector<Point>& contour,
         const Point n = unit_normal(start, end, mid_length);
         const double t_start = dot(n, p, s), t_end = dot(n, q, r);
         if (t_start == 0.0 || t_end == 0.0) return invalid(kUndetermined + branch + " has zero thickness");
+        // Caps measured across the mid-line in opposite senses: the faces cross (a bowtie).
+        if ((t_start < 0.0) != (t_end < 0.0)) return invalid(kUndetermined + branch + " crosses itself (its faces cross)");
         auto node_at = [&](Point point) {
             std::optional<std::size_t> found = pool.first_within(point, tol);
             return found ? *found : pool.append(point);

@@ -11,6 +11,7 @@
 #include "rc/biaxial.hpp"
 #include "rc/equilibrium.hpp"
 #include "rc/section_properties.hpp"
+#include "rc/ultimate_concrete.hpp"
 #include "sls_stress.hpp"
 
 namespace korval {
@@ -205,6 +206,8 @@ Result<JustificationResult> justify_sollicitation(const ConcreteSection& section
         const auto [n, m_y, m_x] = combination.action;
         verdict.target = transform_effort(n, m_y, m_x, x0, y0, theta);
         if (is_ultimate(combination.limit_state)) {
+            Status usable = require_ultimate_concrete(section);
+            if (!usable.ok()) return std::move(usable.error());
             judge_ultimate(ctx, combination, verdict);
         } else {
             Status status = judge_service(ctx, verdict);

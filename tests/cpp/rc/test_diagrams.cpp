@@ -1,8 +1,11 @@
 // The queries of the interaction, biaxial and moment-curvature records on
-// hand-made diagrams, and the failure path of the sweeps' parallel map.
+// hand-made diagrams, the failure path of the sweeps' parallel map, and the sweeps
+// of sections whose outline encloses no area.
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <new>
+#include <numbers>
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +15,7 @@
 #include "rc/interaction.hpp"
 #include "rc/moment_curvature.hpp"
 #include "rc/ordered_sweep.hpp"
+#include "rc_fixtures.hpp"
 
 using namespace korval;
 
@@ -261,4 +265,65 @@ KTEST(rc_moment_at_curvature_interpolates_and_holds_the_ends) {
     CHECK_EQ(moment_at_curvature(curve, 1.5), 11.0);
     CHECK_EQ(moment_at_curvature(curve, 3.0), 12.0);
     CHECK_EQ(moment_at_curvature(curve, kNaN), 12.0);
+}
+
+namespace {
+
+constexpr double kBar25 = std::numbers::pi * 25.0 * 25.0 / 4.0;
+constexpr double kFyd = 500.0 / 1.15;
+
+// Consecutive axial forces farther apart than the merge tolerance.
+bool merged(const std::vector<double>& n) {
+    for (std::size_t i = 1; i < n.size(); ++i) {
+        if (!((std::fabs(n[i - 1]) + std::fabs(n[i]) + 1.0) * 1e-6 <= std::fabs(n[i] - n[i - 1]))) return false;
+    }
+    return true;
+}
+
+// Confined 25 mm bars at the given x, at y = -250 and 250, on an outline that
+// encloses no area (the bindings refuse such outlines; the sweeps still take them).
+ConcreteSection bars_only(Contour outer, std::initializer_list<double> xs) {
+    ConcreteSection s = make_concrete_section(std::move(outer), rc_fixtures::concrete(30.0));
+    std::vector<Point> at;
+    for (double x : xs) {
+        for (double y : {-250.0, 250.0}) at.push_back({x, y});
+    }
+    push_bar_array(s, at, kBar25, rc_fixtures::steel(), true);
+    return s;
+}
+
+}  // namespace
+
+KTEST(rc_outlines_without_area_give_diagrams_without_nan) {
+    // Planes without a depth, or moments about a centroid that does not exist, are
+    // left out of the diagrams.
+    for (Contour outer : {Contour{}, Contour{{-200.0, -300.0}, {200.0, 300.0}}}) {
+        const ConcreteSection section = bars_only(outer, {-150.0, 150.0});
+        const double steel = 4 * kBar25;
+        const MomentInteraction nm = moment_interaction_diagram(section, 0.0, 30, {});
+        CHECK_NEAR(nm.n.front(), -steel * 400.0, steel * 400.0 * 1e-12);
+        CHECK_NEAR(nm.n.back(), steel * kFyd, steel * kFyd * 1e-12);
+        for (std::size_t i = 0; i < nm.n.size(); ++i) CHECK(!std::isnan(nm.n[i]) && !std::isnan(nm.m[i]));
+        CHECK(merged(nm.n));
+        const MomentInteraction bounded = bounded_strain_diagram(section, 0.0, 120);
+        CHECK(bounded.n.empty());
+        CHECK_EQ(interaction_capacity_at(bounded, 0.0), 0.0);
+        CHECK_EQ(interaction_utilization(bounded, 0.0, 1.0), kInf);
+    }
+}
+
+KTEST(rc_equal_axial_forces_are_merged_keeping_the_first) {
+    // Bars on a two-point outline: no concrete area, so every shallow plane yields
+    // all bars in tension and gives the same N as the tension end.
+    const ConcreteSection section = bars_only({{-200.0, -300.0}, {200.0, 300.0}}, {-150.0, -50.0, 50.0, 150.0});
+    const MomentInteraction diagram = moment_interaction_diagram(section, 0.0, 30, {});
+    const double tension = 8 * kBar25 * kFyd;
+    CHECK_NEAR(diagram.n.back(), tension, tension * 1e-12);
+    std::size_t at_tension = 0;
+    for (double n : diagram.n) at_tension += std::fabs(n - tension) < 1e-9 * tension ? 1 : 0;
+    CHECK_EQ(at_tension, std::size_t{1});
+    // One point is left of the run of equal forces; its moment cancels between the rows.
+    CHECK_NEAR(diagram.m.back(), 0.0, 1e-6);
+    CHECK(diagram.n.size() < 32);
+    CHECK(merged(diagram.n));
 }

@@ -4,12 +4,15 @@
 #include <limits>
 #include <numbers>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "ktest.hpp"
 #include "rc/ec2/placement/axis_lines.hpp"
 #include "rc/ec2/placement/counts.hpp"
 #include "rc/ec2/placement/layers.hpp"
+#include "rc/ec2/placement/placement.hpp"
+#include "rc_fixtures.hpp"
 
 using namespace korval;
 
@@ -215,4 +218,18 @@ KTEST(placement_min_pitch) {
     unset.k1 = not_a_number;
     unset.d_g = not_a_number;
     CHECK_EQ(min_pitch(16.0, unset), 36.0);  // the 20 mm floor plus the diameter
+}
+
+KTEST(peripheral_placement_around_an_outline_without_area_fits_nothing) {
+    // The bindings refuse such an outline; the placement still takes it, the
+    // catalogue checked before the outline.
+    const ConcreteSection section = make_concrete_section({}, rc_fixtures::concrete(30.0));
+    ZoneSpec zone = zone_with({16.0}, 1);
+    zone.disposition = Disposition::Peripheral;
+    zone.material = rc_fixtures::steel();
+    zone.member = MemberKind{MemberKind::Kind::Beam, 0.0, 450.0};
+    Result<PlacementResult> placed = place_zone_bars(section, zone, 0.0);
+    CHECK(!placed.ok());
+    CHECK_EQ(placed.error().detail,
+             std::string("section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"));
 }

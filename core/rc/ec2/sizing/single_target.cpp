@@ -6,6 +6,7 @@
 #include "carried_targets.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/ultimate.hpp"
+#include "rc/ultimate_concrete.hpp"
 #include "scale_search.hpp"
 #include "target_checks.hpp"
 
@@ -43,6 +44,7 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     const double n = target[0];
     Status checked = require_finite_target("size_reinforcement: the target moment", std::hypot(target[2], target[1]));
     if (checked.ok()) checked = require_finite_target("size_reinforcement: the target axial force n", n);
+    if (checked.ok()) checked = require_ultimate_concrete(section);
     if (!checked.ok()) return std::move(checked.error());
     const Point reference = moment_reference(section);
     const double moment = std::hypot(target[2] - n * reference.y, target[1] - n * reference.x);

@@ -9,6 +9,7 @@
 #include "linalg.hpp"
 #include "panic.hpp"
 #include "rc/section_properties.hpp"
+#include "rc/ultimate_concrete.hpp"
 #include "sizing_planes.hpp"
 #include "target_checks.hpp"
 #include "zone_stress.hpp"
@@ -331,6 +332,7 @@ Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& se
     if (targets.empty()) return unsupported("size_reinforcement_zones needs at least one sollicitation");
     Status checked = require_finite_targets(targets);
     if (checked.ok()) checked = require_zone_bars(section);
+    if (checked.ok()) checked = require_ultimate_concrete(section);
     if (!checked.ok()) return std::move(checked.error());
     const std::vector<SizedZone> zones = sized_zones(section);
     if (zones.empty()) return unsupported("size_reinforcement_zones needs at least one dimensionable zone");
