@@ -119,9 +119,12 @@ def scales(figures, nodes, walls):
         if name.startswith("warping."):
             result[name] = peak(name)
     if "secondary_shear" in figures:
-        # The total is zero to rounding on an open section: both at the larger peak.
+        # The total is zero to rounding on an open section: both at the larger peak, and
+        # never below the Saint-Venant stress T t / K of the whole torque, the scale of
+        # a warping torque that has died out (to 1e-37, say) along a stiff member.
+        saint_venant = MEMBER["torque"] * max(max(t_i, t_j) for _, _, t_i, t_j in walls) / float(figures["k"])
         result["secondary_shear"] = result["total_torsion_shear"] = max(peak("secondary_shear"),
-                                                                        peak("total_torsion_shear"))
+                                                                        peak("total_torsion_shear"), saint_venant)
     return result
 
 
