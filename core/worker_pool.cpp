@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -36,6 +37,12 @@ LibraryThreadsOff::~LibraryThreadsOff() = default;
 #endif
 
 namespace {
+
+// How long a worker stays awake after a loop, yielding its core to anyone who
+// wants it, before it sleeps: loops come in runs (the sweeps of one diagram, the
+// diagrams of one justification), and waking a sleeping thread takes tens of
+// microseconds on an idle machine.
+constexpr std::chrono::microseconds kStayAwake{50};
 
 // Set on the pool's threads, and on a caller while its loop runs: a loop started
 // from inside a loop runs on the thread that starts it.
@@ -103,7 +110,9 @@ private:
     void serve(std::uint32_t seen) {
         t_inside_loop = true;
         for (;;) {
-            generation_.wait(seen);  // a few yields, then asleep in the kernel
+            const auto until = std::chrono::steady_clock::now() + kStayAwake;
+            while (generation_.load() == seen && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            generation_.wait(seen);  // asleep in the kernel
             seen = generation_.load();
             inside_.fetch_add(1);
             if (Loop* loop = current_.load()) {
