@@ -119,3 +119,27 @@ KTEST(pool_works_in_a_forked_child) {
     CHECK(WIFEXITED(status));
     CHECK_EQ(WEXITSTATUS(status), 0);
 }
+
+#ifdef _OPENMP
+KTEST(library_regions_run_on_the_calling_thread_while_turned_off) {
+    auto team_size = [] {
+        int size = 0;
+#pragma omp parallel num_threads(4)
+        {
+#pragma omp single
+            size = omp_get_num_threads();
+        }
+        return size;
+    };
+    const int levels = omp_get_max_active_levels();
+    {
+        const korval::LibraryThreadsOff off;
+        CHECK_EQ(team_size(), 1);
+        // Another thread keeps its own setting.
+        int other = -1;
+        std::thread([&] { other = omp_get_max_active_levels(); }).join();
+        CHECK_EQ(other, levels);
+    }
+    CHECK_EQ(omp_get_max_active_levels(), levels);
+}
+#endif
