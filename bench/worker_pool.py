@@ -9,7 +9,8 @@ with OMP_NUM_THREADS=1 and with the variable unset (the pool's default size, one
 per hardware thread), in fresh processes, first as the machine is, then with
 `busy_processes` (default: one per hardware thread) busy-loop processes running. The
 default pool should keep its speed-up when quiet, and when busy take no more than about
-1.5 times one worker's time. The load average printed is that before each table.
+1.5 times one worker's time. Each table gives the one-minute load average before and
+after its runs.
 """
 
 import os
@@ -42,8 +43,9 @@ def measure():
 
 
 def report(title):
-    print(f"{title}: load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} hardware threads")
+    before = os.getloadavg()[0]
     figures = measure_by_workers(__file__, (1, None))
+    print(f"{title}: load average {before:.1f} -> {os.getloadavg()[0]:.1f} on {os.cpu_count()} hardware threads")
     width = max(len(name) for name in figures)
     print(f"{'run':>{width}} {'1 worker ms':>12} {'default ms':>11} {'default/1':>9}")
     for name, (one, default) in figures.items():
