@@ -58,9 +58,10 @@ void parallel_chunks(std::size_t count, std::size_t grain, ChunkTask task);
 // While alive, the OpenMP regions of the libraries the calling thread enters (the
 // sparse solver's supernodal kernels) run on that thread alone. Those regions ask
 // for a team of fixed size whatever the pool's setting, thousands of them per
-// factorisation, each waiting for its slowest thread: on a loaded machine they made
-// a factorisation 16 times slower (2e4 elements: 1.8 s against 0.11 s), and they
-// gained nothing on a quiet one. Restores the thread's setting on destruction.
+// factorisation, each waiting for its slowest thread: with a busy process on every
+// core they made a factorisation of 2e4 elements 16 times slower (1.8 s against
+// 0.11 s alone), and even at their best they gained nothing (2e5 elements: 1.30 s
+// against 1.14 s alone). Restores the thread's setting on destruction.
 class LibraryThreadsOff {
 public:
     LibraryThreadsOff();
