@@ -40,9 +40,10 @@ namespace {
 
 // How long a worker stays awake after a loop, yielding its core to anyone who
 // wants it, before it sleeps: loops come in runs (the sweeps of one diagram, the
-// diagrams of one justification), and waking a sleeping thread takes tens of
-// microseconds on an idle machine.
-constexpr std::chrono::microseconds kStayAwake{50};
+// diagrams of one justification, with a few hundred microseconds between them),
+// and waking a sleeping thread on an idle machine takes about as long as a short
+// sweep. On a busy machine the first yield hands the core over.
+constexpr std::chrono::microseconds kStayAwake{300};
 
 // Set on the pool's threads, and on a caller while its loop runs: a loop started
 // from inside a loop runs on the thread that starts it.
