@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "panic.hpp"
+#include "worker_pool.hpp"
 
 namespace korval::fea {
 
@@ -124,6 +125,7 @@ Expected<CholeskyFactor, std::string> CholeskyFactor::factorize(const LowerCscMa
     }
     auto state = std::make_unique<State>();
     cholmod_sparse a = view_of(lower);
+    const LibraryThreadsOff serial_kernels;
     state->factor = cholmod_l_analyze(&a, &state->common);
     if (state->factor == nullptr) return status_description(state->common, nullptr);
     const int factorized = cholmod_l_factorize(&a, state->factor, &state->common);
@@ -142,6 +144,7 @@ Expected<Unit, std::string> CholeskyFactor::refactorize(const LowerCscMatrix& lo
         panic("refactorisation of a matrix of another pattern");
     }
     cholmod_sparse a = view_of(lower);
+    const LibraryThreadsOff serial_kernels;
     const int factorized = cholmod_l_factorize(&a, state_->factor, &state_->common);
     if (!factorized || state_->common.status != CHOLMOD_OK) {
         return status_description(state_->common, state_->factor);
@@ -168,6 +171,7 @@ void CholeskyFactor::solve_in_place(std::span<double> rhs, std::size_t columns) 
     b.xtype = CHOLMOD_REAL;
     b.dtype = CHOLMOD_DOUBLE;
     cholmod_common& common = state_->common;
+    const LibraryThreadsOff serial_kernels;
     cholmod_dense* x = cholmod_l_solve(CHOLMOD_A, state_->factor, &b, &common);
     if (x == nullptr) {
         if (common.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();

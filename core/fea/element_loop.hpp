@@ -1,9 +1,9 @@
-// The two loops over elements that run on the worker pool (OpenMP).
+// The two loops over elements that run on the worker pool.
 //
 // Both give results that do not depend on the number of threads: work is split
 // into fixed ranges, each range's results go to its own slots, and the slots are
 // combined on the calling thread in element order. Per-element callables must not
-// throw (an exception cannot leave an OpenMP region) and should not allocate:
+// throw (an exception cannot leave a worker thread) and should not allocate:
 // check inputs before the loop.
 #pragma once
 
@@ -11,11 +11,17 @@
 #include <cstddef>
 #include <vector>
 
+#include "worker_pool.hpp"
+
 namespace korval::fea {
 
 // Elements handled per parallel step of `map_elements_in_order`: bounds the slot
 // buffer (a few MB for the warping terms) whatever the mesh size.
 inline constexpr std::size_t kElementBlock = 16384;
+
+// Elements a worker claims at a time: enough to make the claim's cost negligible,
+// few enough that a descheduled worker holds up little of the block.
+inline constexpr std::size_t kElementGrain = 128;
 
 // Elements per partial sum of `fold_elements`; fixed, so the grouping of the sums
 // is the same for any number of threads.
@@ -23,15 +29,17 @@ inline constexpr std::size_t kFoldChunk = 1024;
 
 // For every element e: `compute(e, slot)` on the pool, then `consume(e, slot)` on
 // the calling thread, strictly in element order. Slots are reused between blocks;
-// `compute` must fill every part of the slot that `consume` reads.
+// `compute` must fill every part of the slot that `consume` reads. Workers claim
+// `grain` elements at a time (1 for jobs as long as a whole section evaluation).
 template <class Slot, class Compute, class Consume>
-void map_elements_in_order(std::size_t count, Compute&& compute, Consume&& consume) {
+void map_elements_in_order(std::size_t count, Compute&& compute, Consume&& consume,
+                           std::size_t grain = kElementGrain) {
     std::vector<Slot> slots(std::min(count, kElementBlock));
     for (std::size_t begin = 0; begin < count; begin += kElementBlock) {
         const std::size_t size = std::min(count - begin, kElementBlock);
-        const auto n = static_cast<std::ptrdiff_t>(size);
-#pragma omp parallel for schedule(static)
-        for (std::ptrdiff_t i = 0; i < n; ++i) compute(begin + static_cast<std::size_t>(i), slots[i]);
+        parallel_chunks(size, grain, [&](std::size_t first, std::size_t end, std::size_t) {
+            for (std::size_t i = first; i < end; ++i) compute(begin + i, slots[i]);
+        });
         for (std::size_t i = 0; i < size; ++i) consume(begin + i, slots[i]);
     }
 }
@@ -41,17 +49,12 @@ void map_elements_in_order(std::size_t count, Compute&& compute, Consume&& consu
 // order); `combine(total, partial)` then adds the chunk sums in chunk order.
 template <class Sum, class Add, class Combine>
 Sum fold_elements(std::size_t count, Add&& add, Combine&& combine) {
-    const std::size_t chunks = (count + kFoldChunk - 1) / kFoldChunk;
-    std::vector<Sum> partial(chunks);
-    const auto n = static_cast<std::ptrdiff_t>(chunks);
-#pragma omp parallel for schedule(static)
-    for (std::ptrdiff_t c = 0; c < n; ++c) {
-        const std::size_t begin = static_cast<std::size_t>(c) * kFoldChunk;
-        const std::size_t end = std::min(count, begin + kFoldChunk);
+    std::vector<Sum> partial((count + kFoldChunk - 1) / kFoldChunk);
+    parallel_chunks(count, kFoldChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
         Sum sum{};
         for (std::size_t e = begin; e < end; ++e) add(e, sum);
-        partial[c] = sum;
-    }
+        partial[begin / kFoldChunk] = sum;
+    });
     Sum total{};
     for (const Sum& part : partial) combine(total, part);
     return total;

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "panic.hpp"
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include "worker_pool.hpp"
 
 namespace korval::fea {
 
@@ -37,21 +34,8 @@ NodeIncidence node_incidence(std::span<const Tri6> elements, std::size_t size) {
     return incidence;
 }
 
-int thread_index() {
-#ifdef _OPENMP
-    return omp_get_thread_num();
-#else
-    return 0;
-#endif
-}
-
-int thread_count() {
-#ifdef _OPENMP
-    return omp_get_max_threads();
-#else
-    return 1;
-#endif
-}
+// Columns a worker claims at a time.
+constexpr std::size_t kColumnGrain = 4096;
 
 }  // namespace
 
@@ -64,8 +48,7 @@ LowerCscMatrix tri6_lower_pattern(std::span<const Tri6> elements, std::size_t si
     for (std::size_t c = 0; c < size; ++c) {
         widest = std::max(widest, 6 * (incidence.start[c + 1] - incidence.start[c]) + 1);
     }
-    std::vector<std::vector<std::int64_t>> scratch(static_cast<std::size_t>(thread_count()),
-                                                   std::vector<std::int64_t>(widest));
+    std::vector<std::vector<std::int64_t>> scratch(worker_count(), std::vector<std::int64_t>(widest));
 
     // Sorted, unique rows of column c into `rows`; returns their count.
     auto gather_column = [&](std::size_t c, std::int64_t* rows) -> std::size_t {
@@ -84,21 +67,22 @@ LowerCscMatrix tri6_lower_pattern(std::span<const Tri6> elements, std::size_t si
     LowerCscMatrix matrix;
     matrix.size = size;
     matrix.column_start.assign(size + 1, 0);
-    const auto n = static_cast<std::ptrdiff_t>(size);
-#pragma omp parallel for schedule(dynamic, 4096)
-    for (std::ptrdiff_t c = 0; c < n; ++c) {
-        std::int64_t* rows = scratch[static_cast<std::size_t>(thread_index())].data();
-        matrix.column_start[c + 1] = static_cast<std::int64_t>(gather_column(static_cast<std::size_t>(c), rows));
-    }
+    parallel_chunks(size, kColumnGrain, [&](std::size_t begin, std::size_t end, std::size_t worker) {
+        std::int64_t* rows = scratch[worker].data();
+        for (std::size_t c = begin; c < end; ++c) {
+            matrix.column_start[c + 1] = static_cast<std::int64_t>(gather_column(c, rows));
+        }
+    });
     for (std::size_t c = 0; c < size; ++c) matrix.column_start[c + 1] += matrix.column_start[c];
     matrix.row.resize(static_cast<std::size_t>(matrix.column_start[size]));
     matrix.value.assign(matrix.row.size(), 0.0);
-#pragma omp parallel for schedule(dynamic, 4096)
-    for (std::ptrdiff_t c = 0; c < n; ++c) {
-        std::int64_t* rows = scratch[static_cast<std::size_t>(thread_index())].data();
-        const std::size_t count = gather_column(static_cast<std::size_t>(c), rows);
-        std::copy(rows, rows + count, matrix.row.begin() + matrix.column_start[c]);
-    }
+    parallel_chunks(size, kColumnGrain, [&](std::size_t begin, std::size_t end, std::size_t worker) {
+        std::int64_t* rows = scratch[worker].data();
+        for (std::size_t c = begin; c < end; ++c) {
+            const std::size_t count = gather_column(c, rows);
+            std::copy(rows, rows + count, matrix.row.begin() + matrix.column_start[c]);
+        }
+    });
     return matrix;
 }
 

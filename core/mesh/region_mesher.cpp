@@ -15,6 +15,7 @@
 #include "geometry/region_locator.hpp"
 #include "refinement.hpp"
 #include "tri6_assembly.hpp"
+#include "worker_pool.hpp"
 
 namespace korval {
 
@@ -25,6 +26,9 @@ namespace {
 constexpr int kMaxPasses = 24;
 
 constexpr std::size_t kNoRegion = SIZE_MAX;
+
+// Faces a worker locates at a time (each a point location, about a microsecond).
+constexpr std::size_t kFaceGrain = 256;
 
 // The centroid of a face's three corners, where its region is decided.
 Point face_centroid(const cdt::ConstrainedDelaunay& triangulation, cdt::TriangleId t) {
@@ -184,12 +188,12 @@ Result<LocalMesh> mesh_regions_local(std::span<const Geometry> global_regions, s
         // those too large. The Tri6 mesh is assembled only in the pass that is kept.
         const std::vector<cdt::TriangleId> faces = triangulation.finite_triangles();
         face_regions.resize(faces.size());
-        const auto face_count = static_cast<std::ptrdiff_t>(faces.size());
-#pragma omp parallel for schedule(static)
-        for (std::ptrdiff_t f = 0; f < face_count; ++f) {
-            const std::optional<std::size_t> region = locator.region_of(face_centroid(triangulation, faces[f]));
-            face_regions[f] = region ? *region : kNoRegion;
-        }
+        parallel_chunks(faces.size(), kFaceGrain, [&](std::size_t begin, std::size_t end, std::size_t) {
+            for (std::size_t f = begin; f < end; ++f) {
+                const std::optional<std::size_t> region = locator.region_of(face_centroid(triangulation, faces[f]));
+                face_regions[f] = region ? *region : kNoRegion;
+            }
+        });
         elements.clear();
         oversize.clear();
         const cdt::Triangulation& topology = triangulation.topology();

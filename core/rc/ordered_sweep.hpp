@@ -15,7 +15,7 @@ namespace korval {
 
 // `job(i)` for i = 0 .. count - 1, each returning a T, collected in order of i.
 // Jobs only read shared data. An engine failure is a value inside T; an internal
-// failure (a panic, memory exhaustion) cannot leave the OpenMP region, so the job
+// failure (a panic, memory exhaustion) cannot leave a worker thread, so the job
 // parks it in its slot and the first one in input order is rethrown here, after
 // the loop, for the call guard to report.
 template <class T, class Job>
@@ -44,7 +44,8 @@ std::vector<T> ordered_sweep(std::size_t count, const Job& job) {
             } else if (!failure) {
                 results.push_back(std::move(*slot.value));
             }
-        });
+        },
+        1);  // each job is a whole section evaluation or more: claimed one at a time
     if (failure) std::rethrow_exception(failure);
     return results;
 }
