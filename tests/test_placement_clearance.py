@@ -236,6 +236,17 @@ def test_place_into_keeps_clear_of_the_bars_already_placed():
 # --- Any section, any zone
 
 
+def beam_with_ducts(w, h, ducts):
+    """A w x h beam with ducts at fractions of its size; a duct that would overlap an
+    earlier one is left out (a section refuses overlapping voids)."""
+    kept = []
+    for fx, fy, r in ducts:
+        centre = (fx * w, fy * h)
+        if all(math.dist(centre, other) > r + other_r + 1.0 for other, other_r in kept):
+            kept.append((centre, r))
+    return rectangle(w, h), tuple(polygon_circle(24, r, x, y) for (x, y), r in kept)
+
+
 SHAPES = st.one_of(
     st.builds(lambda w, h: (rectangle(w, h), ()), st.floats(150, 2000), st.floats(150, 2000)),
     st.builds(lambda w, h, tall: (rectangle(h, w) if tall else rectangle(w, h), ()),
@@ -248,9 +259,7 @@ SHAPES = st.one_of(
     st.builds(lambda n, r: (polygon_circle(n, r), ()), st.integers(12, 96), st.floats(150, 800)),
     st.builds(lambda w, h, t, b: (rectangle(w, h), (rectangle(w - 2 * t, h - 2 * b, t, b),)),
               st.floats(500, 2500), st.floats(500, 2000), st.floats(80, 200), st.floats(80, 200)),  # boxes
-    st.builds(lambda w, h, ducts: (rectangle(w, h), tuple(polygon_circle(24, r, fx * w, fy * h)
-                                                         for fx, fy, r in ducts)),
-              st.floats(400, 1500), st.floats(600, 2000),
+    st.builds(beam_with_ducts, st.floats(400, 1500), st.floats(600, 2000),
               st.lists(st.tuples(st.floats(0.2, 0.8), st.floats(0.08, 0.9), st.floats(25, 60)), min_size=1,
                        max_size=2, unique_by=lambda d: round(d[1], 1))),  # beams with ducts
 )
