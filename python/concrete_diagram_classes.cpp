@@ -10,18 +10,15 @@ namespace korval::py {
 Result<MomentCurvature> section_moment_curvature(const ConcreteSection& self, Finite theta, Finite n,
                                                  std::uint64_t steps, const PrestressState* prestress,
                                                  const Reconciliation*) {
-    Status fits = state_fits(self, prestress);
-    if (!fits.ok()) return std::move(fits.error());
-    if (prestress == nullptr) {
-        Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, {});
-        if (!ultimate.ok()) return std::move(ultimate.error());
-        return moment_curvature_curve(self, theta, n, steps, *ultimate, std::nullopt);
-    }
-    // The prestrains are built afresh for the curve, after the ultimate solve.
-    Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, tendon_prestrains(self, *prestress));
+    Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
+    if (!prestrains.ok()) return std::move(prestrains.error());
+    Result<UltimateResult> ultimate = solve_ultimate_bending(self, theta, n, *prestrains);
     if (!ultimate.ok()) return std::move(ultimate.error());
-    const std::vector<TendonPrestrain> prestrains = tendon_prestrains(self, *prestress);
-    return moment_curvature_curve(self, theta, n, steps, *ultimate, std::span<const TendonPrestrain>(prestrains));
+    // Only a call with no state at all carries no prestrain list, which gives the
+    // curve its cracking marker.
+    std::optional<std::span<const TendonPrestrain>> tendons;
+    if (prestress != nullptr) tendons = std::span<const TendonPrestrain>(*prestrains);
+    return moment_curvature_curve(self, theta, n, steps, *ultimate, tendons);
 }
 
 // The diagrams are sweeps of ultimate planes: a service law is refused before the

@@ -63,14 +63,10 @@ Result<ZoneSizingResult> section_size_reinforcement_zones(const ConcreteSection&
                                                           std::vector<SizingTarget> solls,
                                                           std::optional<SizingOptions> options,
                                                           const PrestressState* prestress, const Reconciliation*) {
-    Status fits = state_fits(self, prestress);
-    if (!fits.ok()) return std::move(fits.error());
+    Result<std::vector<TendonPrestrain>> prestrains = prestrains_of(self, prestress);
+    if (!prestrains.ok()) return std::move(prestrains.error());
     const SizingOptions chosen = options ? *options : eurocode_sizing_options(self);
-    return without_interpreter([&] {
-        std::vector<TendonPrestrain> prestrains;
-        if (prestress != nullptr) prestrains = tendon_prestrains(self, *prestress);
-        return size_reinforcement_zones_core(self, solls, chosen, prestrains);
-    });
+    return without_interpreter([&] { return size_reinforcement_zones_core(self, solls, chosen, *prestrains); });
 }
 
 Result<SizingResult> section_size_reinforcement(const ConcreteSection& self, double n, double m_x, double m_y,

@@ -27,6 +27,11 @@ constexpr double kLargestStrainStep = 0.01;
 
 struct Tolerances {
     double n, m_y, m_x;
+
+    // Every residual within its tolerance; a NaN one never is.
+    bool met_by(double r_n, double r_y, double r_x) const {
+        return std::fabs(r_n) <= n && std::fabs(r_y) <= m_y && std::fabs(r_x) <= m_x;
+    }
 };
 
 // Newton from `plane` towards `target`, at most kNewtonSteps planes evaluated.
@@ -47,7 +52,7 @@ Result<EquilibriumResult> newton_equilibrium(const SectionLayout& layout, std::a
         // Written so that a NaN residual never passes; an infinite one would pass an
         // infinite target's infinite tolerance.
         const bool finite = std::isfinite(r_n) && std::isfinite(r_y) && std::isfinite(r_x);
-        if (finite && std::fabs(r_n) <= tol.n && std::fabs(r_y) <= tol.m_y && std::fabs(r_x) <= tol.m_x) {
+        if (finite && tol.met_by(r_n, r_y, r_x)) {
             return EquilibriumResult{plane.eps0, plane.chi_x, plane.chi_y, t.n, t.s_x, t.s_y, k};
         }
         Result<std::vector<double>> step =
@@ -126,7 +131,7 @@ Result<EquilibriumResult> descended_equilibrium(const ConcreteSection& section, 
         const auto& [r_n, r_y, r_x] = st.residual;
         const bool finite = std::isfinite(r_n) && std::isfinite(r_y) && std::isfinite(r_x);
         if (!finite) break;
-        if (std::fabs(r_n) <= tol.n && std::fabs(r_y) <= tol.m_y && std::fabs(r_x) <= tol.m_x) {
+        if (tol.met_by(r_n, r_y, r_x)) {
             return EquilibriumResult{plane.eps0, plane.chi_x, plane.chi_y, st.moved.n, st.moved.s_x, st.moved.s_y, k};
         }
         Result<std::vector<double>> step = solve(st.local, 0.0, start, st);

@@ -341,6 +341,10 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
     // largest that keeps the top fibre within eps_cu and every bar within +-eps_ud.
     const double upper = levels.top + (levels.top - levels.bottom) / 4.0;
     const double span = upper - levels.bottom;
+    std::vector<double> sweep_levels(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        sweep_levels[j] = levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1);
+    }
     auto level_point = [&](double y) -> std::optional<DiagramPoint> {
         double k = levels.top > y ? strains.eps_cu / (levels.top - y) : kInf;
         for (const BarLimit& bar : bars) {
@@ -356,7 +360,7 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
     const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
         count + compressed.curvatures.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
             if (j >= count) return point_of(compressed.plane(compressed.curvatures[j - count]));
-            return level_point(levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1));
+            return level_point(sweep_levels[j]);
         });
 
     std::vector<double> swept_levels;
@@ -371,7 +375,7 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
             fully_compressed.push_back(*sampled[j]);
             continue;
         }
-        swept_levels.push_back(levels.bottom + static_cast<double>(j) * span / static_cast<double>(count - 1));
+        swept_levels.push_back(sweep_levels[j]);
         swept.push_back(*sampled[j]);
     }
     refine_wide_steps(swept_levels, swept, level_point);
