@@ -31,16 +31,6 @@ void drop_short_loops(std::vector<Contour>& loops) {
     std::erase_if(loops, [](const Contour& loop) { return loop.size() < 3; });
 }
 
-// The distinct names among `names` as DXF compares them, spelled as first met, in byte order.
-std::vector<std::string> distinct_layers(const std::vector<const std::string*>& names) {
-    std::map<std::string, const std::string*> by_key;
-    for (const std::string* name : names) by_key.try_emplace(dxf_layer_key(*name), name);
-    std::vector<std::string> distinct;
-    for (const auto& [key, name] : by_key) distinct.push_back(*name);
-    std::sort(distinct.begin(), distinct.end());
-    return distinct;
-}
-
 std::string point_text(const Point& p) {
     std::string text = "(";
     text += plain_decimal(p.x);
@@ -70,7 +60,7 @@ void report_open_chains(const std::vector<DxfOpenChain>& chains, LayerOf&& layer
         std::sort(pieces.begin(), pieces.end());
         names.clear();
         for (std::size_t piece : pieces) names.push_back(&layer_of(piece));
-        const std::vector<std::string> layers = distinct_layers(names);
+        const std::vector<std::string> layers = dxf_distinct_layers(names);
         std::string line = "korval: DXF open chain on ";
         if (layers.size() == 1) {
             line += "layer ";
