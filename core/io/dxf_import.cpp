@@ -90,16 +90,17 @@ void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, doub
     report_open_chains(dropped, layer_of, merge_tol, warnings);
 }
 
-// A failure that names the kinds of entities skipped unread, which may be why
-// nothing was found.
+// A failure that names the kinds of entities skipped unread that `counts` accepts,
+// which may be why nothing was found.
+template <class Counts>
 EngineError failure_naming_skipped(EngineErrorKind kind, std::string detail,
-                                   const std::vector<std::string_view>& skipped_kinds) {
-    if (!skipped_kinds.empty()) {
-        detail += "; entities not read: ";
-        for (std::size_t i = 0; i < skipped_kinds.size(); ++i) {
-            if (i > 0) detail += ", ";
-            detail += skipped_kinds[i];
-        }
+                                   const std::vector<DxfSkippedSummary>& skipped, Counts&& counts) {
+    const char* separator = "; entities not read: ";
+    for (const DxfSkippedSummary& summary : skipped) {
+        if (!counts(summary)) continue;
+        detail += separator;
+        detail += summary.kind;
+        separator = ", ";
     }
     return engine_error(kind, std::move(detail));
 }
@@ -133,9 +134,8 @@ Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, Dxf
                  [&](std::size_t piece) -> const std::string& { return pieces[piece].layer; }, warnings);
     drop_short_loops(contours);
     if (contours.empty()) {
-        std::vector<std::string_view> skipped_kinds;
-        for (const DxfSkippedSummary& summary : chains.skipped) skipped_kinds.push_back(summary.kind);
-        return failure_naming_skipped(EngineErrorKind::ImportFailed, no_loops_text, skipped_kinds);
+        return failure_naming_skipped(EngineErrorKind::ImportFailed, no_loops_text, chains.skipped,
+                                      [](const DxfSkippedSummary&) { return true; });
     }
     return build(contours);
 }
@@ -186,14 +186,13 @@ Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chain
         warnings.push_back(std::move(line));
     }
     if (regions.empty()) {
-        std::vector<std::string_view> skipped_kinds;  // those met on a mapped layer
-        for (const DxfSkippedSummary& summary : chains.skipped) {
-            if (std::any_of(summary.layers.begin(), summary.layers.end(),
-                            [&](const std::string& layer) { return slots->contains(dxf_layer_key(layer)); })) {
-                skipped_kinds.push_back(summary.kind);
-            }
-        }
-        return failure_naming_skipped(EngineErrorKind::NonPositiveMaterialArea, no_region_text, skipped_kinds);
+        // Only the kinds met on a mapped layer.
+        auto on_mapped_layer = [&](const DxfSkippedSummary& summary) {
+            return std::any_of(summary.layers.begin(), summary.layers.end(),
+                               [&](const std::string& layer) { return slots->contains(dxf_layer_key(layer)); });
+        };
+        return failure_naming_skipped(EngineErrorKind::NonPositiveMaterialArea, no_region_text, chains.skipped,
+                                      on_mapped_layer);
     }
     return regions;
 }
