@@ -85,22 +85,18 @@ bool is_closed(const DxfEntity& entity) {
 
 std::vector<DxfSkippedSummary> summarise_skipped(const std::vector<DxfSkippedEntity>& skipped) {
     constexpr std::size_t kinds = std::size(dxf_skipped_kinds);
-    std::array<std::size_t, kinds> counts{};
-    std::array<std::map<std::string, std::string>, kinds> layers;  // key -> spelling first met
+    std::array<std::vector<const std::string*>, kinds> layers;  // one per entity, in file order
     for (const DxfSkippedEntity& entity : skipped) {
-        const auto k = static_cast<std::size_t>(entity.kind);
-        ++counts[k];
-        layers[k].try_emplace(dxf_layer_key(entity.layer), entity.layer);
+        layers[static_cast<std::size_t>(entity.kind)].push_back(&entity.layer);
     }
     std::vector<DxfSkippedSummary> summaries;
     for (DxfSkippedKind kind : dxf_skipped_kinds) {
         const auto k = static_cast<std::size_t>(kind);
-        if (counts[k] == 0) continue;
+        if (layers[k].empty()) continue;
         DxfSkippedSummary& summary = summaries.emplace_back();
         summary.kind = dxf_skipped_name(kind);
-        summary.count = counts[k];
-        for (auto& [key, spelling] : layers[k]) summary.layers.push_back(std::move(spelling));
-        std::sort(summary.layers.begin(), summary.layers.end());
+        summary.count = layers[k].size();
+        summary.layers = dxf_distinct_layers(layers[k]);
     }
     return summaries;
 }
@@ -116,6 +112,16 @@ std::string skipped_warning(const DxfSkippedSummary& summary) {
 }  // namespace
 
 std::string dxf_layer_key(std::string_view layer) { return ascii_lower(layer); }
+
+std::vector<std::string> dxf_distinct_layers(const std::vector<const std::string*>& names) {
+    std::map<std::string, const std::string*> by_key;  // the spelling first met
+    for (const std::string* name : names) by_key.try_emplace(dxf_layer_key(*name), name);
+    std::vector<std::string> distinct;
+    distinct.reserve(by_key.size());
+    for (const auto& [key, name] : by_key) distinct.push_back(*name);
+    std::sort(distinct.begin(), distinct.end());
+    return distinct;
+}
 
 double dxf_unit_scale(int insunits) {
     return insunits >= 0 && insunits < static_cast<int>(unit_scales.size()) ? unit_scales[insunits] : 1.0;

@@ -31,16 +31,6 @@ void drop_short_loops(std::vector<Contour>& loops) {
     std::erase_if(loops, [](const Contour& loop) { return loop.size() < 3; });
 }
 
-// The distinct names among `names` as DXF compares them, spelled as first met, in byte order.
-std::vector<std::string> distinct_layers(const std::vector<const std::string*>& names) {
-    std::map<std::string, const std::string*> by_key;
-    for (const std::string* name : names) by_key.try_emplace(dxf_layer_key(*name), name);
-    std::vector<std::string> distinct;
-    for (const auto& [key, name] : by_key) distinct.push_back(*name);
-    std::sort(distinct.begin(), distinct.end());
-    return distinct;
-}
-
 std::string point_text(const Point& p) {
     std::string text = "(";
     text += plain_decimal(p.x);
@@ -70,7 +60,7 @@ void report_open_chains(const std::vector<DxfOpenChain>& chains, LayerOf&& layer
         std::sort(pieces.begin(), pieces.end());
         names.clear();
         for (std::size_t piece : pieces) names.push_back(&layer_of(piece));
-        const std::vector<std::string> layers = distinct_layers(names);
+        const std::vector<std::string> layers = dxf_distinct_layers(names);
         std::string line = "korval: DXF open chain on ";
         if (layers.size() == 1) {
             line += "layer ";
@@ -100,16 +90,17 @@ void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, doub
     report_open_chains(dropped, layer_of, merge_tol, warnings);
 }
 
-// A failure that names the kinds of entities skipped unread, which may be why
-// nothing was found.
+// A failure that names the kinds of entities skipped unread that `counts` accepts,
+// which may be why nothing was found.
+template <class Counts>
 EngineError failure_naming_skipped(EngineErrorKind kind, std::string detail,
-                                   const std::vector<std::string_view>& skipped_kinds) {
-    if (!skipped_kinds.empty()) {
-        detail += "; entities not read: ";
-        for (std::size_t i = 0; i < skipped_kinds.size(); ++i) {
-            if (i > 0) detail += ", ";
-            detail += skipped_kinds[i];
-        }
+                                   const std::vector<DxfSkippedSummary>& skipped, Counts&& counts) {
+    const char* separator = "; entities not read: ";
+    for (const DxfSkippedSummary& summary : skipped) {
+        if (!counts(summary)) continue;
+        detail += separator;
+        detail += summary.kind;
+        separator = ", ";
     }
     return engine_error(kind, std::move(detail));
 }
@@ -143,9 +134,8 @@ Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, Dxf
                  [&](std::size_t piece) -> const std::string& { return pieces[piece].layer; }, warnings);
     drop_short_loops(contours);
     if (contours.empty()) {
-        std::vector<std::string_view> skipped_kinds;
-        for (const DxfSkippedSummary& summary : chains.skipped) skipped_kinds.push_back(summary.kind);
-        return failure_naming_skipped(EngineErrorKind::ImportFailed, no_loops_text, skipped_kinds);
+        return failure_naming_skipped(EngineErrorKind::ImportFailed, no_loops_text, chains.skipped,
+                                      [](const DxfSkippedSummary&) { return true; });
     }
     return build(contours);
 }
@@ -196,14 +186,13 @@ Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chain
         warnings.push_back(std::move(line));
     }
     if (regions.empty()) {
-        std::vector<std::string_view> skipped_kinds;  // those met on a mapped layer
-        for (const DxfSkippedSummary& summary : chains.skipped) {
-            if (std::any_of(summary.layers.begin(), summary.layers.end(),
-                            [&](const std::string& layer) { return slots->contains(dxf_layer_key(layer)); })) {
-                skipped_kinds.push_back(summary.kind);
-            }
-        }
-        return failure_naming_skipped(EngineErrorKind::NonPositiveMaterialArea, no_region_text, skipped_kinds);
+        // Only the kinds met on a mapped layer.
+        auto on_mapped_layer = [&](const DxfSkippedSummary& summary) {
+            return std::any_of(summary.layers.begin(), summary.layers.end(),
+                               [&](const std::string& layer) { return slots->contains(dxf_layer_key(layer)); });
+        };
+        return failure_naming_skipped(EngineErrorKind::NonPositiveMaterialArea, no_region_text, chains.skipped,
+                                      on_mapped_layer);
     }
     return regions;
 }

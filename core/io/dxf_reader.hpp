@@ -32,6 +32,9 @@ struct DxfOptions {
 // The form under which DXF compares layer names: the letters A to Z made lower case.
 std::string dxf_layer_key(std::string_view layer);
 
+// The distinct layers among `names` under dxf_layer_key, each spelled as first met, in byte order.
+std::vector<std::string> dxf_distinct_layers(const std::vector<const std::string*>& names);
+
 // The entities of one kind that the import does not read (DxfSkippedKind).
 struct DxfSkippedSummary {
     std::string_view kind;            // "ELLIPSE", "INSERT", ...
