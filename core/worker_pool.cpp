@@ -155,7 +155,7 @@ void run_alone(std::size_t count, std::size_t grain, ChunkTask task) {
 
 void parallel_chunks(std::size_t count, std::size_t grain, ChunkTask task) {
     grain = std::max<std::size_t>(grain, 1);
-    const std::size_t chunks = count / grain + (count % grain != 0);
+    const std::size_t chunks = chunk_count(count, grain);
     const std::size_t threads = std::min(worker_count(), chunks);
     if (threads <= 1 || t_inside_loop) return run_alone(count, grain, task);
     Pool& shared = pool();

@@ -44,6 +44,11 @@ private:
     void (*call_)(void*, std::size_t, std::size_t, std::size_t);
 };
 
+// The number of chunks of `grain` items (at least 1) that cover [0, count).
+inline std::size_t chunk_count(std::size_t count, std::size_t grain) {
+    return count / grain + (count % grain != 0);
+}
+
 // Calls `task(begin, end, worker)` for the chunks [0, grain), [grain, 2 grain), ...
 // of [0, count) and returns when every chunk is done. `worker` identifies the
 // thread running the chunk, below worker_count() as read by the caller before the

@@ -11,7 +11,6 @@
 #include "thinwall/graph.hpp"
 #include "thinwall/shear_stress.hpp"
 #include "thinwall/warping.hpp"
-#include "thinwall/warping_shear.hpp"
 
 namespace korval::py {
 

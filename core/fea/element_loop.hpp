@@ -49,7 +49,7 @@ void map_elements_in_order(std::size_t count, Compute&& compute, Consume&& consu
 // order); `combine(total, partial)` then adds the chunk sums in chunk order.
 template <class Sum, class Add, class Combine>
 Sum fold_elements(std::size_t count, Add&& add, Combine&& combine) {
-    std::vector<Sum> partial((count + kFoldChunk - 1) / kFoldChunk);
+    std::vector<Sum> partial(chunk_count(count, kFoldChunk));
     parallel_chunks(count, kFoldChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
         Sum sum{};
         for (std::size_t e = begin; e < end; ++e) add(e, sum);

@@ -134,7 +134,7 @@ ShearAreasAndCentre shear_areas_and_centre(const ThinWallShearFlows& flows) {
             const auto [q_y, q_x] = wall_shear_flow_at(flows, w, s);
             const double q_vx = (flows.ixy * q_y - flows.ixx * q_x) / flows.det;
             const double q_vy = (flows.ixy * q_x - flows.iyy * q_y) / flows.det;
-            const double t = row.t_i + row.dt * s / row.length;
+            const double t = row.thickness_at(s);
             s_xx += weight * q_vx * q_vx / t;
             s_yy += weight * q_vy * q_vy / t;
             s_xy += weight * q_vx * q_vy / t;

@@ -34,6 +34,8 @@ struct ShearWallRow {
     double t_i = 0.0;
     double dt = 0.0;
     double length = 0.0;
+
+    double thickness_at(double s) const { return t_i + dt * s / length; }
 };
 
 struct ThinWallShearFlows {
@@ -84,7 +86,7 @@ FirstMomentCase open_moment_case(const WallGraph& graph, const std::vector<Shear
         double sum = 0.0;
         for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
             const double s = kGaussStations[k] * row.length;
-            sum += kGaussWeights[k] * row.length * moment_at(w, s) / (row.t_i + row.dt * s / row.length);
+            sum += kGaussWeights[k] * row.length * moment_at(w, s) / row.thickness_at(s);
         }
         result.flow_integrals[w] = sum;
         const std::size_t end = graph.walls[w].j;

@@ -43,9 +43,8 @@ std::vector<WallStress> sample_wall_shear_stress(const ThinWallShearFlows& flows
     const double bx = flows.ixx * axis.vx - flows.ixy * axis.vy;
     const double by = flows.iyy * axis.vy - flows.ixy * axis.vx;
     return sample_walls(flows.wall_table, n_samples, [&](std::size_t w, double s) {
-        const ShearWallRow& row = flows.wall_table[w];
         const auto [q_y, q_x] = wall_shear_flow_at(flows, w, s);
-        const double t = s * row.dt / row.length + row.t_i;
+        const double t = flows.wall_table[w].thickness_at(s);
         return (flows.phi[w] * axis.torque - (q_x * bx + q_y * by) / flows.det) / t;
     });
 }

@@ -88,10 +88,9 @@ Result<std::vector<WallStress>> sample_warping_shear(const MemberWarping& member
     // G K theta' + T_w is the torque at the station: the Saint-Venant flows carry the rest.
     const double saint_venant = member.gk * state.theta_prime;
     return sample_walls(flows->wall_table, n_wall, [&](std::size_t w, double s) {
-        const ShearWallRow& row = flows->wall_table[w];
         double q = state.t3 * unit_warping_flow_at(graph, *flows, w, s);
         if (total) q += saint_venant * results.phi.at(w);
-        return q / (row.t_i + row.dt * s / row.length);
+        return q / flows->wall_table[w].thickness_at(s);
     });
 }
 
