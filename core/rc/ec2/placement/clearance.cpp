@@ -132,18 +132,17 @@ SectionObstacles section_obstacles(const ConcreteSection& section) {
 BarClearance::BarClearance(const SectionObstacles& obstacles, const PlacementRules& rules, double phi,
                            std::uint64_t nb)
     : obstacles_(obstacles),
-      rules_(rules),
       offset_(bar_axis_offset(phi, rules)),
-      group_diameter_(group_diameter(phi, nb)),
-      group_spacing_(clear_spacing_pitch(group_diameter_, rules)),
+      group_spacing_(clear_spacing_pitch(group_diameter(phi, nb), rules)),
       slack_(1e-9 * std::fabs(offset_) + 1e-12 * obstacles.magnitude) {
     locators_.reserve(obstacles.rings.size());
     for (std::span<const Point> ring : obstacles.rings) locators_.emplace_back(ring, offset_ - slack_);
-}
-
-double BarClearance::bar_distance(const Bar& bar) const {
-    const double diameter = 2.0 * std::sqrt(std::fmax(bar.area, 0.0) / std::numbers::pi);
-    return clear_axis_distance(group_diameter_, diameter, rules_);
+    const double diameter = group_diameter(phi, nb);
+    bar_distances_.reserve(obstacles.bars.size());
+    for (const Bar& bar : obstacles.bars) {
+        const double bar_diameter = 2.0 * std::sqrt(std::fmax(bar.area, 0.0) / std::numbers::pi);
+        bar_distances_.push_back(clear_axis_distance(diameter, bar_diameter, rules));
+    }
 }
 
 bool BarClearance::in_concrete(Point p) const {
@@ -173,8 +172,9 @@ std::vector<BarAxisLine> BarClearance::clear_parts(const BarAxisLine& line) cons
                 }
             }
         }
-        for (const Bar& bar : obstacles_.bars) {
-            if (near_point(piece.start, piece.u, {bar.x, bar.y}, bar_distance(bar) - slack_ / 2.0, near) &&
+        for (std::size_t i = 0; i < obstacles_.bars.size(); ++i) {
+            const Bar& bar = obstacles_.bars[i];
+            if (near_point(piece.start, piece.u, {bar.x, bar.y}, bar_distances_[i] - slack_ / 2.0, near) &&
                 near.lo < near.hi) {
                 blocked.push_back(near);
             }
@@ -208,8 +208,9 @@ bool BarClearance::keeps_clear(std::span<const BarLayout> layouts) const {
     for (const BarLayout& layout : layouts) positions.insert(positions.end(), layout.positions.begin(), layout.positions.end());
     for (Point p : positions) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !in_concrete(p) || short_of_edges(p)) return false;
-        for (const Bar& bar : obstacles_.bars) {
-            if (std::hypot(p.x - bar.x, p.y - bar.y) < bar_distance(bar) - slack_) return false;
+        for (std::size_t i = 0; i < obstacles_.bars.size(); ++i) {
+            const Bar& bar = obstacles_.bars[i];
+            if (std::hypot(p.x - bar.x, p.y - bar.y) < bar_distances_[i] - slack_) return false;
         }
     }
     // Every pair closer than the spacing lies within it in x: a sweep in x order.

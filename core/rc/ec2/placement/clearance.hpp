@@ -46,17 +46,16 @@ public:
 
 private:
     const SectionObstacles& obstacles_;
-    const PlacementRules& rules_;
-    double offset_ = 0.0;          // off(phi) = cover + link_dia + phi / 2
-    double group_diameter_ = 0.0;  // phi sqrt(nb)
-    double group_spacing_ = 0.0;   // least axis distance of two groups
+    double offset_ = 0.0;         // off(phi) = cover + link_dia + phi / 2
+    double group_spacing_ = 0.0;  // least axis distance of two groups
     // Rounding allowance: a position this much short of a distance still meets it.
     // Parts are cut at half of it, so what they keep passes the check.
     double slack_ = 0.0;
     // One per ring, telling points short of the bar-axis distance (less the slack).
     std::vector<RingLocator> locators_;
+    // One per bar of the section, in order: the least axis distance of a group from it.
+    std::vector<double> bar_distances_;
 
-    double bar_distance(const Bar& bar) const;  // least axis distance of a group from the bar
     bool in_concrete(Point p) const;
     bool short_of_edges(Point p) const;  // closer than the bar-axis distance (less the slack) to an edge
 };
