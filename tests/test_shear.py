@@ -113,6 +113,65 @@ def test_chord_force_and_capacity():
     assert beam().shear(300e3, asw_s=1.0, m_ed=100e6, a_sl=5000.0).ok
 
 
+def test_a_chord_without_tension_steel_fails():
+    # Hogging on a beam with bars at the bottom only: 235 kN of chord force once passed
+    # against a capacity of 0.
+    v = beam().shear(30e3, side="top", m_ed=80e6)
+    assert (v.a_sl, v.chord_capacity) == (0.0, 0.0)
+    assert v.f_td == pytest.approx(0.5 * 30e3 * 2.5 + 80e6 / 405.0, rel=SCAN)
+    assert v.ok is False
+    # No shear and no moment: no chord force, nothing for the missing chord to carry.
+    assert beam().shear(0.0, side="top").ok
+
+
+B400 = k.SteelMaterial.eurocode(400.0)
+F_PD = STRAND.f_pd
+
+
+def pretensioned(bars=()):
+    """300 x 600, two bonded strands low and one unbonded, one bonded strand high, inclined
+    (direction cosine 0.8): the chord takes the share along the member."""
+    section = k.ConcreteSection(rectangle(0.0, 0.0, 300.0, 600.0), C30)
+    for x, y, steel in bars:
+        section.add_bar(x, y, 200.0, steel)
+    section.add_tendon_array([(80.0, 90.0), (220.0, 90.0)], 150.0, STRAND)
+    section.add_tendon(150.0, 60.0, 300.0, STRAND, bond="unbonded")
+    section.add_tendon(150.0, 540.0, 100.0, STRAND, alpha_y=0.6)
+    return section
+
+
+@pytest.mark.parametrize(
+    "bars, side, a_sl, chord",
+    [
+        ((), "bottom", None, 300.0 * F_PD),                            # the bonded strands below the centroid
+        ((), "top", None, 0.8 * 100.0 * F_PD),
+        ((), "bottom", 500.0, 500.0 * F_PD),                           # the first tendon's f_pd
+        (((150.0, 40.0, B400),), "bottom", None, 200.0 * B400.f_yd + 300.0 * F_PD),
+        # Each tension bar at its own f_yd; the first bar stands for a given a_sl.
+        (((150.0, 560.0, B400), (150.0, 40.0, B500)), "bottom", None, 200.0 * B500.f_yd + 300.0 * F_PD),
+        (((150.0, 560.0, B400), (150.0, 40.0, B500)), "bottom", 500.0, 500.0 * B400.f_yd),
+    ],
+)
+@pytest.mark.parametrize("prestressed", [False, True])
+def test_chord_of_bars_and_bonded_tendons(bars, side, a_sl, chord, prestressed):
+    section = pretensioned(bars)
+    state = k.PrestressState.uniform(4, 1200.0, 1.0)
+    m_ed = -1e8 if side == "top" else 1e8
+
+    def check(moment):
+        if prestressed:
+            return section.shear_prestressed(30e3, state, side=side, m_ed=moment, a_sl=a_sl)
+        return section.shear(30e3, side=side, m_ed=moment, a_sl=a_sl)
+
+    v = check(m_ed)
+    assert v.chord_capacity == pytest.approx(chord, rel=1e-12)
+    assert v.a_sl == (sum(200.0 for _, y, _ in bars if (y < 300.0) == (side == "bottom")) if a_sl is None else a_sl)
+    assert v.ok is (v.f_td <= v.chord_capacity)
+    # A moment beyond the chord fails it, with or without bars.
+    beyond = check(m_ed * 1.1 * chord * v.z / abs(m_ed))
+    assert beyond.f_td > beyond.chord_capacity and beyond.ok is False
+
+
 def test_no_links_and_non_positive_shear():
     v = beam().shear(200e3)
     assert v.links_required and v.v_rd_s == 0.0 and v.v_rd == 0.0 and not v.ok
@@ -340,10 +399,10 @@ def test_rectangles_anywhere(x0, y0, width, height, cover, v_ed):
 
 
 def test_top_side_without_bars_above():
-    v = beam().shear(10e3, side="top")
+    v = beam().shear(0.0, side="top")
     assert (v.a_sl, v.rho_l, v.chord_capacity) == (0.0, 0.0, 0.0)
     assert v.d == pytest.approx(450.0, rel=1e-15) and v.z == pytest.approx(405.0, rel=1e-15)
-    assert v.ok  # the chord leg is waived without tension steel
+    assert v.ok  # no chord force for the missing tension steel to carry
 
 
 def test_given_values_skip_derivation_but_d_still_follows_the_bars():

@@ -93,6 +93,14 @@ double prestress_face_stress(const ShearGeometry& g, bool top, const ShearPrestr
     return -about_centroid * level / g.i_xx;
 }
 
+// The design strength of a given A_sl: the first bar's steel stands for the chord, on
+// whichever side it lies; a section of tendons alone lends the first tendon's f_pd.
+double given_chord_strength(const ConcreteSection& section) {
+    if (!section.bars.empty()) return section.bars.front().steel.f_yd;
+    if (!section.tendons.empty()) return section.tendons.front().strand.f_pd;
+    return 0.0;
+}
+
 }  // namespace
 
 Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, const ShearCheckOptions& input) {
@@ -116,12 +124,21 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
     // Tension bars lie strictly beyond the centroid height on the checked side.
     double bar_area = 0.0, bar_moment = 0.0, level_sum = 0.0;
     std::size_t tension_bars = 0;
+    const auto on_tension_side = [&](double y) { return input.top ? y > c_y : y < c_y; };
     for (const Bar& bar : section.bars) {
-        if (input.top ? bar.y > c_y : bar.y < c_y) {
+        if (on_tension_side(bar.y)) {
             ++tension_bars;
             bar_area += bar.area;
             bar_moment += bar.area * bar.y;
             level_sum += bar.y;
+            g.tension_chord += bar.area * bar.steel.f_yd;
+        }
+    }
+    // A bonded tendon is part of the chord; an unbonded one does not follow the
+    // concrete's strain at the section.
+    for (const Tendon& tendon : section.tendons) {
+        if (tendon.bond == BondState::Bonded && on_tension_side(tendon.y)) {
+            g.tension_chord += tendon.area * tendon.strand.f_pd * tendon_direction_cosine(tendon);
         }
     }
     g.a_sl = input.a_sl ? *input.a_sl : bar_area;
@@ -226,10 +243,11 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
 
     v.delta_f_td = additional_tensile_force(v_ed, v.cot_theta, link->cot);
     v.f_td = v.delta_f_td + std::fabs(input.m_ed) / g.z;
-    // The first bar's steel stands for the chord, on whichever side it lies.
-    v.chord_capacity = section.bars.empty() ? 0.0 : g.a_sl * section.bars.front().steel.f_yd;
+    v.chord_capacity = input.a_sl ? *input.a_sl * given_chord_strength(section) : g.tension_chord;
 
-    const bool chord_ok = g.a_sl <= 0.0 || v.f_td <= v.chord_capacity + 1e-6;
+    // F_td always needs a chord to carry it: a side without steel fails, and a NaN
+    // force is not carried.
+    const bool chord_ok = v.f_td <= 0.0 || v.f_td <= v.chord_capacity + 1e-6;
     v.ok = !v.strut_crushed && v_ed <= v.v_rd_max + 1e-6 && v_ed <= v.v_rd + 1e-6 && chord_ok;
     return v;
 }

@@ -26,6 +26,9 @@ struct ShearGeometry {
     double i_xx = 0.0;          // gross second moment about the horizontal centroidal axis (mm^4)
     double first_moment = 0.0;  // of the part above that axis, about it (mm^3)
     double face_distance = 0.0; // centroid to the face of the checked side (mm)
+    // What the steel on the checked side carries (N): each tension bar at its f_yd and
+    // each bonded tendon beyond the centroid height at its f_pd, along the member.
+    double tension_chord = 0.0;
 };
 
 // Fails when the concrete region cannot be built, or when the gross area is not
@@ -73,7 +76,10 @@ struct ShearVerdict {
     bool ok = false;
 };
 
-// `prestress` is zero without prestress. The section counts as uncracked (Eq. 6.4)
+// `prestress` is zero without prestress. The chord is checked wherever F_td > 0: a
+// derived A_sl takes the tension chord of the geometry, a given one the first bar's
+// f_yd, or the first tendon's f_pd when there is no bar; with no steel to carry F_td
+// the check fails. The section counts as uncracked (Eq. 6.4)
 // when the elastic stress at the checked face, under the prestress and M_Ed taken to
 // tension that face, stays below f_ctd. Needs cot_theta_min <= cot_theta_max.
 // Fails with "unsupported operation: " for a link angle alpha_deg not strictly
