@@ -333,7 +333,10 @@ const ClassDef concrete_section_class(
             "Moment-curvature at axial force `n` and NA orientation `theta`. The curve's moments,\n"
             "`moment_ult` and the `first_yield` marker are magnitudes about the section's origin (with\n"
             "`n != 0`, a section drawn away from the origin starts above 0 at zero curvature); the\n"
-            "`cracking` marker is about the gross centroid, and there is none with `prestress`."),
+            "`cracking` marker is about the gross centroid, and there is none with `prestress`. The curve\n"
+            "ends at the ultimate plane, so a concrete under a service law is refused as the ultimate\n"
+            "analyses refuse it, however that law was chosen (`law=\"service\"` or `\"cracked\"`, or a\n"
+            "modulus modifier such as `with_creep`)."),
         method<"moment_interaction($self, theta=0.0, n_points=30, prestress=None, reconciliation=None)",
                section_moment_interaction>("N-M interaction diagram for NA orientation `theta`."),
         method<"bounded_strain_interaction($self, theta=0.0, n_points=120)", section_bounded_strain_interaction>(

@@ -524,7 +524,9 @@ def test_a_prestress_state_enters_the_biaxial_sweep():
 
 
 def test_linear_section_follows_e_i_kappa():
-    concrete = k.ConcreteMaterial.eurocode(30.0, law="service")
+    e_cm = k.ConcreteMaterial.eurocode(30.0).e_cm
+    concrete = k.ConcreteMaterial.specifique(k.PiecewiseCubic([-0.0035, 0.0035], [(0.0, e_cm, 0.0, 0.0)], -0.0035,
+                                                              0.0035))
     steel = k.SteelMaterial.eurocode(1.0e7)  # stays elastic
     section = k.ConcreteSection(BOX, concrete)
     section.add_bar_array_dia([(x, -250.0) for x in XS], 25.0, steel, True)

@@ -1091,6 +1091,12 @@ SERVICE_LAWS = [
     ("with_creep_ponderation", lambda c: c.with_creep_ponderation(2.0)),
     # Modifiers that keep the law keep its maker.
     ("with_creep", lambda c: c.with_creep(2.0).with_aged_strength(0.25, 10.0).with_confinement(1.0)),
+    # Chosen by name: no strength cap either (ultimate_bending().m_rd once 1468.5 kNm for
+    # law="service" and 121.5 for law="cracked", against 116.5 with the parabola).
+    ('law="service"', lambda c: k.ConcreteMaterial.eurocode(30.0, law="service")),
+    ('law="service"', lambda c: k.ConcreteMaterial.eurocode(30.0, law="Service_Linear")),
+    ('law="cracked"', lambda c: k.ConcreteMaterial.eurocode(30.0, law="cracked")),
+    ('law="cracked"', lambda c: k.ConcreteMaterial.eurocode(30.0, law="service_no_tension").with_confinement(1.0)),
 ]
 
 
@@ -1143,6 +1149,36 @@ def test_a_service_law_in_a_nested_region_is_refused_too():
                                  "made by with_modular_ratio): an ultimate analysis needs an ultimate law")
 
 
+@pytest.mark.parametrize("law", ["service", "cracked"])
+@pytest.mark.parametrize("analysis", [pytest.param(a, id=label) for label, a in ULTIMATE])
+def test_a_named_service_law_in_a_nested_region_is_refused(law, analysis):
+    section = service_beam(C30)
+    section.add_region([(0.0, 400.0), (300.0, 400.0), (300.0, 500.0), (0.0, 500.0)],
+                       k.ConcreteMaterial.eurocode(30.0, law=law))
+    with pytest.raises(k.KorvalError) as raised:
+        analysis(section)
+    assert str(raised.value) == (f'unsupported operation: the concrete of region 0 has a service law (the linear law '
+                                 f'made by law="{law}"): an ultimate analysis needs an ultimate law')
+
+
+@pytest.mark.parametrize("law", ["service", "cracked"])
+def test_service_analyses_accept_a_named_service_law(law):
+    section = service_beam(k.ConcreteMaterial.eurocode(30.0, law=law))
+    for result in (section.sls_stress(0.0, -5e7, 0.0), section.elastic_cracked_stress(0.0, -5e7, 0.0),
+                   section.elastic_uncracked_stress(0.0, -5e7, 0.0), section.nonlinear_stress(0.0, -5e7, 0.0),
+                   section.crack_width_section(0.0, -5e7, 0.0), section.fatigue(0.0, -5e7, 0.0),
+                   section.cover_zone(0.0, -5e7, 0.0, STATE)):
+        assert_finite_report(result)
+    service = k.Sollicitation("t")
+    service.add_action("G", m_x=-5e7, limit_state="els_char")
+    assert all(v.equilibrium for v in section.justify(service).verdicts)
+
+
+# A linear law of the caller's own curve: its strains end at eps_min, as an ultimate law's do.
+LINEAR_CURVE = k.ConcreteMaterial.specifique(k.PiecewiseCubic([-0.0035, 0.0035], [(0.0, C30.e_cm, 0.0, 0.0)],
+                                                              -0.0035, 0.0035))
+
+
 def test_service_analyses_keep_accepting_a_service_law():
     crept = C30.with_creep(1.0)
     section = service_beam(crept)
@@ -1156,8 +1192,7 @@ def test_service_analyses_keep_accepting_a_service_law():
     service = k.Sollicitation("t")
     service.add_action("G", m_x=-5e7, limit_state="els_char")
     assert all(v.equilibrium for v in section.justify(service).verdicts)
-    # A law chosen by name is the caller's choice: the linear moment-curvature
-    # curve of a service section stays available.
-    assert_finite_report(k.ConcreteSection(RECT, k.ConcreteMaterial.eurocode(30.0, law="service")).moment_curvature(
+    # The linear moment-curvature curve stays available through a user curve.
+    assert_finite_report(k.ConcreteSection(RECT, LINEAR_CURVE).moment_curvature(
         steps=4))
     assert beam().ultimate_bending().m_rd / 1e6 == pytest.approx(170.018, abs=1e-3)
