@@ -1,6 +1,7 @@
 """The checks on the uncracked elastic state: simplified fatigue and the cover zone."""
 
 import math
+import random
 
 import pytest
 
@@ -41,9 +42,10 @@ def test_fatigue_of_a_reinforced_section():
     s = section()
     v = s.fatigue(*SAG)
     state = s.elastic_uncracked_stress(*SAG)
-    assert v.sigma_c == pytest.approx(-state.concrete_stress_min, rel=1e-15)
     assert v.sigma_ct == pytest.approx(state.concrete_stress_max, rel=1e-15)
-    # 3.6 MPa of uncracked tension is over f_ctm: the bars are read on the cracked section.
+    # 3.6 MPa of uncracked tension is over f_ctm: the bars and the compressed concrete are
+    # read on the cracked section.
+    assert v.sigma_c == pytest.approx(-s.elastic_cracked_stress(*SAG).concrete_stress_min, rel=1e-15)
     assert v.sigma_s == max(abs(row[3]) for row in s.elastic_cracked_stress(*SAG).bars)
     assert (v.sigma_p, v.sigma_p_limit) == (0.0, 0.0)  # no tendons: the leg passes
     assert v.sigma_c_limit == 18.0
@@ -103,15 +105,15 @@ def deep_beam():
 
 @pytest.mark.parametrize("m_x, cracked", [(-200e6, True), (-20e6, False)])
 def test_fatigue_reads_the_bars_cracked_beyond_f_ctm(m_x, cracked):
-    """Concrete torn beyond f_ctm leaves the bars to the cracked section; the concrete legs stay
-    those of the uncracked state."""
+    """Concrete torn beyond f_ctm leaves the bars and the compressed concrete to the cracked
+    section; the tension leg stays that of the uncracked state."""
     s = deep_beam()
     v = s.fatigue(0.0, m_x, 0.0)
     uncracked = s.elastic_uncracked_stress(0.0, m_x, 0.0)
     assert (uncracked.concrete_stress_max > C30.f_ctm) is cracked
-    bars = (s.elastic_cracked_stress(0.0, m_x, 0.0) if cracked else uncracked).bars
-    assert v.sigma_s == max(abs(row[3]) for row in bars)
-    assert (v.sigma_c, v.sigma_ct) == (-uncracked.concrete_stress_min, uncracked.concrete_stress_max)
+    read = s.elastic_cracked_stress(0.0, m_x, 0.0) if cracked else uncracked
+    assert v.sigma_s == max(abs(row[3]) for row in read.bars)
+    assert (v.sigma_c, v.sigma_ct) == (-read.concrete_stress_min, uncracked.concrete_stress_max)
     assert v.ok is not cracked
 
 
@@ -119,6 +121,42 @@ def test_fatigue_of_a_cracked_beam_fails_its_cap():
     v = deep_beam().fatigue(0.0, -200e6, 0.0)
     assert v.sigma_s == pytest.approx(418.06, abs=5e-3)  # 51.3 MPa on the uncracked section
     assert v.sigma_s_limit == 300.0 and v.ok is False
+
+
+def cracked_rectangle_peak(width, depth, a_s, modular_ratio, moment):
+    """The textbook cracked rectangle under pure bending, one layer of bars at depth d:
+    the neutral axis from b x^2 / 2 = n A_s (d - x), the compression peak M x / I_cr."""
+    n_a = modular_ratio * a_s
+    x = (-n_a + math.sqrt(n_a * n_a + 2.0 * width * n_a * depth)) / width
+    i_cr = width * x**3 / 3.0 + n_a * (depth - x) ** 2
+    return abs(moment) * x / i_cr
+
+
+@pytest.mark.parametrize(
+    "grade, width, height, cover, xs, dia, m_x, uncracked_peak",
+    [
+        (30.0, 300.0, 500.0, 50.0, (60.0, 120.0, 180.0, 240.0), 25.0, -184e6, 13.65),  # 20.01 cracked, x 153.70
+        (25.0, 200.0, 400.0, 40.0, (40.0, 100.0, 160.0), 16.0, -55e6, 9.83),           # 16.86 cracked, x 99.85
+    ],
+)
+def test_fatigue_reads_the_concrete_cracked_with_the_bars(grade, width, height, cover, xs, dia, m_x, uncracked_peak):
+    """A beam cracked by its moment peaks higher in its smaller compression zone: the
+    cracked peak fails 0.6 f_ck where the uncracked one would pass."""
+    concrete = k.ConcreteMaterial.eurocode(grade)
+    s = k.ConcreteSection([(0.0, 0.0), (width, 0.0), (width, height), (0.0, height)], concrete)
+    s.add_bar_array_dia([(x, cover) for x in xs], dia, B500)
+    v = s.fatigue(0.0, m_x, 0.0)
+    uncracked = s.elastic_uncracked_stress(0.0, m_x, 0.0)
+    assert -uncracked.concrete_stress_min == pytest.approx(uncracked_peak, abs=5e-3)
+    assert v.sigma_ct == uncracked.concrete_stress_max > concrete.f_ctm  # the tension leg stays uncracked
+    assert v.sigma_c == -s.elastic_cracked_stress(0.0, m_x, 0.0).concrete_stress_min
+    a_s = len(xs) * math.pi * dia**2 / 4.0
+    hand = cracked_rectangle_peak(width, height - cover, a_s, B500.e_s / concrete.e_cm, m_x)
+    assert v.sigma_c == pytest.approx(hand, rel=1e-9)
+    assert uncracked_peak < v.sigma_c_limit == 0.6 * grade < v.sigma_c
+    assert v.ok is False
+    for direction in ("traction", "tous"):  # the tension leg fails as well
+        assert s.fatigue(0.0, m_x, 0.0, direction=direction).ok is False
 
 
 def test_fatigue_reads_the_tendons_cracked_beyond_f_ctm():
@@ -129,6 +167,7 @@ def test_fatigue_reads_the_tendons_cracked_beyond_f_ctm():
     v = s.fatigue(*sagging, prestress=state, phi=1.0)
     assert v.sigma_p == max(abs(row[3]) for row in cracked.tendons)
     assert v.sigma_s == max(abs(row[3]) for row in cracked.bars)
+    assert v.sigma_c == -cracked.concrete_stress_min
 
 
 def test_fatigue_long_term_modulus_only_with_prestress():
@@ -193,32 +232,68 @@ def test_cover_zone_samples_by_the_rule(reconciliation, phi, modulus):
     assert v.ok is (zone <= 1.0 + 1e-9 and outside <= 2.0 + 1e-9)
 
 
-def brute_force_maxima(plane, modulus):
+def brute_force_maxima(plane, modulus, outline=RECT, tendons=((150.0, 150.0),)):
     """The sampling rule written out: contours every 25 mm, the tendon centre and the
-    point 100 mm up the strain gradient."""
+    point 100 mm up the strain gradient, which lies on the zone's edge by construction."""
     eps0, chi_x, chi_y = plane
-    tendons = [(150.0, 150.0)]
     zone, outside = -math.inf, -math.inf
 
-    def sample(x, y):
+    def sample(x, y, in_zone=None):
         nonlocal zone, outside
         stress = modulus * (eps0 + chi_x * x + chi_y * y)
-        if any(math.hypot(x - tx, y - ty) <= 100.0 for tx, ty in tendons):
+        if in_zone is None:
+            in_zone = any(math.hypot(x - tx, y - ty) <= 100.0 for tx, ty in tendons)
+        if in_zone:
             zone = max(zone, stress)
         else:
             outside = max(outside, stress)
 
-    for i, (ax, ay) in enumerate(RECT):
-        bx, by = RECT[(i + 1) % len(RECT)]
+    for i, (ax, ay) in enumerate(outline):
+        bx, by = outline[(i + 1) % len(outline)]
         count = max(math.ceil(math.hypot(bx - ax, by - ay) / 25.0), 1)
         for j in range(count):
             sample(ax + j / count * (bx - ax), ay + j / count * (by - ay))
     g = math.hypot(chi_x, chi_y)
     for tx, ty in tendons:
-        sample(tx, ty)
+        sample(tx, ty, True)
         if g > 0.0:
-            sample(tx + 100.0 * chi_x / g, ty + 100.0 * chi_y / g)
+            sample(tx + 100.0 * chi_x / g, ty + 100.0 * chi_y / g, True)
     return zone, outside
+
+
+def test_cover_zone_counts_the_point_on_its_edge():
+    # 100 mm up the gradient from (200, 150) lands at 100.00000000000001 mm: once filed
+    # outside, the zone read -1.434 MPa and passed.
+    s = k.ConcreteSection([(0.0, 0.0), (400.0, 0.0), (400.0, 1000.0), (0.0, 1000.0)], k.ConcreteMaterial.eurocode(40))
+    s.add_tendon(200.0, 150.0, 1500.0, STRAND)
+    v = s.cover_zone(0.0, -915025352.1271303, -80054345.14994042, k.PrestressState.uniform(1, 1200.0, 1.0),
+                     f_tlim_ze=0.0, f_tlim_hze=3.0)
+    assert v.sigma_t_zone == pytest.approx(0.30, abs=5e-3)
+    assert v.ok is False
+
+
+T_BEAM = [(0.0, 0.0), (260.0, 0.0), (260.0, 750.0), (700.0, 750.0), (700.0, 900.0), (-440.0, 900.0), (-440.0, 750.0),
+          (0.0, 750.0)]
+T_TENDONS = ((60.0, 110.0), (200.0, 110.0), (130.0, 230.0))
+
+
+def test_cover_zone_random_actions_against_the_rule():
+    """Seeded random actions on a T beam of three tendons: whichever way the gradient
+    points, each tendon's edge point counts in the zone, and both maxima follow the rule."""
+    c45 = k.ConcreteMaterial.eurocode(45.0)
+    s = k.ConcreteSection(T_BEAM, c45)
+    for x, y in T_TENDONS:
+        s.add_tendon(x, y, 900.0, STRAND)
+    state = k.PrestressState.uniform(3, 1300.0, 1.0)
+    rng = random.Random(20240917)
+    for _ in range(150):
+        action = (rng.uniform(-4e6, 1e6), rng.uniform(-2e9, 2e9), rng.uniform(-6e8, 6e8))
+        v = s.cover_zone(*action, state, 0.5, 2.0, None, 1.0)
+        plane = s.elastic_uncracked_stress(*action, prestress=state, phi=1.0).plane
+        zone, outside = brute_force_maxima(plane, c45.e_cm / 2.0, T_BEAM, T_TENDONS)
+        assert v.sigma_t_zone == pytest.approx(zone, rel=1e-12, abs=1e-12), action
+        assert v.sigma_t_outside == pytest.approx(outside, rel=1e-12, abs=1e-12), action
+        assert v.ok is (zone <= 0.5 + 1e-9 and outside <= 2.0 + 1e-9)
 
 
 def test_cover_zone_limit_tolerance():

@@ -11,6 +11,9 @@ namespace korval {
 namespace {
 
 constexpr double zone_radius = 100.0;  // mm, boundary included
+// The point placed 100 mm up the gradient lands a few ulps off the radius: a sample
+// less than a billionth of the radius beyond it still lies on the zone's edge.
+constexpr double zone_reach = zone_radius * (1.0 + 1e-9);
 constexpr double sample_step = 25.0;   // mm along the contours
 constexpr double tolerance = 1e-9;     // MPa
 
@@ -24,7 +27,7 @@ struct ZoneMaxima {
 
     bool in_zone(double x, double y) const {
         return std::any_of(section.tendons.begin(), section.tendons.end(),
-                           [&](const Tendon& t) { return std::hypot(x - t.x, y - t.y) <= zone_radius; });
+                           [&](const Tendon& t) { return std::hypot(x - t.x, y - t.y) <= zone_reach; });
     }
 
     void sample(double x, double y) {

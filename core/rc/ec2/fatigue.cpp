@@ -53,11 +53,14 @@ Result<FatigueVerdict> check_fatigue(const ConcreteSection& section, std::array<
     v.sigma_c_limit = 0.6 * concrete.f_ck;
     v.sigma_ct = std::fmax(0.0, state->concrete_stress_max);
     v.sigma_ct_limit = tension_limit.value_or(0.7 * concrete.f_ctm);
-    // Concrete torn beyond f_ctm leaves the steel to carry the tension: the bars and
-    // tendons are then read on the cracked section (EN 1992-1-1 6.8).
+    // Concrete torn beyond f_ctm leaves the steel to carry the tension: the bars,
+    // the tendons and the compressed concrete are then read on the cracked section
+    // (EN 1992-1-1 6.8), whose smaller compression zone peaks higher. The tension
+    // leg keeps the uncracked fibre, which the cracked state no longer has.
     if (state->concrete_stress_max > concrete.f_ctm) {
         state = fatigue_state(section, actions, prestress, reconciliation, phi, true);
         if (!state.ok()) return std::move(state.error());
+        v.sigma_c = std::fmax(0.0, -state->concrete_stress_min);
     }
     v.sigma_p = largest_absolute_stress(state->tendons);
     v.sigma_p_limit = smallest_tendon_limit(section);

@@ -1,7 +1,8 @@
 // The simplified fatigue check: the stresses of the uncracked elastic state under
 // one set of service actions against fixed caps (tendons, concrete compression
-// and tension, bars). Where that state's concrete tension exceeds f_ctm, the bar
-// and tendon stresses come from the cracked elastic state instead.
+// and tension, bars). Where that state's concrete tension exceeds f_ctm, the bar,
+// tendon and concrete compression stresses come from the cracked elastic state
+// instead.
 //
 // Stresses in MPa, compressions reported as positive magnitudes; actions in the
 // analysis order [n, m_y, m_x].
@@ -19,7 +20,7 @@ namespace korval {
 struct FatigueVerdict {
     double sigma_p = 0.0;        // largest absolute tendon stress (cracked state beyond f_ctm)
     double sigma_p_limit = 0.0;  // smallest tendon service limit; 0 without tendons
-    double sigma_c = 0.0;        // peak concrete compression
+    double sigma_c = 0.0;        // peak concrete compression (cracked state beyond f_ctm)
     double sigma_c_limit = 0.0;  // 0.6 f_ck
     double sigma_ct = 0.0;       // peak concrete tension
     double sigma_ct_limit = 0.0;
