@@ -9,6 +9,7 @@
 #include "design_classes.hpp"
 #include "frame/option_words.hpp"
 #include "placement_classes.hpp"
+#include "rc/concrete_domain.hpp"
 #include "rc/resultants.hpp"
 #include "rc/section_contours.hpp"
 #include "rc/section_properties.hpp"
@@ -54,32 +55,43 @@ void set_normal(ConcreteSection& self) { self.section_type = SectionType{}; }
 
 // A bar area of 0 is a placeholder the sizers fill (their weights count it as 1); a
 // negative or non-finite one would be dropped by the resultants while the checks
-// still passed.
-void add_bar(ConcreteSection& self, Finite x, Finite y, NonNegative area, SteelMaterial material, bool confined) {
-    self.bars.push_back(Bar{std::move(material), x, y, area, confined});
+// still passed. Steel goes in the concrete: a bar or tendon outside the outline or in
+// a void would be counted in full. An array is refused whole.
+Status add_bars(ConcreteSection& self, std::span<const Point> positions, double area, const SteelMaterial& material,
+                bool confined) {
+    if (Status inside = require_in_concrete(self, positions, "bar", self.bars.size()); !inside.ok()) return inside;
+    push_bar_array(self, positions, area, material, confined);
+    return success();
 }
 
-void add_bar_array(ConcreteSection& self, FinitePoints positions, NonNegative area, SteelMaterial material,
+Status add_bar(ConcreteSection& self, Finite x, Finite y, NonNegative area, SteelMaterial material, bool confined) {
+    const Point position{x, y};
+    return add_bars(self, {&position, 1}, area, material, confined);
+}
+
+Status add_bar_array(ConcreteSection& self, FinitePoints positions, NonNegative area, SteelMaterial material,
+                     bool confined) {
+    return add_bars(self, positions.value, area, material, confined);
+}
+
+Status add_bar_dia(ConcreteSection& self, Finite x, Finite y, NonNegative dia, SteelMaterial material,
                    bool confined) {
-    push_bar_array(self, positions.value, area, material, confined);
+    return add_bar(self, x, y, NonNegative{rebar_area(dia)}, std::move(material), confined);
 }
 
-void add_bar_dia(ConcreteSection& self, Finite x, Finite y, NonNegative dia, SteelMaterial material, bool confined) {
-    add_bar(self, x, y, NonNegative{rebar_area(dia)}, std::move(material), confined);
-}
-
-void add_bar_array_dia(ConcreteSection& self, FinitePoints positions, NonNegative dia, SteelMaterial material,
-                       bool confined) {
-    push_bar_array(self, positions.value, rebar_area(dia), material, confined);
+Status add_bar_array_dia(ConcreteSection& self, FinitePoints positions, NonNegative dia, SteelMaterial material,
+                         bool confined) {
+    return add_bars(self, positions.value, rebar_area(dia), material, confined);
 }
 
 double nominal_area(NonNegative dia) { return rebar_area(dia); }
 
-// Tendons. A duct bore is finite: NaN, 0 or a negative bore mean no duct (the net
-// section deducts the strand instead), +inf would deduct an infinite disc. Every
-// change of the tendons must leave concrete in the net section: one that does not
-// is undone and refused, naming the argument that took the concrete away.
-using DuctBore = Checked<double, ValueDomain::Finite, NanInput::Passes>;
+// Tendons. A duct bore is finite and not negative, 0 meaning no duct (the net
+// section deducts the strand instead): NaN or a negative bore is no tendon's, +inf
+// would deduct an infinite disc. Every change of the tendons must leave concrete in
+// the net section: one that does not is undone and refused, naming the argument that
+// took the concrete away.
+using DuctBore = NonNegative;
 
 template <class Change, class Undo>
 PyResult<Unit> keeping_net_concrete(ConcreteSection& self, std::string_view what, double value, Change change,
@@ -97,11 +109,13 @@ PyResult<Unit> add_tendon(ConcreteSection& self, Finite x, Finite y, NonNegative
     if (!state.ok()) return std::move(state.error());
     Status direction = require_tendon_direction(alpha_y, alpha_z);
     if (!direction.ok()) return to_korval_error(std::move(direction.error()));
-    const double bore = duct_dia > 0.0 ? double(duct_dia) : 0.0;
-    const bool ducted = bore > 0.0;
+    const Point position{x, y};
+    Status inside = require_in_concrete(self, {&position, 1}, "tendon", self.tendons.size());
+    if (!inside.ok()) return to_korval_error(std::move(inside.error()));
+    const bool ducted = duct_dia > 0.0;
     return keeping_net_concrete(
-        self, ducted ? "duct_dia" : "area", ducted ? bore : double(area),
-        [&] { self.tendons.push_back(Tendon{std::move(material), x, y, area, alpha_y, alpha_z, bore, *state}); },
+        self, ducted ? "duct_dia" : "area", ducted ? double(duct_dia) : double(area),
+        [&] { self.tendons.push_back(Tendon{std::move(material), x, y, area, alpha_y, alpha_z, duct_dia, *state}); },
         [&] { self.tendons.pop_back(); });
 }
 
@@ -110,6 +124,8 @@ PyResult<Unit> add_tendon_array(ConcreteSection& self, FinitePoints positions, N
     PyResult<BondState> state = parse_bond_state(bond);
     if (!state.ok()) return std::move(state.error());
     const std::size_t first = self.tendons.size();
+    Status inside = require_in_concrete(self, positions.value, "tendon", first);
+    if (!inside.ok()) return to_korval_error(std::move(inside.error()));
     const bool ducted = duct_dia > 0.0;
     return keeping_net_concrete(
         self, ducted ? "duct_dia" : "area", ducted ? double(duct_dia) : double(area),
@@ -121,7 +137,6 @@ PyResult<Unit> add_tendon_array(ConcreteSection& self, FinitePoints positions, N
         [&] { self.tendons.resize(first); });
 }
 
-// Bores are stored as given, any sign or NaN: those mean no duct.
 PyResult<Unit> set_duct_dia(ConcreteSection& self, std::uint64_t index, DuctBore dia) {
     if (index >= self.tendons.size()) return Unit{};
     const double before = self.tendons[index].duct_dia;
@@ -248,7 +263,9 @@ const ClassDef concrete_section_class(
     "ConcreteSection", "", class_layout<ConcreteSection>(),
     {
         constructor<ConcreteSection, "ConcreteSection(outer, concrete)", make_section>(),
-        method<"add_hole($self, hole)", add_hole>("Add a concrete void."),
+        method<"add_hole($self, hole)", add_hole>(
+            "Add a concrete void.\n"
+            "It must lie inside the outline, overlap no other void and hold no bar or tendon."),
         method<"add_region($self, polygon, material)", add_region>(
             "Add a nested concrete region of a differing grade:\n"
             "the region's law overrides the base concrete where it lies, the innermost region winning.\n"
@@ -271,15 +288,19 @@ const ClassDef concrete_section_class(
         method<"set_normal($self)", set_normal>("Reset the section type to the default, `\"normal\"`."),
         method<"add_bar($self, x, y, area, material, confined=False)", add_bar>(
             "Add a single reinforcing bar. `confined` (default False) tells whether the bar carries\n"
-            "compression: an unconfined bar contributes nothing in compression."),
+            "compression: an unconfined bar contributes nothing in compression.\n"
+            "A position outside the concrete (outside the outline or in a void) is refused."),
         method<"add_bar_array($self, positions, area, material, confined=False)", add_bar_array>(
-            "Add a row of identical bars (shared `confined` flag, default False)."),
+            "Add a row of identical bars (shared `confined` flag, default False). A position outside the\n"
+            "concrete (outside the outline or in a void) refuses the whole row."),
         method<"add_bar_dia($self, x, y, dia, material, confined=False)", add_bar_dia>(
             "Add a single bar by nominal **diameter**: area `= pi d^2 / 4`. The\n"
-            "`confined` flag defaults to False."),
+            "`confined` flag defaults to False. A position outside the concrete (outside the outline or\n"
+            "in a void) is refused."),
         method<"add_bar_array_dia($self, positions, dia, material, confined=False)", add_bar_array_dia>(
             "Add a row of identical bars by nominal **diameter** (each `pi d^2 / 4`). The\n"
-            "bars share one `confined` flag (default False)."),
+            "bars share one `confined` flag (default False). A position outside the concrete (outside the\n"
+            "outline or in a void) refuses the whole row."),
         method<"rebar_area(dia)", nominal_area>(
             "The nominal area `pi d^2 / 4` of one round bar of diameter `dia`."),
         method<"add_zone($self, name, bars, dimensionable=True)", section_add_zone>(
@@ -295,10 +316,12 @@ const ClassDef concrete_section_class(
             "Add a single prestressing tendon\n\n"
             "`bond` is \"bonded\" or \"unbonded\"; `alpha_y`, `alpha_z` are the direction cosines of its\n"
             "axis with the section's x and y axes; `duct_dia` (mm) > 0 is the duct bore deducted by the\n"
-            "net section (0 deducts the strand area)."),
+            "net section (0 deducts the strand area). A position outside the concrete (outside the\n"
+            "outline or in a void) is refused."),
         method<"add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)", add_tendon_array>(
             "Add a row of identical on-normal tendons. `duct_dia` (mm) > 0 sets the duct bore on each\n"
-            "new tendon; `bond` is \"bonded\" or \"unbonded\"."),
+            "new tendon; `bond` is \"bonded\" or \"unbonded\". A position outside the concrete (outside the\n"
+            "outline or in a void) refuses the whole row."),
         method<"set_duct_dia($self, index, dia)", set_duct_dia>(
             "Set the post-tensioning duct bore diameter `dia` (mm) on tendon `index` (net-section\n"
             "deduction `pi dia^2 / 4`; 0 restores the strand-area deduction). An index past the last\n"

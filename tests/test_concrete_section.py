@@ -93,8 +93,8 @@ def test_tendon_bond_words_and_conversion_failures_leave_the_section_unchanged()
     [
         (lambda s: None, 150.0),
         (lambda s: s.set_duct_dia(0, 60.0), 900.0 * math.pi),
-        (lambda s: s.set_duct_dia(0, -60.0), 150.0),
-        (lambda s: s.set_all_duct_dia(float("nan")), 150.0),
+        (lambda s: s.set_duct_dia(0, 0.0), 150.0),
+        (lambda s: s.set_all_duct_dia(0.0), 150.0),
         (lambda s: s.set_duct_dia(5, 40.0), 150.0),  # past the last tendon: nothing happens
     ],
 )
@@ -107,7 +107,7 @@ def test_net_section_deducts_the_duct_or_the_strand(setup, deducted):
 
 def test_tendon_array_ducts_only_the_new_tendons():
     section = k.ConcreteSection(RECT, C30)
-    section.add_tendon(150.0, 50.0, 150.0, STRAND, duct_dia=-3.0)  # stored as no duct
+    section.add_tendon(150.0, 50.0, 150.0, STRAND, duct_dia=0.0)  # no duct
     section.add_tendon_array([(100.0, 50.0), (200.0, 50.0)], 150.0, STRAND, duct_dia=60.0)
     deducted = section.gross_properties()[0] - section.net_properties()[0]
     assert deducted == pytest.approx(150.0 + 2 * 900.0 * math.pi, rel=1e-12)
@@ -273,11 +273,11 @@ def test_pivot_c_and_the_capacity_limit():
 def test_tendons_without_a_prestress_state_change_only_the_depths():
     plain = beam().ultimate_bending()
     section = beam()
-    section.add_tendon(150.0, -20.0, 150.0, STRAND)
+    section.add_tendon(150.0, 20.0, 150.0, STRAND)
     with_tendon = section.ultimate_bending(reconciliation=k.Reconciliation.weighted_law())
     assert with_tendon.pivot == plain.pivot
     assert with_tendon.m_rd == pytest.approx(plain.m_rd, rel=1e-9)
-    assert with_tendon.k_u == pytest.approx(plain.d_n / 520.0, rel=1e-9)
+    assert with_tendon.k_u == pytest.approx(plain.d_n / 480.0, rel=1e-9)
     with pytest.raises(TypeError) as info:
         section.ultimate_bending(reconciliation=1.0)
     assert notes(info.value) == ["while processing 'reconciliation'"]

@@ -532,16 +532,15 @@ def test_passing_verdicts_report_finite_capacities_and_measures(geometry, action
 # Domains beyond the table above: "age" refuses NaN and negatives but takes +inf
 # (the final state); "size" refuses NaN and values at or below 0 but takes +inf (a
 # sealed member); "humidity" is (0, 100]; "strain" refuses only NaN, an infinite
-# strain giving the law's limit; "bore" refuses only infinities, NaN and values at or
-# below 0 meaning no duct.
+# strain giving the law's limit.
 REFUSED = {
     "finite": NON_FINITE, "non-negative": NON_FINITE + [-1.0], "positive": NON_FINITE + [-1.0, 0.0],
     "age": [NAN, -INF, -1.0], "size": [NAN, -INF, -1.0, 0.0], "humidity": NON_FINITE + [-1.0, 0.0, 100.5, 1e300],
-    "strain": [NAN], "bore": [INF, -INF],
+    "strain": [NAN],
 }
 TAKEN = {
     "finite": [0.0, -1.0], "non-negative": [0.0], "positive": [], "age": [INF, 0.0], "size": [INF],
-    "humidity": [100.0, 1e-3], "strain": [INF, -INF], "bore": [NAN, 0.0, -1.0],
+    "humidity": [100.0, 1e-3], "strain": [INF, -INF],
 }
 TIME = k.TimeDependent(30.0)
 CUBIC = k.PiecewiseCubic([-0.0035, 0.0], [(0.0, 30000.0, 0.0, 0.0)], -0.0035, 0.0)
@@ -669,12 +668,12 @@ DATA_CALLS = [
     ("add_tendon alpha_z", lambda v: beam().add_tendon(150.0, 100.0, 600.0, STRAND, alpha_z=v), "alpha_z",
      "finite"),
     ("add_tendon duct_dia", lambda v: ducted(lambda s: s.add_tendon(100.0, 100.0, 150.0, STRAND, duct_dia=v)),
-     "duct_dia", "bore"),
+     "duct_dia", "non-negative"),
     ("add_tendon_array area", lambda v: beam().add_tendon_array([(150.0, 100.0)], v, STRAND), "area",
      "non-negative"),
-    ("add_tendon_array duct_dia", lambda v: tendon_on_array(duct_dia=v), "duct_dia", "bore"),
-    ("set_duct_dia", lambda v: ducted(lambda s: s.set_duct_dia(0, v)), "dia", "bore"),
-    ("set_all_duct_dia", lambda v: ducted(lambda s: s.set_all_duct_dia(v)), "dia", "bore"),
+    ("add_tendon_array duct_dia", lambda v: tendon_on_array(duct_dia=v), "duct_dia", "non-negative"),
+    ("set_duct_dia", lambda v: ducted(lambda s: s.set_duct_dia(0, v)), "dia", "non-negative"),
+    ("set_all_duct_dia", lambda v: ducted(lambda s: s.set_all_duct_dia(v)), "dia", "non-negative"),
     ("set_pile fck_star", lambda v: beam().set_pile(0.8, v), "fck_star", "positive"),
     # Prestress states and partial factors
     ("PrestressState.dispersion_bounds r_sup", lambda v: STATE.dispersion_bounds(r_sup=v), "r_sup",
@@ -757,11 +756,10 @@ def test_formula_data_and_age_values_inside_their_domain_give_finite_results(cal
 # Probes, with the figures they once gave.
 
 
-def test_a_state_meets_a_section_with_one_entry_per_tendon_at_every_entry():
-    # States of 5 or 0 entries on a one-tendon section were used silently.
-    section = prestressed()
+def state_entries(section):
+    """Every entry of `section` that takes a prestress state, as calls of the state."""
     deck_p = deck(m_x=-1e7)
-    entries = [
+    return [
         lambda s: section.ultimate_bending(prestress=s), lambda s: section.moment_curvature(prestress=s, steps=4),
         lambda s: section.moment_interaction(n_points=4, prestress=s), lambda s: section.biaxial(0.0, 8, prestress=s),
         lambda s: section.prestress_isostatic_action(s), lambda s: section.decompose_total_prestress(s, (0, 0, 0)),
@@ -777,6 +775,11 @@ def test_a_state_meets_a_section_with_one_entry_per_tendon_at_every_entry():
         lambda s: section.size_reinforcement(0.0, -1e8, 0.0, prestress=s),
         lambda s: zoned(section).size_reinforcement_zones([k.SizingTarget("t", 0.0, -1e8, 0.0)], prestress=s),
     ]
+
+
+def test_a_state_meets_a_section_with_one_entry_per_tendon_at_every_entry():
+    # States of 5 or 0 entries on a one-tendon section were used silently.
+    entries = state_entries(prestressed())
     for count in (5, 0):
         state = k.PrestressState.uniform(count, 1000.0, 1.0)
         for entry in entries:
@@ -786,6 +789,31 @@ def test_a_state_meets_a_section_with_one_entry_per_tendon_at_every_entry():
                                          "section has 1 tendon")
     for entry in entries:
         entry(STATE)  # one entry: accepted
+
+
+def test_a_tension_beyond_its_strands_strength_is_refused_at_every_entry():
+    # A tension of 1e4 or 1e300 MPa was capped at f_pd without a word: the isostatic
+    # action of 700 mm^2 read the same as at f_pd, and the relaxation loss was NaN.
+    section = prestressed()
+    section.add_tendon(150.0, 400.0, 300.0, k.StrandMaterial.eurocode(1500.0, 1770.0))
+    entries = state_entries(section)
+    weaker_beyond = k.PrestressState(2)
+    weaker_beyond.set(0, 1000.0, 1.0)
+    weaker_beyond.set(1, 1800.0, 1.0)  # below the first strand's f_pk, above its own
+    for state, refusal in [
+        (weaker_beyond, "tendon 1 to 1800 MPa, above its strand's f_pk 1770 MPa"),
+        (k.PrestressState.uniform(2, 1e4, 1.0), "tendon 0 to 10000 MPa, above its strand's f_pk 1860 MPa"),
+        (k.PrestressState.uniform(2, 1e300, 1.0), "tendon 0 to 1" + "0" * 300 + " MPa, above its strand's f_pk"),
+    ]:
+        for entry in entries:
+            with pytest.raises(k.KorvalError) as raised:
+                entry(state)
+            assert str(raised.value).startswith(f"unsupported operation: prestress state tensions {refusal}")
+    at_strength = k.PrestressState(2)
+    at_strength.set(0, 1860.0, 1.0)
+    at_strength.set(1, 1770.0, 1.0)
+    n, _, _ = section.prestress_isostatic_action(at_strength)
+    assert n == pytest.approx(600.0 * 1640.0 / 1.15 + 300.0 * 1500.0 / 1.15, rel=1e-12)  # each on its plateau
 
 
 def zoned(section):
@@ -817,8 +845,8 @@ def test_tendons_that_carry_nothing_or_eat_the_concrete_are_refused():
         with pytest.raises(k.KorvalError, match="^unsupported operation: dia 10000 leaves a net concrete area of"):
             change()
         assert section.net_properties()[0] == net
-    # A NaN or non-positive bore means no duct: the strand is deducted.
-    section.set_duct_dia(0, NAN)
+    # A zero bore means no duct: the strand is deducted.
+    section.set_duct_dia(0, 0.0)
     assert section.net_properties()[0] == 150000.0 - 700.0
 
 

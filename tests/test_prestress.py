@@ -110,7 +110,7 @@ def test_isostatic_action_of_a_state():
     section = prestressed_section()
     f_pd = 1640.0 / 1.15
     state = k.PrestressState(3)
-    state.set(0, 2000.0, 1.0)  # above the plateau: capped at f_pd
+    state.set(0, 1800.0, 1.0)  # above the plateau: capped at f_pd
     state.set(1, 1000.0, 1.0)  # inclined: 0.8 of its force along the member
     n, m_x, m_y = section.prestress_isostatic_action(state)
     inclined = 1000.0 * 150.0 * 0.8

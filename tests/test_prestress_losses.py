@@ -201,9 +201,9 @@ def test_relaxation_loss_function():
     assert math.isfinite(k.relaxation_loss("3", 2000.0, 1860.0, 10.0))
 
 
-def test_a_state_above_the_strength_loses_nothing_to_relaxation_before_loading():
-    above = k.PrestressState.uniform(1, 1900.0, 0.0)
-    losses = section().prestress_losses(above, MODEL, 10.0)
+def test_a_state_at_the_strength_loses_nothing_to_relaxation_before_loading():
+    at_strength = k.PrestressState.uniform(1, 1860.0, 0.0)
+    losses = section().prestress_losses(at_strength, MODEL, 10.0)
     assert losses.relaxation == 0.0 and math.isfinite(losses.total)
 
 

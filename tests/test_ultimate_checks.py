@@ -58,7 +58,7 @@ def test_brittle_failure_with_a_tendon():
     "y, alpha_y, tensions, expect_force",
     [
         (100.0, 0.0, [0.0], False),         # an untensioned tendon: no force
-        (560.0, 0.0, [3000.0], False),      # far above the centroid: sigma_cp held at 0
+        (560.0, 0.0, [1800.0], False),      # far above the centroid: sigma_cp held at 0
     ],
 )
 def test_brittle_failure_tendons_without_bottom_compression(y, alpha_y, tensions, expect_force):

@@ -11,8 +11,8 @@ RECT = [(0.0, 0.0), (300.0, 0.0), (300.0, 600.0), (0.0, 600.0)]
 
 @pytest.fixture
 def section():
-    """Bars at y = -10 (below the outline), 0, 50 and 550."""
-    s = k.ConcreteSection(RECT, C30)
+    """Bars at y = -10, 0, 50 and 550 in a section reaching down to y = -20."""
+    s = k.ConcreteSection([(0.0, -20.0), (300.0, -20.0), (300.0, 600.0), (0.0, 600.0)], C30)
     for x, y in [(50.0, -10.0), (150.0, 0.0), (150.0, 50.0), (150.0, 550.0)]:
         s.add_bar(x, y, 100.0, B500)
     return s

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "panic.hpp"
+#include "text.hpp"
 
 
 namespace korval {
@@ -53,11 +54,21 @@ PrestressState scaled_prestress(const PrestressState& state, double r) {
 
 Status require_state_for_section(const ConcreteSection& section, const PrestressState& state) {
     const std::size_t tendons = section.tendons.size();
-    if (state.entries.size() == tendons) return success();
-    return engine_error(EngineErrorKind::UnsupportedOperation,
-                        "prestress state has " + std::to_string(state.entries.size()) +
-                            " tendon entries, but the section has " + std::to_string(tendons) +
-                            (tendons == 1 ? " tendon" : " tendons"));
+    if (state.entries.size() != tendons) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "prestress state has " + std::to_string(state.entries.size()) +
+                                " tendon entries, but the section has " + std::to_string(tendons) +
+                                (tendons == 1 ? " tendon" : " tendons"));
+    }
+    for (std::size_t i = 0; i < tendons; ++i) {
+        const double tension = state.entries[i].first;
+        const double f_pk = section.tendons[i].strand.f_pk;
+        if (!(tension > f_pk)) continue;
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "prestress state tensions tendon " + std::to_string(i) + " to " + plain_decimal(tension) +
+                                " MPa, above its strand's f_pk " + plain_decimal(f_pk) + " MPa");
+    }
+    return success();
 }
 
 std::vector<TendonPrestrain> tendon_prestrains(const ConcreteSection& section, const PrestressState& state) {

@@ -50,7 +50,8 @@ inline TendonStressTerms tendon_stress_terms(const StrandMaterial& strand, const
 
 // A state meets a section entry for entry, one per tendon: fails naming both counts
 // when they differ, where a missing entry would silently read as an untensioned
-// tendon and a surplus one would be ignored.
+// tendon and a surplus one would be ignored. No tension may pass its tendon's f_pk:
+// the strand would break, and the strand law would silently cap it at its plateau.
 Status require_state_for_section(const ConcreteSection& section, const PrestressState& state);
 
 // One record per tendon of the section; a tendon past the state's entries takes

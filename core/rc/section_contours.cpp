@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "concrete_domain.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/region.hpp"
 
@@ -54,7 +55,7 @@ Status require_concrete_hole(const ConcreteSection& section, std::span<const Poi
         concrete -= geometry_area(*other);
     }
     if (!(concrete > tolerance)) return hole_refused("the voids leave no concrete");
-    return success();
+    return require_void_clear_of_steel(section, hole);
 }
 
 }  // namespace korval

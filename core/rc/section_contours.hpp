@@ -15,7 +15,7 @@ namespace korval {
 Status require_simple_contour(std::string_view name, std::span<const Point> contour);
 
 // A void must also lie inside the outline, overlap no other void and leave some
-// concrete; each failure names "hole".
+// concrete, each failure naming "hole", and hold no bar or tendon of the section.
 Status require_concrete_hole(const ConcreteSection& section, std::span<const Point> hole);
 
 }  // namespace korval

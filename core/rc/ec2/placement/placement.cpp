@@ -13,6 +13,7 @@
 #include "faces.hpp"
 #include "group.hpp"
 #include "peripheral.hpp"
+#include "rc/concrete_domain.hpp"
 #include "text.hpp"
 
 namespace korval {
@@ -215,11 +216,18 @@ Result<PlacementResult> place_zone_into_section(ConcreteSection& section, const 
     // The bars are made apart and moved in after room is made, so running out of
     // memory leaves the section as it was.
     std::vector<Bar> bars;
+    std::vector<Point> positions;
     bars.reserve(added);
+    positions.reserve(added);
     for (const BarLayout& layout : placed->layers) {
         const double nb = static_cast<double>(std::max<std::uint64_t>(layout.bundle, 1));
         const double area = rebar_area(layout.diameter) * nb;
         for (Point p : layout.positions) bars.push_back(Bar{zone.material, p.x, p.y, area, false});
+        positions.insert(positions.end(), layout.positions.begin(), layout.positions.end());
+    }
+    // Every bar that enters a section is held to the concrete, these too.
+    if (Status inside = require_in_concrete(section, positions, "bar", section.bars.size()); !inside.ok()) {
+        return std::move(inside.error());
     }
     section.bars.reserve(section.bars.size() + added);
     std::move(bars.begin(), bars.end(), std::back_inserter(section.bars));
