@@ -220,7 +220,11 @@ bool BarClearance::stands_clear(Point p) const {
 bool BarClearance::keeps_clear(std::span<const BarLayout> layouts) const {
     std::vector<Point> positions;
     for (const BarLayout& layout : layouts) positions.insert(positions.end(), layout.positions.begin(), layout.positions.end());
-    if (!std::all_of(positions.begin(), positions.end(), [&](Point p) { return stands_clear(p); })) return false;
+    return std::all_of(positions.begin(), positions.end(), [&](Point p) { return stands_clear(p); }) &&
+           stand_apart(positions);
+}
+
+bool BarClearance::stand_apart(std::span<const Point> positions) const {
     // Every pair closer than the spacing lies within it in x: a sweep in x order.
     const double spacing = group_spacing_ - slack_;
     std::vector<std::size_t> order(positions.size());

@@ -48,6 +48,9 @@ public:
     // bars and the tendons.
     bool stands_clear(Point p) const;
 
+    // Whether the groups at `positions` stand the clear spacing apart.
+    bool stand_apart(std::span<const Point> positions) const;
+
     // Whether every group of the layouts keeps clear of the edges, the bars, the
     // tendons and the other groups, and lies in the concrete.
     bool keeps_clear(std::span<const BarLayout> layouts) const;

@@ -252,9 +252,8 @@ Result<PlacementResult> place_around_outline(const ConcreteSection& section, con
                 position = clearance.settled(position);
                 if (!clearance.stands_clear(position)) return std::nullopt;
             }
-            std::vector<BarLayout> layers{BarLayout{positions, phi, n, nb, spacing, 0}};
-            if (!clearance.keeps_clear(layers)) return std::nullopt;
-            return layers;
+            if (!clearance.stand_apart(positions)) return std::nullopt;
+            return std::vector<BarLayout>{BarLayout{positions, phi, n, nb, spacing, 0}};
         };
         // The groups needed, evenly along the outline from its first corner, else from
         // corner to corner; then as many more as the outline holds, one at a time:
