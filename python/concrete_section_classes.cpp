@@ -529,12 +529,8 @@ const ClassDef concrete_section_class(
         method<"detailing_area_limits($self, member, steel)", section_detailing_area_limits>(
             "The EN 1992 detailing limits `(As_min, As_max)` in mm^2 of the longitudinal steel of a\n"
             "`member` (a `MemberKind`) with `steel`, from the section's gross concrete area."),
-        method<"place_zone($self, zone, area_required)", section_place_zone>(
-            "Place the bars of `zone` (a `ZoneSpec`) for `area_required` (mm^2) and return the\n"
-            "`PlacementResult`. Returns the layout **without** modifying the section."),
-        method<"place_into($self, zone, area_required)", section_place_into>(
-            "Place the bars of `zone` (a `ZoneSpec`) for `area_required` (mm^2), append them to the\n"
-            "section and return the `PlacementResult`; the placed bars are unconfined."),
+        method<"place_zone($self, zone, area_required)", section_place_zone>(place_zone_doc()),
+        method<"place_into($self, zone, area_required)", section_place_into>(place_into_doc()),
         getter<bars>("bars",
                      "The reinforcing bars as `(x, y, area, confined)` tuples, in declaration order (after\n"
                      "`complete_symmetry`, the declared bars then their images)."),

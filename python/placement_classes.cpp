@@ -1,5 +1,7 @@
 #include "placement_classes.hpp"
 
+#include <string>
+
 #include "rc/ec2/placement/detailing.hpp"
 
 namespace korval::py {
@@ -53,7 +55,46 @@ PyResult<PyObject*> governing(const PlacementResult& self) {
     return governing_singleton(static_cast<std::uint8_t>(self.governing));
 }
 
+// What every placement keeps and what its refusal means, stated once for
+// place_zone and place_into.
+constexpr std::string_view placement_rule =
+    "Every bar placed (a bundle of nb bars counts by its equivalent diameter phi sqrt(nb)) lies in the\n"
+    "concrete, its axis at least off(phi) = cover + link_dia + phi/2 from every edge of the outline\n"
+    "and of every hole, and at least the EN 1992 8.2(2) clear spacing max(k1 phi, d_g + k2, 20 mm) of\n"
+    "the larger diameter, plus half of each diameter, from every other bar placed, from the bars\n"
+    "already in the section and from every tendon (by its duct where it has one, else by its own\n"
+    "diameter). Bars along a face stand `min_pitch` or more apart, as do bars round the outline\n"
+    "(`Disposition.Peripheral`, four at least) wherever it holds four at that pitch. The area placed\n"
+    "is at least max(`area_required`, As_min) of `detailing_area_limits`; the smallest catalogue\n"
+    "diameter that keeps all this is taken, one layer before several.\n"
+    "\n"
+    "Raises `KorvalError` \"... cannot fit the reinforcement ...\" (round the outline: \"... peripheral\n"
+    "reinforcement does not fit ...\") when no diameter of the catalogue can place that area under\n"
+    "these rules, in up to `LitsSpec.max_layers` layers on the faces or with as many bars as the\n"
+    "outline holds, and \"... exceeds As,max ...\" when the area needed is above As_max.";
+
+std::string with_rule(std::string_view summary) {
+    std::string doc(summary);
+    doc += "\n\n";
+    doc += placement_rule;
+    return doc;
+}
+
 }  // namespace
+
+std::string_view place_zone_doc() {
+    static const std::string doc = with_rule(
+        "Place the bars of `zone` (a `ZoneSpec`) for `area_required` (mm^2) and return the\n"
+        "`PlacementResult`. Returns the layout **without** modifying the section.");
+    return doc;
+}
+
+std::string_view place_into_doc() {
+    static const std::string doc = with_rule(
+        "Place the bars of `zone` (a `ZoneSpec`) for `area_required` (mm^2), append them to the\n"
+        "section and return the `PlacementResult`; the placed bars are unconfined.");
+    return doc;
+}
 
 std::array<double, 2> section_detailing_area_limits(const ConcreteSection& self, const MemberRecord& member,
                                                     const SteelMaterial& steel) {
@@ -91,15 +132,28 @@ const ClassDef placement_rules_class(
                     "devap_deg=22.5)",
                     make_rules>(),
         method<"min_pitch($self, phi)", rules_min_pitch>(
-            "The binding minimum centre-to-centre pitch for diameter `phi` (EN 1992 cl. 8.2(2))"),
-        getter<&PlacementRules::cover>("cover"),
-        getter<&PlacementRules::e_min>("e_min"),
-        getter<&PlacementRules::e_max>("e_max"),
-        getter<&PlacementRules::d_g>("d_g"),
-        getter<&PlacementRules::k1>("k1"),
-        getter<&PlacementRules::k2>("k2"),
-        getter<&PlacementRules::link_dia>("link_dia"),
-        getter<&PlacementRules::devap_deg>("devap_deg"),
+            "The binding minimum centre-to-centre pitch for diameter `phi`: max(e_min, phi + max(k1 phi,\n"
+            "d_g + k2, 20)), the larger of `e_min` and `phi` plus the EN 1992 cl. 8.2(2) clear spacing (mm)."),
+        getter<&PlacementRules::cover>(
+            "cover", "Concrete cover (mm), from the concrete face to the outside of the links: a bar's axis\n"
+                     "lies at least cover + link_dia + phi/2 from every edge of the outline and of every hole."),
+        getter<&PlacementRules::e_min>(
+            "e_min", "Smallest axis-to-axis pitch (mm) of bars along a face or round the outline; `min_pitch`\n"
+                     "is never below it."),
+        getter<&PlacementRules::e_max>(
+            "e_max", "Largest axis-to-axis pitch (mm) when the bars of one layer are spread along a face."),
+        getter<&PlacementRules::d_g>(
+            "d_g", "Largest aggregate size (mm): the clear spacing of bars is at least d_g + k2."),
+        getter<&PlacementRules::k1>(
+            "k1", "EN 1992 8.2(2) factor on the bar diameter in the clear spacing max(k1 phi, d_g + k2, 20 mm)\n"
+                  "that a placed bar keeps from the other bars, the bars already in the section and the\n"
+                  "tendons (a tendon by its duct, a bundle by its equivalent diameter)."),
+        getter<&PlacementRules::k2>(
+            "k2", "EN 1992 8.2(2) addition to `d_g` in the clear spacing max(k1 phi, d_g + k2, 20 mm)."),
+        getter<&PlacementRules::link_dia>(
+            "link_dia", "Diameter of the links (mm); the bar axis lies cover + link_dia + phi/2 inside the face."),
+        getter<&PlacementRules::devap_deg>(
+            "devap_deg", "Angular tolerance (degrees) within which a face counts as top, bottom or side."),
     });
 
 const ClassDef lits_spec_class("LitsSpec", "the maximum number of layers and the axis-to-axis layer pitch",

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "concrete_material_classes.hpp"
 #include "enumerations.hpp"
@@ -28,5 +29,8 @@ std::array<double, 2> section_detailing_area_limits(const ConcreteSection& self,
 Result<PlacementResult> section_place_zone(const ConcreteSection& self, const ZoneSpec& zone,
                                            NonNegative area_required);
 Result<PlacementResult> section_place_into(ConcreteSection& self, const ZoneSpec& zone, NonNegative area_required);
+// Their documentation, which states the placement rule.
+std::string_view place_zone_doc();
+std::string_view place_into_doc();
 
 }  // namespace korval::py

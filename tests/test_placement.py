@@ -510,3 +510,19 @@ def test_signatures_and_docs():
     assert k.MemberKind.beam.__doc__.endswith(
         "Beam (EN 1992 cl. 9.2.1.1): `bt` the mean tension-zone width, `d` the effective depth.")
     assert k.PlacementResult.governing.__doc__ == "What limited the placement."
+
+
+def test_the_docs_state_the_placement_rule():
+    for method in (k.ConcreteSection.place_zone, k.ConcreteSection.place_into):
+        doc = " ".join(method.__doc__.split())
+        for term in ("lies in the concrete", "cover + link_dia + phi/2 from every edge of the outline and of every hole",
+                     "clear spacing max(k1 phi, d_g + k2, 20 mm)", "from every tendon (by its duct",
+                     "at least max(`area_required`, As_min)", "cannot fit the reinforcement",
+                     "peripheral reinforcement does not fit"):
+            assert term in doc, (method.__name__, term)
+    # The least pitch is e_min or the clear spacing plus the diameter, whichever is larger.
+    assert "max(e_min, phi + max(k1 phi, d_g + k2, 20))" in " ".join(k.PlacementRules.min_pitch.__doc__.split())
+    rules = k.PlacementRules
+    for name in ("cover", "e_min", "e_max", "d_g", "k1", "k2", "link_dia", "devap_deg"):
+        assert getattr(rules, name).__doc__, name
+    assert "cover + link_dia + phi/2" in rules.cover.__doc__ and "tendons" in rules.k1.__doc__

@@ -65,8 +65,9 @@ def axis_distance(d1, d2, rules):
     return d1 / 2 + d2 / 2 + max(rules.k1 * d1, rules.k1 * d2, rules.d_g + rules.k2, 20.0)
 
 
-def breaches(outer, holes, result, rules, existing=()):
-    """The ways in which the placed bars break the rule (empty when they keep it)."""
+def breaches(outer, holes, result, rules, existing=(), tendons=()):
+    """The ways in which the placed bars break the rule (empty when they keep it). `tendons`
+    are (x, y, diameter): the duct's where there is one, else the strand's."""
     found = []
     phi = result.diameter
     offset = rules.cover + rules.link_dia + phi / 2
@@ -85,6 +86,9 @@ def breaches(outer, holes, result, rules, existing=()):
         for x, y, area, _ in existing:
             if math.dist(p, (x, y)) < axis_distance(dp, 2 * math.sqrt(area / math.pi), rules) - TOLERANCE:
                 found.append(("existing bar", p, (x, y)))
+        for x, y, diameter in tendons:
+            if math.dist(p, (x, y)) < axis_distance(dp, diameter, rules) - TOLERANCE:
+                found.append(("tendon", p, (x, y)))
     return found
 
 
@@ -100,7 +104,8 @@ def zone(disposition, catalogue, member, rules, layers=1, pitch=30.0, mode=None,
                       lits=k.LitsSpec(layers, pitch), bundle=bundle)
 
 
-def place(made, outer, holes, spec, rules, area, into=False, refusals=(CANNOT_FIT, PERIPHERAL_CANNOT_FIT)):
+def place(made, outer, holes, spec, rules, area, into=False, refusals=(CANNOT_FIT, PERIPHERAL_CANNOT_FIT),
+          tendons=()):
     """Places the zone and checks the rule; None when the zone is refused."""
     existing = made.bars
     try:
@@ -108,7 +113,7 @@ def place(made, outer, holes, spec, rules, area, into=False, refusals=(CANNOT_FI
     except k.KorvalError as error:
         assert str(error) in refusals
         return None
-    assert breaches(outer, holes, result, rules, existing) == []
+    assert breaches(outer, holes, result, rules, existing, tendons) == []
     return result
 
 
@@ -238,11 +243,12 @@ def test_place_into_keeps_clear_of_the_bars_already_placed():
 
 def beam_with_ducts(w, h, ducts):
     """A w x h beam with ducts at fractions of its size; a duct that would overlap an
-    earlier one is left out (a section refuses overlapping voids)."""
+    earlier one or reach the outline is left out (a section refuses such voids)."""
     kept = []
     for fx, fy, r in ducts:
         centre = (fx * w, fy * h)
-        if all(math.dist(centre, other) > r + other_r + 1.0 for other, other_r in kept):
+        inside_beam = r + 1.0 < min(centre[0], centre[1], w - centre[0], h - centre[1])
+        if inside_beam and all(math.dist(centre, other) > r + other_r + 1.0 for other, other_r in kept):
             kept.append((centre, r))
     return rectangle(w, h), tuple(polygon_circle(24, r, x, y) for (x, y), r in kept)
 
@@ -304,3 +310,143 @@ def test_every_placement_keeps_cover_and_spacing_or_cannot_fit(shape, first, sec
         # A polygonal circle may have no facet within a tight tolerance of the direction.
         place(made, outer, holes, spec, rules, choice["fraction"] * as_max, into=True,
               refusals=(CANNOT_FIT, PERIPHERAL_CANNOT_FIT, NO_FACE))
+
+
+# --- Round the outline: a count that fits is never refused for fewer bars
+
+
+def peripheral_counts(outer, holes, phi, rules):
+    """{n: the layout placed for n bars' area, or None}, n from 1 to what the outline could
+    hold at the pitch and As,max allows; every layout is checked against the rule."""
+    made = section(outer, holes)
+    member = k.MemberKind.beam(0.0, 450.0)  # no As,min: n bars' area asks for n bars
+    _, as_max = made.detailing_area_limits(member, B500)
+    spec = zone(D.Peripheral, [phi], member, rules)
+    one = math.pi * phi * phi / 4
+    perimeter = sum(math.dist(a, b) for a, b in zip(outer, outer[1:] + outer[:1]))
+    top = min(int(perimeter / rules.min_pitch(phi)) + 1, int(as_max / one))
+    return {n: place(made, outer, holes, spec, rules, n * one * (1 - 1e-9)) for n in range(1, top + 1)}
+
+
+def corner_count(width, height, phi, rules):
+    """Bars in every corner of a width x height rectangle's inset and the rest along its sides
+    at the pitch or more: the most such a layout holds (0 when a side is shorter than a pitch)."""
+    offset = rules.cover + rules.link_dia + phi / 2
+    pitch = rules.min_pitch(phi)
+    sides = [int((length - 2 * offset) / pitch - 1e-6) for length in (width, height)]
+    return 0 if min(sides) < 1 else 2 * sum(sides)
+
+
+@pytest.mark.parametrize("outer, phi, counts", [
+    # Equal steps from a corner once brought two bars across a corner closer than their
+    # spacing: 23 and 25 refused on a 450 square, where 24 fitted.
+    (rectangle(300, 500), 16.0, (22, 23, 24)),
+    (rectangle(450, 450), 20.0, (22, 23, 24, 25)),
+    ([(0, 0), (600, 0), (300, 500)], 16.0, (18, 19, 20, 21, 22, 23, 24)),
+    (ell(600, 600, 200, 200), 16.0, (36, 37, 38, 39)),
+], ids=["300 x 500", "450 square", "triangle", "L"])
+def test_peripheral_counts_that_once_fell_between_corners_are_placed(outer, phi, counts):
+    rules = R()
+    placed = peripheral_counts(outer, (), phi, rules)
+    for n in counts:
+        assert placed[n] is not None and placed[n].layers[0].n_bars >= n
+
+
+def test_bars_spread_from_corner_to_corner_fill_each_side_evenly():
+    # 23 bars of 16 mm round the 300 x 500 beam: one in each corner of the inset (43, 43) to
+    # (257, 457), 5 on each short side at 53.5, 7 and 6 between the corners of the long sides.
+    (layer,) = peripheral_counts(rectangle(300, 500), (), 16.0, R())[23].layers
+    positions = layer.positions
+    assert layer.n_bars == 23 and layer.pitch == pytest.approx(414 / 8, rel=1e-12)
+    for corner in [(43, 43), (257, 43), (257, 457), (43, 457)]:
+        assert min(math.dist(p, corner) for p in positions) == pytest.approx(0.0, abs=1e-9)
+    short = sorted(x for x, y in positions if abs(y - 43) < 1e-9)
+    assert short == pytest.approx([43 + 53.5 * j for j in range(5)], abs=1e-9)
+    assert sorted(sum(1 for x, y in positions if abs(x - side) < 1e-9 and 43.5 < y < 456.5)
+                  for side in (43, 257)) == [6, 7]
+
+
+PERIPHERAL_SHAPES = st.one_of(
+    st.builds(lambda w, h: ((w, h), rectangle(w, h), ()), st.floats(150, 1200), st.floats(150, 1200)),
+    st.builds(lambda w, h, a, b: (None, ell(w, h, a, b), ()), st.floats(300, 1000), st.floats(300, 1000),
+              st.floats(120, 280), st.floats(120, 280)),
+    st.builds(lambda bf, tf, bw, h: (None, tee(bf, tf, bw, h), ()), st.floats(400, 1200), st.floats(100, 250),
+              st.floats(150, 400), st.floats(400, 1000)),
+    st.builds(lambda n, r: (None, polygon_circle(n, r, r, r), ()), st.integers(3, 40), st.floats(150, 600)),
+    st.builds(lambda w, h, t: (None, rectangle(w, h), (rectangle(w - 2 * t, h - 2 * t, t, t),)),
+              st.floats(500, 1200), st.floats(500, 1200), st.floats(90, 200)),  # boxes
+)
+
+
+@settings(max_examples=50, deadline=None, suppress_health_check=[HealthCheck.too_slow], database=None)
+@given(shape=PERIPHERAL_SHAPES, phi=st.sampled_from([10.0, 12.0, 16.0, 20.0, 25.0]), cover=st.floats(20, 50),
+       link=st.sampled_from([0.0, 8.0]), e_min=st.sampled_from([0.0, 50.0, 75.0]), clockwise=st.booleans())
+def test_a_peripheral_count_that_fits_places_every_smaller_request(shape, phi, cover, link, e_min, clockwise):
+    rectangle_sides, outer, holes = shape
+    rules = R(cover=cover, link_dia=link, e_min=e_min)
+    placed = peripheral_counts(outer[::-1] if clockwise else outer, holes, phi, rules)
+    fitting = [n for n, result in placed.items() if result is not None]
+    # In a rectangle, bars in the corners and the pitch or more apart along the sides keep the
+    # rule: so many are placed whatever this placement does.
+    if rectangle_sides:
+        most = min(corner_count(*rectangle_sides, phi, rules), max(placed, default=0))
+        assert all(placed[n] is not None for n in range(1, most + 1))
+    for n in range(1, max(fitting, default=0) + 1):
+        assert placed[n] is not None and placed[n].layers[0].n_bars >= max(n, 4)
+
+
+# --- Tendons: bars keep their spacing from a duct as from a bar
+
+
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+
+
+def prestressed(outer, tendons):
+    """The section with tendons (x, y, area, duct_dia), and the discs bars keep clear of."""
+    made = section(outer)
+    for x, y, area, duct in tendons:
+        made.add_tendon(x, y, area, STRAND, duct_dia=duct)
+    return made, [(x, y, duct or 2 * math.sqrt(area / math.pi)) for x, y, area, duct in tendons]
+
+
+GIRDER = rectangle(400, 800)
+LOW_DUCT = [(200.0, 60.0, 700.0, 80.0)]
+
+
+@pytest.mark.parametrize("tendons, disposition, layers, area, bars", [
+    # A bar once stood at (200, 45), 15 from the centre of an 80 mm duct: the soffit holds
+    # one bar each side of it, two in one layer for the three needed.
+    (LOW_DUCT, D.Bottom, 1, 900.0, None),
+    (LOW_DUCT, D.Bottom, 2, 900.0, 3),  # a bar each side, then one in the second layer
+    ([(200.0, 45.0, 150.0, 0.0)], D.Bottom, 1, 900.0, 3),  # a strand without duct, by its own diameter
+    ([(60.0, 400.0, 700.0, 40.0)], D.Side, 1, 900.0, 3),  # a duct beside the middle of a side
+    # Eight bars at equal steps round the outline put one 101 from the duct's centre, 130
+    # needed: from corner to corner the soffit keeps only its corner bars.
+    (LOW_DUCT, D.Peripheral, 1, 2500.0, 8),
+], ids=["duct, soffit, 1 layer", "duct, soffit, 2 layers", "strand", "duct beside a side", "duct, peripheral"])
+def test_bars_keep_clear_of_tendons(tendons, disposition, layers, area, bars):
+    made, discs = prestressed(GIRDER, tendons)
+    rules = R()
+    spec = zone(disposition, [20], k.MemberKind.beam(0.0, 750.0), rules, layers=layers)
+    result = place(made, GIRDER, (), spec, rules, area, into=True, tendons=discs)
+    if bars is None:
+        assert result is None and made.n_bars == 0
+    else:
+        assert sum(layer.n_bars for layer in result.layers) == bars and made.n_bars == bars
+
+
+@settings(max_examples=60, deadline=None, suppress_health_check=[HealthCheck.too_slow], database=None)
+@given(width=st.floats(300, 1200), height=st.floats(400, 1500),
+       tendons=st.lists(st.tuples(st.floats(0.1, 0.9), st.floats(0.05, 0.95), st.floats(100, 3000),
+                                  st.sampled_from([0.0, 40.0, 60.0, 90.0])), min_size=1, max_size=4),
+       choice=ZONES)
+def test_every_placement_keeps_clear_of_the_tendons(width, height, tendons, choice):
+    outer = rectangle(width, height)
+    ducts = [(fx * width, fy * height, area, duct) for fx, fy, area, duct in tendons]
+    made, discs = prestressed(outer, [(x, y, area, duct) for x, y, area, duct in ducts
+                                      if duct / 2 + 1 < min(x, y, width - x, height - y)])
+    member = k.MemberKind.beam(0.0, 450.0)
+    _, as_max = made.detailing_area_limits(member, B500)
+    spec, rules = random_zone(choice, member)
+    place(made, outer, (), spec, rules, choice["fraction"] * as_max, into=True, tendons=discs,
+          refusals=(CANNOT_FIT, PERIPHERAL_CANNOT_FIT, NO_FACE))

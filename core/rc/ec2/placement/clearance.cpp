@@ -122,7 +122,14 @@ SectionObstacles section_obstacles(const ConcreteSection& section) {
     for (const Contour& hole : section.holes) {
         if (hole.size() >= 3) obstacles.rings.push_back(ring_corners(hole));
     }
-    obstacles.bars = section.bars;
+    // A bar and a tendon keep the same clear spacing, the tendon by its duct.
+    auto disc_diameter = [](double area) { return 2.0 * std::sqrt(std::fmax(area, 0.0) / std::numbers::pi); };
+    obstacles.discs.reserve(section.bars.size() + section.tendons.size());
+    for (const Bar& bar : section.bars) obstacles.discs.push_back({{bar.x, bar.y}, disc_diameter(bar.area)});
+    for (const Tendon& tendon : section.tendons) {
+        const double diameter = tendon.duct_dia > 0.0 ? tendon.duct_dia : disc_diameter(tendon.area);
+        obstacles.discs.push_back({{tendon.x, tendon.y}, diameter});
+    }
     for (Point p : obstacles.rings.front()) {
         obstacles.magnitude = std::fmax(obstacles.magnitude, std::fmax(std::fabs(p.x), std::fabs(p.y)));
     }
@@ -138,10 +145,9 @@ BarClearance::BarClearance(const SectionObstacles& obstacles, const PlacementRul
     locators_.reserve(obstacles.rings.size());
     for (std::span<const Point> ring : obstacles.rings) locators_.emplace_back(ring, offset_ - slack_);
     const double diameter = group_diameter(phi, nb);
-    bar_distances_.reserve(obstacles.bars.size());
-    for (const Bar& bar : obstacles.bars) {
-        const double bar_diameter = 2.0 * std::sqrt(std::fmax(bar.area, 0.0) / std::numbers::pi);
-        bar_distances_.push_back(clear_axis_distance(diameter, bar_diameter, rules));
+    disc_distances_.reserve(obstacles.discs.size());
+    for (const SteelDisc& disc : obstacles.discs) {
+        disc_distances_.push_back(clear_axis_distance(diameter, disc.diameter, rules));
     }
 }
 
@@ -172,9 +178,8 @@ std::vector<BarAxisLine> BarClearance::clear_parts(const BarAxisLine& line) cons
                 }
             }
         }
-        for (std::size_t i = 0; i < obstacles_.bars.size(); ++i) {
-            const Bar& bar = obstacles_.bars[i];
-            if (near_point(piece.start, piece.u, {bar.x, bar.y}, bar_distances_[i] - slack_ / 2.0, near) &&
+        for (std::size_t i = 0; i < obstacles_.discs.size(); ++i) {
+            if (near_point(piece.start, piece.u, obstacles_.discs[i].centre, disc_distances_[i] - slack_ / 2.0, near) &&
                 near.lo < near.hi) {
                 blocked.push_back(near);
             }
@@ -203,16 +208,23 @@ std::vector<BarAxisLine> BarClearance::clear_parts(const BarAxisLine& line) cons
     return parts;
 }
 
+bool BarClearance::stands_clear(Point p) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !in_concrete(p) || short_of_edges(p)) return false;
+    for (std::size_t i = 0; i < obstacles_.discs.size(); ++i) {
+        const Point c = obstacles_.discs[i].centre;
+        if (std::hypot(p.x - c.x, p.y - c.y) < disc_distances_[i] - slack_) return false;
+    }
+    return true;
+}
+
 bool BarClearance::keeps_clear(std::span<const BarLayout> layouts) const {
     std::vector<Point> positions;
     for (const BarLayout& layout : layouts) positions.insert(positions.end(), layout.positions.begin(), layout.positions.end());
-    for (Point p : positions) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !in_concrete(p) || short_of_edges(p)) return false;
-        for (std::size_t i = 0; i < obstacles_.bars.size(); ++i) {
-            const Bar& bar = obstacles_.bars[i];
-            if (std::hypot(p.x - bar.x, p.y - bar.y) < bar_distances_[i] - slack_) return false;
-        }
-    }
+    return std::all_of(positions.begin(), positions.end(), [&](Point p) { return stands_clear(p); }) &&
+           stand_apart(positions);
+}
+
+bool BarClearance::stand_apart(std::span<const Point> positions) const {
     // Every pair closer than the spacing lies within it in x: a sweep in x order.
     const double spacing = group_spacing_ - slack_;
     std::vector<std::size_t> order(positions.size());

@@ -1,7 +1,7 @@
 // What the axis of a placed group keeps clear of: every edge of the concrete (the
 // outline and each hole, whatever the wall mode) by the bar-axis distance, the bars
-// already in the section and the other groups of the placement by the EN 1992
-// 8.2(2) clear spacing. Lengths in mm.
+// and tendons already in the section and the other groups of the placement by the
+// EN 1992 8.2(2) clear spacing. Lengths in mm.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,18 @@
 
 namespace korval {
 
-// The concrete's edges and bars of one section, read in place: the section must
-// outlive it and stay unchanged.
+// A bar or a tendon already in the section, as the disc that placed groups keep
+// their clear spacing from.
+struct SteelDisc {
+    Point centre;
+    double diameter = 0.0;  // a bar's from its area; a tendon's duct, or its own from its area without one
+};
+
+// The concrete's edges, bars and tendons of one section, the edges read in place:
+// the section must outlive it and stay unchanged.
 struct SectionObstacles {
     std::vector<std::span<const Point>> rings;  // the outline's corners, then each hole's (of 3 or more)
-    std::span<const Bar> bars;
+    std::vector<SteelDisc> discs;               // the bars, then the tendons
     double magnitude = 0.0;  // the largest coordinate of the outline, in size
 };
 
@@ -32,12 +39,20 @@ public:
 
     double offset() const { return offset_; }
 
-    // The parts of `line` whose points keep clear of the edges and the bars and lie
-    // in the concrete, in order along it; the line itself when all of it does.
+    // The parts of `line` whose points keep clear of the edges, the bars and the
+    // tendons and lie in the concrete, in order along it; the line itself when all of
+    // it does.
     std::vector<BarAxisLine> clear_parts(const BarAxisLine& line) const;
 
-    // Whether every group of the layouts keeps clear of the edges, the bars and the
-    // other groups, and lies in the concrete.
+    // Whether a group at p lies in the concrete and keeps clear of the edges, the
+    // bars and the tendons.
+    bool stands_clear(Point p) const;
+
+    // Whether the groups at `positions` stand the clear spacing apart.
+    bool stand_apart(std::span<const Point> positions) const;
+
+    // Whether every group of the layouts keeps clear of the edges, the bars, the
+    // tendons and the other groups, and lies in the concrete.
     bool keeps_clear(std::span<const BarLayout> layouts) const;
 
     // A point short of the bar-axis distance from an edge by no more than a chord of
@@ -53,8 +68,8 @@ private:
     double slack_ = 0.0;
     // One per ring, telling points short of the bar-axis distance (less the slack).
     std::vector<RingLocator> locators_;
-    // One per bar of the section, in order: the least axis distance of a group from it.
-    std::vector<double> bar_distances_;
+    // One per disc, in order: the least axis distance of a group from its centre.
+    std::vector<double> disc_distances_;
 
     bool in_concrete(Point p) const;
     bool short_of_edges(Point p) const;  // closer than the bar-axis distance (less the slack) to an edge

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <queue>
+#include <span>
 #include <utility>
 
+#include "axis_lines.hpp"
 #include "geometry/clipper_adapter.hpp"
 #include "geometry/offset.hpp"
 #include "geometry/planar.hpp"
@@ -32,19 +36,23 @@ Result<Geometry> concrete_region(const ConcreteSection& section) {
     return build_geometry({section.outer}, holes);
 }
 
-// The edges of the inset outline (the exteriors of the region offset inwards), in
-// the outline's orientation, starting at the inset corner nearest to the outline's
-// first vertex; several exteriors (a region cut in two by the offset) follow one
-// another, that one first.
-std::vector<Edge> inset_outline_edges(const Geometry& inset, const ConcreteSection& section) {
+// The rings of the inset outline (the exteriors of the region offset inwards), in
+// the outline's orientation, without repeated points; the first starts at the inset
+// corner nearest to the outline's first vertex, and several exteriors (a region cut
+// in two by the offset) follow it.
+std::vector<std::vector<Point>> inset_outline_rings(const Geometry& inset, const ConcreteSection& section) {
     const bool counter_clockwise = shoelace_sum(section.outer) > 0.0;
     const Point first = section.outer.front();
     std::vector<std::vector<Point>> rings;
     std::size_t start_ring = 0, start_corner = 0;
     double nearest = std::numeric_limits<double>::infinity();
     for (const Polygon& polygon : inset.polygons) {
-        const std::span<const Point> corners = ring_corners(polygon.exterior);
-        std::vector<Point> ring(corners.begin(), corners.end());
+        std::vector<Point> ring;
+        for (Point p : ring_corners(polygon.exterior)) {
+            if (ring.empty() || !(p == ring.back())) ring.push_back(p);
+        }
+        while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+        if (ring.empty()) continue;
         if (!counter_clockwise) std::reverse(ring.begin(), ring.end());
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const double d = std::hypot(ring[i].x - first.x, ring[i].y - first.y);
@@ -56,11 +64,16 @@ std::vector<Edge> inset_outline_edges(const Geometry& inset, const ConcreteSecti
         }
         rings.push_back(std::move(ring));
     }
-    std::vector<Edge> edges;
-    if (rings.empty()) return edges;
+    if (rings.empty()) return rings;
     std::vector<Point>& start = rings[start_ring];
     std::rotate(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(start_corner), start.end());
     std::swap(rings.front(), start);
+    return rings;
+}
+
+// The rings' edges, ring after ring.
+std::vector<Edge> ring_edges(std::span<const std::vector<Point>> rings) {
+    std::vector<Edge> edges;
     for (const std::vector<Point>& ring : rings) {
         for (std::size_t k = 0; k < ring.size(); ++k) edges.emplace_back(ring[k], ring[(k + 1) % ring.size()]);
     }
@@ -105,9 +118,10 @@ double perimeter(std::span<const Edge> edges) {
     return total;
 }
 
-// n groups at arc lengths 0, s, 2s, ... from the start of the first edge.
-std::vector<Point> walk_edges(std::span<const Edge> edges, std::uint64_t n, double step) {
-    std::vector<Point> positions;
+// n groups at arc lengths 0, s, 2s, ... from the start of the first edge, in
+// place of `positions`.
+void walk_edges(std::span<const Edge> edges, std::uint64_t n, double step, std::vector<Point>& positions) {
+    positions.clear();
     reserve_positions(positions, n);
     auto edge_length = [&](std::size_t k) {
         const auto& [a, b] = edges[k];
@@ -127,7 +141,76 @@ std::vector<Point> walk_edges(std::span<const Edge> edges, std::uint64_t n, doub
         const auto& [a, b] = edges[k];
         positions.push_back({a.x + tau * (b.x - a.x), a.y + tau * (b.y - a.y)});
     }
-    return positions;
+}
+
+// The outline turns by more than this at a corner; the facets of its rounded
+// corners (under 2 degrees each) and of polygonal arcs of 16 sides or more turn by
+// less.
+constexpr double corner_turn = std::numbers::pi / 8.0;
+
+// The stretches of the inset rings from corner to corner, in ring order, each
+// starting at its corner; a ring without corners is one stretch from its first
+// vertex round to it.
+std::vector<BarAxisLine> corner_to_corner(std::span<const std::vector<Point>> rings) {
+    std::vector<BarAxisLine> sides;
+    for (const std::vector<Point>& ring : rings) {
+        const std::size_t m = ring.size();
+        std::vector<std::size_t> corners;
+        for (std::size_t i = 0; i < m && m > 2; ++i) {
+            const Point a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
+            const Point in{b.x - a.x, b.y - a.y}, out{c.x - b.x, c.y - b.y};
+            const double turn = std::atan2(in.x * out.y - in.y * out.x, in.x * out.x + in.y * out.y);
+            if (std::fabs(turn) > corner_turn) corners.push_back(i);
+        }
+        if (corners.empty()) corners.push_back(0);
+        for (std::size_t j = 0; j < corners.size(); ++j) {
+            const std::size_t from = corners[j];
+            const std::size_t to = corners[(j + 1) % corners.size()];
+            const std::size_t span = to > from ? to - from : to + m - from;  // a lone corner spans its ring
+            BarAxisLine side{{ring[from]}, 0.0, 1.0};
+            for (std::size_t k = 1; k <= span; ++k) {
+                const Point q = ring[(from + k) % m], last = side.points.back();
+                side.usable += std::hypot(q.x - last.x, q.y - last.y);
+                side.points.push_back(q);
+            }
+            sides.push_back(std::move(side));
+        }
+    }
+    return sides;
+}
+
+// n groups from corner to corner, in place of `positions`: one at the start of
+// every stretch, the rest given one by one to the stretch whose groups stand
+// furthest apart with one more, which makes the least spacing as large as any
+// sharing can; each stretch's groups stand evenly along it. Gives that least
+// spacing, or none when the stretches outnumber the groups or the groups would
+// stand less than `pitch` apart.
+std::optional<double> walk_corners(std::span<const BarAxisLine> sides, std::uint64_t n, double pitch,
+                                   std::vector<Point>& positions) {
+    if (sides.empty() || n < sides.size()) return std::nullopt;
+    std::vector<std::uint64_t> shares(sides.size(), 1);
+    auto spacing = [&](std::size_t i) { return sides[i].usable / static_cast<double>(shares[i]); };
+    auto with_one_more = [&](std::size_t i) { return sides[i].usable / static_cast<double>(shares[i] + 1); };
+    std::priority_queue<std::pair<double, std::size_t>> widest;
+    for (std::size_t i = 0; i < sides.size(); ++i) widest.emplace(with_one_more(i), i);
+    for (std::uint64_t left = n - sides.size(); left > 0; --left) {
+        const std::size_t i = widest.top().second;
+        widest.pop();
+        ++shares[i];
+        widest.emplace(with_one_more(i), i);
+    }
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < sides.size(); ++i) least = std::fmin(least, spacing(i));
+    // Lengths summed along a stretch may fall short of an exact pitch by rounding.
+    if (!(least >= pitch * (1.0 - 1e-9))) return std::nullopt;
+    positions.clear();
+    reserve_positions(positions, n);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        for (std::uint64_t j = 0; j < shares[i]; ++j) {
+            positions.push_back(point_at(sides[i], static_cast<double>(j) * spacing(i)));
+        }
+    }
+    return least;
 }
 
 }  // namespace
@@ -142,6 +225,7 @@ Result<PlacementResult> place_around_outline(const ConcreteSection& section, con
 
     const std::uint64_t nb = bars_per_group(zone);
     const InsetLengthBound longest(*region);
+    std::vector<Point> positions;  // the layout tried, from count to count
     for (std::size_t index = 0; index < catalogue->size(); ++index) {
         const double phi = (*catalogue)[index];
         const GroupGeometry group = group_geometry(phi, zone);
@@ -152,29 +236,51 @@ Result<PlacementResult> place_around_outline(const ConcreteSection& section, con
         }
         Result<Geometry> inset = offset_geometry(*region, -group.offset, max_offset_steps_per_turn);
         if (!inset.ok()) continue;
-        const std::vector<Edge> edges = inset_outline_edges(*inset, section);
+        const std::vector<std::vector<Point>> rings = inset_outline_rings(*inset, section);
+        const std::vector<Edge> edges = ring_edges(rings);
         const double p = perimeter(edges);
         if (!(p > 0.0)) continue;
         const std::uint64_t capacity = count_of(std::floor(p / group.pitch));
-        if (n_req > std::max(capacity, min_peripheral_groups)) continue;
+        const std::uint64_t most = std::max(capacity, min_peripheral_groups);
+        if (n_req > most) continue;
 
-        const std::uint64_t n = std::max(n_req, min_peripheral_groups);
-        const double step = p / static_cast<double>(n);
         const BarClearance clearance(obstacles, zone.rules, phi, nb);
-        std::vector<Point> positions = walk_edges(edges, n, step);
-        for (Point& position : positions) position = clearance.settled(position);
-        std::vector<BarLayout> layers;
-        layers.push_back(BarLayout{std::move(positions), phi, n, nb, step, 0});
-        if (!clearance.keeps_clear(layers)) continue;
-
-        Governing governing = Governing::SpacingMax;
-        if (n > capacity && index + 1 == catalogue->size()) {
-            governing = Governing::DiameterMax;
-        } else if (step <= 1.0001 * group.pitch) {
-            governing = Governing::SpacingMin;
+        const std::vector<BarAxisLine> sides = corner_to_corner(rings);
+        auto kept_clear = [&](std::uint64_t n, double spacing) -> std::optional<std::vector<BarLayout>> {
+            // Each group alone first: one that does not stand clear ends the check early.
+            for (Point& position : positions) {
+                position = clearance.settled(position);
+                if (!clearance.stands_clear(position)) return std::nullopt;
+            }
+            if (!clearance.stand_apart(positions)) return std::nullopt;
+            return std::vector<BarLayout>{BarLayout{positions, phi, n, nb, spacing, 0}};
+        };
+        // The groups needed, evenly along the outline from its first corner, else from
+        // corner to corner; then as many more as the outline holds, one at a time:
+        // equal steps may bring two groups across a corner closer than a larger count
+        // does. The diameter gives way only when no count keeps clear.
+        for (std::uint64_t n = std::max(n_req, min_peripheral_groups);; ++n) {
+            const double step = p / static_cast<double>(n);
+            walk_edges(edges, n, step, positions);
+            std::optional<std::vector<BarLayout>> layers = kept_clear(n, step);
+            if (!layers) {
+                if (std::optional<double> spacing = walk_corners(sides, n, group.pitch, positions)) {
+                    layers = kept_clear(n, *spacing);
+                }
+            }
+            if (layers) {
+                const double spacing = layers->front().pitch;
+                Governing governing = Governing::SpacingMax;
+                if (n > capacity && index + 1 == catalogue->size()) {
+                    governing = Governing::DiameterMax;
+                } else if (spacing <= 1.0001 * group.pitch) {
+                    governing = Governing::SpacingMin;
+                }
+                return PlacementResult{std::move(*layers), static_cast<double>(n) * group.area, area_required, phi,
+                                       governing};
+            }
+            if (n >= most) break;
         }
-        return PlacementResult{std::move(layers), static_cast<double>(n) * group.area, area_required, phi,
-                               governing};
     }
     return placement_failure(no_fit);
 }

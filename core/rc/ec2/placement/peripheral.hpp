@@ -6,10 +6,12 @@
 
 namespace korval {
 
-// At least four groups, evenly spaced along the concrete's outline offset inwards
-// by the bar-axis distance (holes near the outline are skirted by that distance
-// too); a diameter whose groups do not keep clear gives way to the next. `required`
-// is the area already raised to As,min, `area_required` the caller's.
+// At least four groups along the concrete's outline offset inwards by the bar-axis
+// distance (holes near the outline are skirted by that distance too), evenly
+// spaced, else spread from corner to corner, the pitch or more apart; when neither
+// keeps clear, more groups, up to what the outline holds. A diameter gives way to
+// the next only when no count of its groups keeps clear. `required` is the area
+// already raised to As,min, `area_required` the caller's.
 Result<PlacementResult> place_around_outline(const ConcreteSection& section, const SectionObstacles& obstacles,
                                              const ZoneSpec& zone, double required, double area_required);
 

@@ -23,9 +23,9 @@ struct PlacementResult {
 // Reads the section and the zone, changes neither. Every group placed lies in the
 // concrete, cover + link_dia + phi / 2 or more from every edge of the outline and of
 // the holes, and the EN 1992 8.2(2) axis distance or more from the other groups and
-// from the bars already in the section; a layout that cannot keep this gives way to
-// more layers or the next diameter. Failures are errors of the kind
-// "unsupported operation: ".
+// from the bars and tendons already in the section (a tendon by its duct where it
+// has one); a layout that cannot keep this gives way to more layers or the next
+// diameter. Failures are errors of the kind "unsupported operation: ".
 Result<PlacementResult> place_zone_bars(const ConcreteSection& section, const ZoneSpec& zone,
                                         double area_required);
 
