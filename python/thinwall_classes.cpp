@@ -16,12 +16,12 @@ using WallTuple = std::tuple<std::uint64_t, std::uint64_t, double, double>;
 using QuadTuple = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t>;
 using PairTuple = std::tuple<std::uint64_t, std::uint64_t>;
 
-// Every graph a caller builds: a straight one must not lay walls over each other.
-// Node and contour coordinates must be finite (FinitePoints): every analysis
-// measures lengths and areas between them.
-Result<WallGraph> walls_apart(Result<WallGraph> graph) {
+// Every graph a caller builds: its walls must not all lie on one line, where no
+// analysis has an answer. Node and contour coordinates must be finite (FinitePoints):
+// every analysis measures lengths and areas between them.
+Result<WallGraph> off_one_line(Result<WallGraph> graph) {
     if (!graph.ok()) return graph;
-    if (Status apart = require_straight_walls_apart(*graph); !apart.ok()) return std::move(apart.error());
+    if (Status spread = require_walls_off_one_line(*graph); !spread.ok()) return std::move(spread.error());
     return graph;
 }
 
@@ -30,7 +30,7 @@ Result<WallGraph> make_thin_wall_section(FinitePoints nodes, std::vector<WallTup
     std::vector<Wall> built;
     built.reserve(walls.size());
     for (const auto& [i, j, t_i, t_j] : walls) built.push_back(Wall{i, j, t_i, t_j});
-    Result<WallGraph> graph = walls_apart(build_wall_graph(std::move(nodes.value), std::move(built)));
+    Result<WallGraph> graph = off_one_line(build_wall_graph(std::move(nodes.value), std::move(built)));
     if (!graph.ok() || !wall_materials) return graph;
     return attach_wall_materials(std::move(*graph), std::move(*wall_materials));
 }
@@ -39,7 +39,7 @@ Result<WallGraph> from_contour(FinitePoints contour, std::vector<QuadTuple> bran
     std::vector<std::array<std::size_t, 4>> quads;
     quads.reserve(branches.size());
     for (const auto& [p, q, r, s] : branches) quads.push_back({p, q, r, s});
-    return walls_apart(wall_graph_from_contour(contour.value, quads, snap_tol));
+    return off_one_line(wall_graph_from_contour(contour.value, quads, snap_tol));
 }
 
 Result<WallGraph> from_morphologie(FinitePoints contour, std::vector<std::vector<std::uint64_t>> noeuds,
@@ -48,7 +48,7 @@ Result<WallGraph> from_morphologie(FinitePoints contour, std::vector<std::vector
     std::vector<std::array<std::size_t, 2>> pairs;
     pairs.reserve(branches.size());
     for (const auto& [a, b] : branches) pairs.push_back({a, b});
-    return walls_apart(wall_graph_from_morphologie(contour.value, clusters, pairs, snap_tol));
+    return off_one_line(wall_graph_from_morphologie(contour.value, clusters, pairs, snap_tol));
 }
 
 Result<ThinWallResults> analyze(const WallGraph& self) { return analyze_thin_wall(self); }
@@ -115,8 +115,9 @@ const ClassDef thin_wall_section_class(
             "normal stress along the member, `T_w` the warping torque `t3` of the same member solve as\n"
             "`warping` (with `n_member` stations) and `S_omega` the first moment of the normalised\n"
             "sectorial coordinate taken from the free edges, with the compatibility of every closed\n"
-            "cell. The flow is zero at free edges, balanced at every node, and carries `T_w` about the\n"
-            "shear centre in the sense of `shear_stress`'s `mzz`. Sampled at `n_wall` arc-length\n"
+            "cell. The flow is zero at free edges, balanced at every node, carries no net force and\n"
+            "carries `T_w` in the sense of `shear_stress`'s `mzz`; with walls of different moduli,\n"
+            "omega is taken about the modulus-weighted shear centre. Sampled at `n_wall` arc-length\n"
             "stations per wall; `station` must be below `n_member`. A non-zero `torque` needs a free\n"
             "end, as for `warping`."),
         method<"total_torsion_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "

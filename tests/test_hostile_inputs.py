@@ -450,9 +450,9 @@ def test_nan_coordinates_are_refused_when_given():
 
 
 def test_wall_stress_peak_skips_nan_samples_and_refuses_non_finite_loads():
-    # Walls all on one axis: every bending stress is NaN, and the peak of no number is 0.
-    strip = k.ThinWallSection([(0, 0), (100, 0), (200, 0)], [(0, 1, 10, 10), (1, 2, 10, 10)])
-    assert strip.tau_t_max(mzz=1e6) == 0.0
+    # Walls all on one axis, whose every bending stress was NaN and peak 0, are refused.
+    with pytest.raises(k.KorvalError, match="all walls lie on one line"):
+        k.ThinWallSection([(0, 0), (100, 0), (200, 0)], [(0, 1, 10, 10), (1, 2, 10, 10)])
     for value in (NAN, INF):
         with pytest.raises(k.KorvalError) as raised:
             box().tau_t_max(vy=value)
@@ -1007,11 +1007,6 @@ def test_valid_contours_keep_their_figures():
     assert far.gross_properties()[0] == pytest.approx(150000.0 - 5000.0, rel=1e-12)
 
 
-def straight_results(section):
-    result = section.analyze()
-    return [*result.a_red, result.i_omega]
-
-
 @pytest.mark.parametrize("value", NON_FINITE)
 @pytest.mark.parametrize("name, build", [
     ("nodes", lambda v: k.ThinWallSection([(0.0, 0.0), (v, 0.0), (100.0, 100.0)],
@@ -1066,12 +1061,6 @@ def test_walls_laid_over_each_other_are_invalid_graphs_naming_them(build, detail
 
 
 def test_walls_that_only_meet_or_cross_still_build():
-    # A straight wall, and walls end to end along one line, keep their NaN: the
-    # strip has no second moment across it.
-    single = k.ThinWallSection([(0.0, 0.0), (100.0, 0.0)], [(0, 1, 10.0, 10.0)])
-    chain = k.ThinWallSection([(0.0, 0.0), (100.0, 0.0), (200.0, 0.0)], [(0, 1, 10, 10), (1, 2, 10, 10)])
-    for section in (single, chain):
-        assert all(math.isnan(x) for x in straight_results(section))
     # Off a straight line, walls laid over each other are a plate and its doubler.
     doubled = k.ThinWallSection(SQUARE_NODES, [(0, 1, 10, 10), (1, 2, 10, 10), (2, 3, 10, 10), (3, 0, 10, 10),
                                                (2, 1, 8, 8)])
@@ -1084,6 +1073,114 @@ def test_walls_that_only_meet_or_cross_still_build():
                                  [(0, 1, 1, 1), (1, 2, 1, 1), (2, 3, 1, 1)])
     for section in (doubled, along, crossing, parallel, box()):
         assert_finite_report(section.analyze())
+
+
+STRAIGHT = "all walls lie on one line: the section has no second moment across it"
+ROUNDING = ("the section has no second moment across one axis, to rounding: its walls lie on one line, "
+            "or those off it are too thin to count")
+MISMATCHED = "ligne moyenne indeterminee: branch 0 faces mismatched (100.000 vs 50.000)"
+ANGLE_NODES = [(0.0, 0.0), (100.0, 0.0), (0.0, 100.0)]
+# Graphs that no thin-wall analysis can answer, through every entry that builds one.
+NO_ANSWER = [
+    ("a single wall", lambda: k.ThinWallSection([(0.0, 0.0), (100.0, 0.0)], [(0, 1, 10.0, 10.0)]), STRAIGHT),
+    ("walls end to end on the x axis", lambda: k.ThinWallSection(
+        [(0.0, 0.0), (100.0, 0.0), (200.0, 0.0)], [(0, 1, 10, 10), (1, 2, 10, 10)]), STRAIGHT),
+    ("a slanted chain with materials", lambda: k.ThinWallSection(
+        [(0.0, 0.0), (30.0, 40.0), (90.0, 120.0)], [(0, 1, 10, 10), (1, 2, 8, 12)], [STEEL, None]), STRAIGHT),
+    ("a node 1e-200 off the x axis", lambda: k.ThinWallSection(
+        [(0.0, 0.0), (100.0, 0.0), (200.0, 1e-200)], [(0, 1, 10, 10), (1, 2, 10, 10)]), ROUNDING),
+    ("a node an ulp off a slanted line", lambda: k.ThinWallSection(
+        [(0.0, 0.0), (100.0, 100.0), (200.0, 200.00000000000003)], [(0, 1, 10, 10), (1, 2, 10, 10)]), ROUNDING),
+    ("an angle with one leg 1e-200 thick", lambda: k.ThinWallSection(
+        ANGLE_NODES, [(0, 1, 1e-200, 1e-200), (0, 2, 10, 10)]), ROUNDING),
+    ("a from_contour wall alone", lambda: k.ThinWallSection.from_contour(BAR_QUAD, [(0, 1, 2, 3)]), STRAIGHT),
+    ("from_contour walls end to end", lambda: k.ThinWallSection.from_contour(
+        BAR_QUAD + [(100.0, 0.0), (200.0, 0.0), (200.0, 10.0), (100.0, 10.0)], [(0, 1, 2, 3), (4, 5, 6, 7)]),
+     STRAIGHT),
+    ("from_contour faces of 100 and 50", lambda: k.ThinWallSection.from_contour(
+        [(0.0, 0.0), (100.0, 0.0), (50.0, 10.0), (0.0, 10.0)], [(0, 1, 2, 3)]), MISMATCHED),
+    ("a from_morphologie branche alone", lambda: k.ThinWallSection.from_morphologie(
+        BAR_QUAD, [[0, 3], [1, 2]], [(0, 1)]), STRAIGHT),
+]
+
+
+@pytest.mark.parametrize("build, detail", [pytest.param(b, d, id=i) for i, b, d in NO_ANSWER])
+def test_graphs_without_a_thin_wall_answer_are_refused_where_they_are_built(build, detail):
+    # Once built, to give NaN shear areas, shear centre and sectorial values (every
+    # field for the faces of 100 and 50), or stresses of 1e202 MPa.
+    with pytest.raises(k.KorvalError) as raised:
+        build()
+    assert str(raised.value) == "invalid wall graph: " + detail
+
+
+NO_WARPING = "singular warping system: member warping: non-positive or non-finite G*K or E*I_omega"
+CHANNEL_NODES = [(100.0, 100.0), (0.0, 100.0), (0.0, -100.0), (100.0, -100.0)]
+CHANNEL_WALLS = [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0), (2, 3, 10.0, 10.0)]
+MEMBER_CALLS = [
+    ("warping", lambda s: s.warping(STEEL, 3000.0, 1e6)),
+    ("secondary_shear", lambda s: s.secondary_shear(STEEL, 3000.0, 1e6, 0)),
+    ("total_torsion_shear", lambda s: s.total_torsion_shear(STEEL, 3000.0, 1e6, 5)),
+]
+
+
+@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS])
+@pytest.mark.parametrize("modulus", [0.0, -1.0, -210000.0, NAN, INF])
+def test_walls_without_a_modulus_are_refused_by_the_member(modulus, call):
+    # -210000 on the web once gave NaN flows, 0 on the flanges 62 MPa at their free edges.
+    own = k.Material("own", modulus, 0.3, 355.0, 0.0)
+    for materials in ([own, None, own], [None, own, None]):
+        with pytest.raises(k.KorvalError) as raised:
+            call(k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, materials))
+        assert str(raised.value) == NO_WARPING
+
+
+@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS[1:]])
+@pytest.mark.parametrize("modulus", [1e-300, 1e-9, 1e-6])
+def test_flanges_without_a_modulus_to_speak_of_leave_no_warping_flows(modulus, call):
+    # The web alone carries stiffness: a strip, which does not warp (once a parabola of
+    # 20 MPa along the web, a net force of 26.7 kN).
+    own = k.Material("own", modulus, 0.3, 355.0, 0.0)
+    with pytest.raises(k.KorvalError) as raised:
+        call(k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, [own, None, own]))
+    assert str(raised.value) == NO_WARPING
+
+
+STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)
+# Sections at the edge of what the analyses answer: walls through one point, a tube
+# whose walls all touch one circle, a wall 1e-9 of the others' thickness, stiff walls,
+# a section 1e12 mm from the origin and one of 1e-3 mm.
+EDGE_SECTIONS = [
+    ("angle", lambda: k.ThinWallSection(ANGLE_NODES, [(0, 1, 10, 10), (0, 2, 10, 10)])),
+    ("tee", lambda: k.ThinWallSection([(-60.0, 0.0), (0.0, 0.0), (40.0, 0.0), (0.0, -90.0)],
+                                      [(0, 1, 10, 10), (1, 2, 10, 10), (1, 3, 8, 8)])),
+    ("square tube", lambda: k.ThinWallSection(SQUARE_NODES, [(0, 1, 10, 10), (1, 2, 10, 10), (2, 3, 10, 10),
+                                                             (3, 0, 10, 10)])),
+    ("channel with a flange 1e-9 thick", lambda: k.ThinWallSection(
+        CHANNEL_NODES, [(0, 1, 1e-9, 1e-9), (1, 2, 10.0, 10.0), (2, 3, 10.0, 10.0)])),
+    ("channel with a stiff flange", lambda: k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, [STIFF, None, None])),
+    ("box with stiff tapered walls", lambda: k.ThinWallSection(
+        SQUARE_NODES, [(0, 1, 10, 20), (1, 2, 10, 10), (2, 3, 8, 8), (3, 0, 10, 10)], [STIFF, None, STIFF, None])),
+    ("channel 1e12 from the origin", lambda: k.ThinWallSection(
+        [(x + 1e12, y - 1e12) for x, y in CHANNEL_NODES], CHANNEL_WALLS)),
+    ("channel of 1e-3 mm", lambda: k.ThinWallSection(
+        [(x * 1e-5, y * 1e-5) for x, y in CHANNEL_NODES], [(i, j, 1e-6, 1e-6) for i, j, _, _ in CHANNEL_WALLS])),
+]
+SECTION_CALLS = [
+    ("analyze", lambda s: s.analyze()),
+    ("shear_stress", lambda s: s.shear_stress(vx=1e3, vy=-2e3, mzz=1e5)),
+    ("tau_t_max", lambda s: s.tau_t_max(vx=1e3, vy=-2e3, mzz=1e5)),
+    ("warping m_z", lambda s: s.warping(STEEL, 3000.0, 0.0, "forked", "forked", m_z=10.0)),
+] + MEMBER_CALLS
+
+
+@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in SECTION_CALLS])
+@pytest.mark.parametrize("build", [pytest.param(b, id=i) for i, b in EDGE_SECTIONS])
+def test_every_thin_wall_entry_gives_numbers_or_an_error(build, call):
+    try:
+        result = call(build())
+    except k.KorvalError:
+        return
+    assert not [(name, x) for name, x in numbers(result) if math.isnan(x)]
 
 
 MESH_SIZES = [

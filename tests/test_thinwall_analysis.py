@@ -209,11 +209,13 @@ def test_ladder_of_many_cells():
     assert r.k == pytest.approx(k0 + k1, rel=1e-9)
 
 
-def test_walls_on_the_x_axis_give_nan_without_raising():
-    r = section([(0, 0), (100, 0)], [(0, 1, T, T)]).analyze()
-    assert r.k == r.k0 == pytest.approx(100 * T**3 / 3, rel=1e-15) and r.k1 == 0.0
-    for value in (*r.a_red, r.a_sxy, *r.shear_centre, r.i_omega, r.s_omega, r.ic, *r.omega):
-        assert math.isnan(value)
+def test_walls_on_the_x_axis_are_refused():
+    """No second moment across the axis: the shear areas, the shear centre and every
+    sectorial value would be NaN (once returned so)."""
+    with pytest.raises(k.KorvalError) as raised:
+        section([(0, 0), (100, 0)], [(0, 1, T, T)])
+    assert str(raised.value) == (
+        "invalid wall graph: all walls lie on one line: the section has no second moment across it")
 
 
 def test_results_are_fresh_objects_and_arrays():

@@ -68,10 +68,11 @@ def test_box_of_near_constant_walls_is_the_box_of_constant_walls(name, made):
 
 @pytest.mark.parametrize("ulps", [1, 2, 3, 10, -1, -2, -10])
 def test_one_wall_a_few_ulps_from_constant(ulps):
-    """A 300 mm wall of 1 mm: k0 = 100 (once 80.466 at 1 ulp up)."""
-    r = T([(0.0, 0.0), (300.0, 0.0)], [(0, 1, 1.0, ulps_away(1.0, ulps))]).analyze()
-    assert r.k0 == pytest.approx(100.0, rel=1e-14)
-    assert r.k == pytest.approx(100.0, rel=1e-14)
+    """A 300 mm wall of 1 mm and a second at right angles: k0 = 2 x 100 (once 180.466 at
+    1 ulp up)."""
+    r = T([(0.0, 0.0), (300.0, 0.0), (0.0, 300.0)], [(0, 1, 1.0, ulps_away(1.0, ulps)), (0, 2, 1.0, 1.0)]).analyze()
+    assert r.k0 == pytest.approx(200.0, rel=1e-14)
+    assert r.k == pytest.approx(200.0, rel=1e-14)
 
 
 @pytest.mark.parametrize("taper", [1e-15, 1e-12, 1e-9, 1e-6, 1e-4, 1e-2, 0.5, 2.0])

@@ -26,7 +26,7 @@ LENGTH, TORQUE = 5000.0, 1e6
 REL = 1e-12
 # A wall so thin that t^3 underflows: the section analysis fails ("uniform torsion:
 # degenerate twist"). (A node at NaN is refused when the section is built.)
-BROKEN = Shape([(0.0, 0.0), (100.0, 0.0)], [(0, 1, 1e-300, 1e-300)])
+BROKEN = Shape([(0.0, 0.0), (100.0, 0.0), (0.0, 100.0)], [(0, 1, 1e-300, 1e-300), (0, 2, 1e-300, 1e-300)])
 BROKEN_MESSAGE = "singular warping system: uniform torsion: degenerate twist (eta ~ 0)"
 RIGID = ("unsupported operation: member warping needs at least one rotation-restrained end (clamped or forked); "
          "Free + Free is a rigid-body mechanism")
@@ -141,6 +141,55 @@ def test_wall_materials_weight_the_warping_constant():
     stiffer = [None, k.Material("stiff", 420000.0, 0.3, 355.0, 0.0), None, None]
     assert member(shape, materials=stiffer).i_omega_eff == pytest.approx(
         results.i_omega + results.i_omega_k[1], rel=1e-14)
+
+
+STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)
+NO_WARPING = "singular warping system: member warping: non-positive or non-finite G*K or E*I_omega"
+# Sections whose every wall passes through the shear centre: omega is 0 on every wall,
+# I_omega 0 or rounding of either sign.
+THROUGH_THE_CENTRE = {
+    "angle": (Shape([(150.0, 0.0), (0.0, 0.0), (0.0, 90.0)], [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0)]), None),
+    "tee": (Shape([(-60.0, 0.0), (0.0, 0.0), (40.0, 0.0), (0.0, -90.0)],
+                  [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0), (1, 3, 8.0, 8.0)]), None),
+    "cruciform": (Shape([(0.0, 0.0), (100.0, 0.0), (-100.0, 0.0), (0.0, 100.0), (0.0, -100.0)],
+                        [(0, 1, 10.0, 10.0), (0, 2, 10.0, 10.0), (0, 3, 10.0, 10.0), (0, 4, 10.0, 10.0)]), None),
+    "angle of two moduli": (Shape([(150.0, 0.0), (0.0, 0.0), (0.0, 90.0)],
+                                  [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0)]), [STIFF, None]),
+    "tapered angle": (Shape([(150.0, 0.0), (0.0, 0.0), (0.0, 90.0)], [(0, 1, 6.0, 12.0), (1, 2, 10.0, 10.0)]),
+                      None),
+    # Every wall tangent to the circle about the centre: omega is 0 here too.
+    "square tube": (box_shape(100.0, 100.0), None),
+}
+
+
+@pytest.mark.parametrize("method", ["warping", "secondary_shear", "total_torsion_shear"])
+@pytest.mark.parametrize("name", THROUGH_THE_CENTRE)
+def test_sections_without_a_warping_constant_are_refused_by_the_member(name, method):
+    """An I_omega of rounding (2.6e-22 mm^6 for the angle) once passed for a warping
+    constant: warping shear of 1.28e17 MPa at the clamp of a 3 m angle under 1 kN m. It
+    counts as 0, as the cruciform's exact 0 does; the section's own value is kept."""
+    shape, materials = THROUGH_THE_CENTRE[name]
+    made = section(shape, materials)
+    assert abs(made.analyze().i_omega) <= 1e-18
+    with pytest.raises(k.KorvalError) as raised:
+        if method == "warping":
+            made.warping(STEEL, 3000.0, TORQUE)
+        else:
+            getattr(made, method)(STEEL, 3000.0, TORQUE, 0)
+    assert str(raised.value) == NO_WARPING
+
+
+def test_a_lip_gives_the_angle_a_warping_constant_that_the_member_uses():
+    """A 10 mm lip at the tip of the angle's long leg: I_omega some 1e-8 of its scale,
+    far above rounding."""
+    lipped = section(Shape([(150.0, 0.0), (0.0, 0.0), (0.0, 90.0), (150.0, 10.0)],
+                           [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0), (0, 3, 2.0, 2.0)]))
+    i_omega = lipped.analyze().i_omega
+    assert i_omega > 1e6
+    field = lipped.warping(STEEL, 3000.0, TORQUE)
+    assert field.i_omega_eff == i_omega
+    walls = lipped.secondary_shear(STEEL, 3000.0, TORQUE, 0)
+    assert 0.0 < max(np.max(np.abs(w.tau)) for w in walls) < 1e3
 
 
 @pytest.mark.parametrize("n_samples, stations", [(0, [0.0, LENGTH]), (1, [0.0, LENGTH]), (2, [0.0, LENGTH]),

@@ -20,9 +20,9 @@ def error_of(call):
     return str(info.value)
 
 
-def test_one_wall_section_and_its_nodes():
-    section = k.ThinWallSection([(0, 0), (100, 0)], [(0, 1, 10, 10)])
-    assert section.nodes == [(0.0, 0.0), (100.0, 0.0)]
+def test_two_wall_section_and_its_nodes():
+    section = k.ThinWallSection([(0, 0), (100, 0), (0, 50)], [(0, 1, 10, 10), (0, 2, 10, 10)])
+    assert section.nodes == [(0.0, 0.0), (100.0, 0.0), (0.0, 50.0)]
     first, second = section.nodes, section.nodes
     assert first == second and first is not second
     assert all(type(x) is float for node in first for x in node)
@@ -68,8 +68,9 @@ def test_tuple_subclasses_and_numbers_convert():
     class Pair(tuple):
         pass
 
-    section = k.ThinWallSection([Pair((0, 0)), (np.float64(3.0), 4)], [(np.int64(0), True, 10, 10.5)])
-    assert section.nodes == [(0.0, 0.0), (3.0, 4.0)]
+    section = k.ThinWallSection([Pair((0, 0)), (np.float64(3.0), 4), (4, -3)],
+                                [(np.int64(0), True, 10, 10.5), (0, 2, 10, 10)])
+    assert section.nodes == [(0.0, 0.0), (3.0, 4.0), (4.0, -3.0)]
 
 
 @pytest.mark.parametrize(
@@ -94,11 +95,11 @@ def test_graph_failures(nodes, walls, detail):
 
 
 def test_materials():
-    one = [(0, 0), (100, 0)], [(0, 1, 10, 10)]
-    assert error_of(lambda: k.ThinWallSection(*one, [])) == (
-        PREFIX + "wall_materials has 0 entries but the graph has 1 walls")
-    k.ThinWallSection(*one, [None])
-    k.ThinWallSection(*one, None)
+    two = [(0, 0), (100, 0), (0, 100)], [(0, 1, 10, 10), (0, 2, 10, 10)]
+    assert error_of(lambda: k.ThinWallSection(*two, [])) == (
+        PREFIX + "wall_materials has 0 entries but the graph has 2 walls")
+    k.ThinWallSection(*two, [None, None])
+    k.ThinWallSection(*two, None)
     # The graph's own failure comes first.
     disconnected = [(0, 0), (100, 0), (50, 50)], [(0, 1, 10, 10)]
     assert "disconnected" in error_of(lambda: k.ThinWallSection(*disconnected, [STEEL, STEEL]))
@@ -128,17 +129,20 @@ def test_angle_through_both_builders():
 
 
 def test_tapered_wall_through_both_builders():
-    contour = [(0, 0), (100, 0), (100, 6), (0, 10)]
+    # The tapered wall, and a wall of 10 rising from its start: its noeud's extra points
+    # (5, 5) and (-5, 5) lie within the taper's cap.
+    contour = [(0, 0), (100, 0), (100, 6), (0, 10), (5, 5), (5, 105), (-5, 105), (-5, 5)]
     t_i, t_j = 1000 / math.sqrt(10004), 600 / math.sqrt(10004)
     assert t_i == pytest.approx(9.998000599800, abs=1e-12)
     assert t_j == pytest.approx(5.998800359880, abs=1e-12)
-    # L t^3 / 3 integrated on the taper, the wall's only torsion term.
+    # L t^3 / 3 integrated on the taper, and 100 t^3 / 3 of the rising wall.
     length = math.hypot(100, -2)
-    k0 = length * (t_j**4 - t_i**4) / (12 * (t_j - t_i))
-    quads = k.ThinWallSection.from_contour(contour, [(0, 1, 2, 3)])
-    morph = k.ThinWallSection.from_morphologie(contour, [[0, 3], [1, 2]], [(0, 1)])
+    k0 = length * (t_j**4 - t_i**4) / (12 * (t_j - t_i)) + 100 * 10**3 / 3
+    quads = k.ThinWallSection.from_contour(contour, [(0, 1, 2, 3), (4, 5, 6, 7)])
+    morph = k.ThinWallSection.from_morphologie(contour, [[0, 3, 7, 4], [1, 2], [5, 6]], [(0, 1), (0, 2)])
     for section in (quads, morph):
-        assert section.nodes == [pytest.approx((0, 5), abs=1e-12), pytest.approx((100, 3), abs=1e-12)]
+        assert section.nodes == [pytest.approx((0, 5), abs=1e-12), pytest.approx((100, 3), abs=1e-12),
+                                 pytest.approx((0, 105), abs=1e-12)]
         assert section.analyze().k0 == pytest.approx(k0, rel=1e-12)
 
 
@@ -223,13 +227,14 @@ def test_builder_conversion_errors(call, error, note):
                                                     (1.0, 1.0, True), (1.0, 1.001, False)])
 def test_node_merge_tolerance(snap_tol, gap, merged):
     """Two walls along x, 2000 mm in all, whose facing ends lie `gap` apart: the automatic
-    tolerance is 1e-6 of the 2000 mm extent."""
+    tolerance is 1e-6 of the 2000 mm extent. A third wall rises from the first one's end."""
     contour = [(0, 0), (1000, 0), (1000, 10), (0, 10),
-               (1000 + gap, 0), (2000, 0), (2000, 10), (1000 + gap, 10)]
-    branches = [(0, 1, 2, 3), (4, 5, 6, 7)]
+               (1000 + gap, 0), (2000, 0), (2000, 10), (1000 + gap, 10),
+               (1005, 5), (1005, 105), (995, 105), (995, 5)]
+    branches = [(0, 1, 2, 3), (4, 5, 6, 7), (8, 9, 10, 11)]
     if merged:
         section = k.ThinWallSection.from_contour(contour, branches, snap_tol)
-        assert len(section.nodes) == 3
+        assert len(section.nodes) == 4
         assert section.nodes[1] == (1000.0, 5.0)  # the first node within the tolerance
     else:
         assert "disconnected" in error_of(lambda: k.ThinWallSection.from_contour(contour, branches, snap_tol))

@@ -220,14 +220,11 @@ def test_a_station_count_past_memory_is_a_memory_error(method):
     assert section(box_shape()).tau_t_max(vy=1.0) > 0.0
 
 
-def test_flat_bar_stresses_cannot_be_computed_and_say_so():
-    """ixx = ixy = det = 0 on a bar along x: every stress is NaN whatever the load, and
-    the stresses say so. Their peak is the maximum that skips NaN samples: 0.0 when
-    every sample is NaN."""
-    bar = section(flat_bar_shape())
-    for loads in (dict(vx=1e5), dict(vy=1e5), dict(mzz=1e6), dict()):
-        assert all(np.all(np.isnan(w.tau)) for w in bar.shear_stress(**loads))
-        assert bar.tau_t_max(**loads) == 0.0
+def test_flat_bar_stresses_cannot_be_computed_and_the_bar_is_refused():
+    """ixx = ixy = det = 0 on a bar along x: every stress would be NaN whatever the load
+    (once returned so, with a peak of 0.0)."""
+    with pytest.raises(k.KorvalError, match="all walls lie on one line"):
+        section(flat_bar_shape())
 
 
 def test_wall_stress_objects():

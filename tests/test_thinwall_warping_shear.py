@@ -60,16 +60,47 @@ def shear_centre(shape):
     return cx + xs, cy + ys
 
 
+def linear_product(ratio, t, length, f, g):
+    """The integral of ratio f g t ds along a wall of constant t, f and g linear: each
+    given by its values at the two ends."""
+    return ratio * t * length * (f[0] * g[0] / 3 + (f[0] * g[1] + f[1] * g[0]) / 6 + f[1] * g[1] / 3)
+
+
+def weighted_pole_omega(shape, omega, ratios):
+    """The nodal omega about the modulus-weighted shear centre: omega + d_y x - d_x y,
+    the shift d making the products of omega with x and y, weighted by the walls'
+    modular ratios, vanish; every product in closed form over constant-thickness walls."""
+    sums = np.zeros((3, 3))  # weighted integrals of f g t ds over f, g in (1, x, y)
+    omega_sums = np.zeros(3)  # those of omega f t ds
+    for (i, j, t, _), ratio in zip(shape.walls, ratios):
+        (xi, yi), (xj, yj) = shape.nodes[i], shape.nodes[j]
+        length = math.hypot(xj - xi, yj - yi)
+        fields = [(1.0, 1.0), (xi, xj), (yi, yj)]
+        for a, f in enumerate(fields):
+            omega_sums[a] += linear_product(ratio, t, length, (omega[i], omega[j]), f)
+            for b, g in enumerate(fields):
+                sums[a, b] += linear_product(ratio, t, length, f, g)
+    centred = sums[1:, 1:] - np.outer(sums[0, 1:], sums[0, 1:]) / sums[0, 0]
+    products = omega_sums[1:] - omega_sums[0] * sums[0, 1:] / sums[0, 0]
+    # Products of omega + d_y x - d_x y with x and with y: d_y Iyy - d_x Ixy = -Iwx and
+    # d_y Ixy - d_x Ixx = -Iwy, Iyy the centred integral of x^2 t.
+    d_y, minus_d_x = np.linalg.solve(centred, -products)
+    return [w + d_y * x + minus_d_x * y for w, (x, y) in zip(omega, shape.nodes)]
+
+
 def midline_warping_flows(shape, t3, ratios=None):
     """Per wall, the warping flow of the warping torque t3 as a function of s, by an
     independent mid-line integration of constant-thickness walls: omega linear between
-    the section's nodal values, moved to its mean weighted by the walls' modular
-    ratios; its weighted first moment Q from each wall's start; the constant flow c of
-    each wall from the least complementary energy of (c + Q) under the nodal balances,
+    the section's nodal values, taken about the modulus-weighted shear centre where the
+    walls' moduli differ and moved to its mean weighted by the walls' modular ratios;
+    its weighted first moment Q from each wall's start; the constant flow c of each
+    wall from the least complementary energy of (c + Q) under the nodal balances,
     solved as one dense saddle-point system; q = -t3 (c + Q) / I_omega, the sign with
     which the flows carry +t3 about the shear centre."""
     omega = section(shape).analyze().omega
     ratios = ratios or [1.0] * len(shape.walls)
+    if len(set(ratios)) > 1:
+        omega = weighted_pole_omega(shape, omega, ratios)
     rows = []
     for (i, j, t, _), ratio in zip(shape.walls, ratios):
         (xi, yi), (xj, yj) = shape.nodes[i], shape.nodes[j]
@@ -293,3 +324,74 @@ def test_tapered_walls_follow_the_high_precision_model(taper):
             peak = max(np.max(np.abs(w)) for w in exact)
             for wall, expected in zip(got, exact):
                 np.testing.assert_allclose(wall.tau, expected, rtol=0, atol=1e-11 * peak)
+
+
+def own_modulus(e):
+    return None if e is None else k.Material("own", e, 0.3, 355.0, 0.0)
+
+
+# The channel of web 300 x 10 and flanges 100 x 15 whose flanges have twice the reference
+# modulus: the modulus-weighted shear centre lies e* = 2 t_f b^2 h^2 / (4 I_x*) = 300 / 7
+# from the web (the geometric one 62.5), I_omega* = 1.607e11.
+STIFF_FLANGES = Shape([(100.0, 150.0), (0.0, 150.0), (0.0, -150.0), (100.0, -150.0)],
+                      [(0, 1, 15.0, 15.0), (1, 2, 10.0, 10.0), (2, 3, 15.0, 15.0)])
+
+
+def test_channel_with_stiff_flanges_at_the_clamp():
+    """A 4 m cantilever under 2 kN m, at the clamp where T_w = T: omega* about e* is
+    +-6428.6 at the web's ends and 0 at e* along the flanges, where their stress peaks at
+    128 / 21 MPa; 4 MPa at the web's ends, -2 at its middle (once 6.81 and 1.70, the peak
+    7.09 at 50 mm, and -10.2 kN along the web under a pure torque)."""
+    materials = [own_modulus(420000.0), None, own_modulus(420000.0)]
+    walls = section(STIFF_FLANGES, materials).secondary_shear(STEEL, 4000.0, 2e6, 0, n_wall=701)
+    flange, web = walls[0], walls[1]
+    assert web.tau[0] == pytest.approx(4.0, rel=1e-12) and web.tau[-1] == pytest.approx(4.0, rel=1e-12)
+    assert web.tau[350] == pytest.approx(-2.0, rel=1e-12)
+    # The flange runs from its tip: 100 - 300 / 7 from it is station 400 of 700.
+    assert np.argmax(np.abs(flange.tau)) == 400
+    assert flange.tau[400] == pytest.approx(128.0 / 21.0, rel=1e-12)
+    assert flange.tau[-1] * 15.0 == pytest.approx(web.tau[0] * 10.0, rel=1e-12)
+    fx, fy, carried = resultants(STIFF_FLANGES, walls, (0.0, 0.0))
+    assert math.hypot(fx, fy) <= 1e-12 * 2e6 / 100.0
+    assert carried == pytest.approx(2e6, rel=1e-12)
+
+
+# Open and closed sections whose walls carry two or three moduli (None: the reference's).
+MIXED = {
+    "stiff flanges": (STIFF_FLANGES, 2e6, [420000.0, None, 420000.0]),
+    "channel, one flange stiff": (channel_shape(), 1e6, [420000.0, None, None]),
+    "I-beam": (I_BEAM, 1e6, [None, None, 70000.0, None, 420000.0]),
+    "box": (box_shape(), 5e6, [420000.0, None, 70000.0, None]),
+    "cantilever box": (CANTILEVER_BOX, 5e6, [None, 105000.0, 420000.0, None, 420000.0, None]),
+    "two-cell box": (TWO_CELL_BOX, 5e6, [None, 70000.0, None, 420000.0, None, None, 70000.0]),
+}
+
+
+@pytest.mark.parametrize("name", MIXED)
+def test_mixed_moduli_flows_balance_carry_no_force_and_the_warping_torque(name):
+    """At every station of the member: the warping flows balance at every node and vanish
+    at free edges, carry no net force and carry T_w; the total adds the cells' share of
+    G K theta' and still no force. The flows about the geometric shear centre once
+    carried a net force (-10.2 kN on the channel with stiff flanges)."""
+    shape, torque, moduli = MIXED[name]
+    materials = [own_modulus(e) for e in moduli]
+    made = section(shape, materials)
+    k1 = made.analyze().k1
+    field = made.warping(STEEL, LENGTH, torque, n_samples=11)
+    degree = np.bincount([n for i, j, _, _ in shape.walls for n in (i, j)], minlength=len(shape.nodes))
+    for station in range(11):
+        t3, theta_prime = field.t3[station], field.theta_prime[station]
+        for method, expected in (("secondary_shear", t3), ("total_torsion_shear", t3 + G * k1 * theta_prime)):
+            walls = getattr(made, method)(STEEL, LENGTH, torque, station, n_member=11, n_wall=9)
+            flows = end_flows(shape, walls)
+            scale = max(max(abs(a), abs(b)) for a, b in flows)
+            balance = np.zeros(len(shape.nodes))
+            for (i, j, _, _), (leaving, arriving) in zip(shape.walls, flows):
+                balance[i] += leaving
+                balance[j] -= arriving
+                assert degree[i] > 1 or abs(leaving) <= 1e-9 * scale
+                assert degree[j] > 1 or abs(arriving) <= 1e-9 * scale
+            assert np.max(np.abs(balance)) <= 1e-9 * scale
+            fx, fy, carried = resultants(shape, walls, (0.0, 0.0))
+            assert math.hypot(fx, fy) <= 1e-9 * abs(expected) / 100.0
+            assert carried == pytest.approx(expected, rel=1e-9)

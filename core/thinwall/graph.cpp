@@ -11,12 +11,17 @@
 #include "geometry/local_frame.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/predicates.hpp"
+#include "geometry/principal_axes.hpp"
 
 namespace korval {
 
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+// The least principal second moment, relative to the largest, at or below which the
+// walls lie on one line to rounding: the bending flows divide by the product of the
+// two, whose rounding is some 2^-52 of the square of the largest.
+constexpr double kStraightMomentRatio = 1e-12;
 
 // (-1)^(k+1) / (k (k+1) (k+2)) for k = 1 to 16: the series of `wall_ds_over_t_moment_to`.
 constexpr std::array<double, 16> kLogMomentSeries = [] {
@@ -123,19 +128,32 @@ Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> w
     return graph;
 }
 
-Status require_straight_walls_apart(const WallGraph& graph) {
+Status require_walls_off_one_line(const WallGraph& graph) {
     const Point a = graph.nodes[graph.walls.front().i], b = graph.nodes[graph.walls.front().j];
-    for (const Point& node : graph.nodes) {
-        if (orient2d(a, b, node) != 0.0) return success();
+    const bool on_the_line = std::all_of(graph.nodes.begin(), graph.nodes.end(),
+                                         [&](const Point& node) { return orient2d(a, b, node) == 0.0; });
+    if (on_the_line) {
+        if (const auto pair = overlapping_walls(graph)) {
+            const auto [first, second] = *pair;
+            const Wall& wa = graph.walls[first];
+            const Wall& wb = graph.walls[second];
+            const bool same_nodes = std::minmax(wa.i, wa.j) == std::minmax(wb.i, wb.j);
+            return invalid("walls " + std::to_string(first) + " and " + std::to_string(second) +
+                           (same_nodes ? " join the same two nodes" : " overlap"));
+        }
+        return invalid("all walls lie on one line: the section has no second moment across it");
     }
-    const auto pair = overlapping_walls(graph);
-    if (!pair) return success();
-    const auto [first, second] = *pair;
-    const Wall& wa = graph.walls[first];
-    const Wall& wb = graph.walls[second];
-    const bool same_nodes = std::minmax(wa.i, wa.j) == std::minmax(wb.i, wb.j);
-    return invalid("walls " + std::to_string(first) + " and " + std::to_string(second) +
-                   (same_nodes ? " join the same two nodes" : " overlap"));
+    const WallGraphProperties properties = wall_graph_properties(graph);
+    if (!moments_on_one_line(properties.ixx, properties.iyy, properties.ixy)) return success();
+    return invalid("the section has no second moment across one axis, to rounding: its walls lie on one line, "
+                   "or those off it are too thin to count");
+}
+
+bool moments_on_one_line(double ixx, double iyy, double ixy) {
+    // Relative to their sum, whose square could overflow where the moments do not.
+    const double sum = ixx + iyy;
+    const PrincipalAxes axes = principal_axes(ixx / sum, iyy / sum, ixy / sum);
+    return axes.i22 <= kStraightMomentRatio * axes.i11;
 }
 
 bool wall_graph_is_connected(const WallGraph& graph) {

@@ -61,14 +61,24 @@ struct WallGraphProperties {
 // Fails with "invalid wall graph: " and the first failing test, walls in list order.
 Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> walls);
 
-// A graph whose nodes all lie on one line has no second moment across it, and its
-// flows and sectorial sums are NaN, as for a single straight wall. Walls laid over
-// each other there (two on the same two nodes, or collinear walls sharing a piece)
-// are a mistake of the caller, not a section: fails with "invalid wall graph: walls
-// <a> and <b> join the same two nodes" or "... overlap", the first such pair. Walls
-// laid over each other in a graph that is not straight stay valid (a plate and its
-// doubler).
-Status require_straight_walls_apart(const WallGraph& graph);
+// A graph whose walls all lie on one line has no second moment across it: its
+// flows and sectorial sums would be NaN, as for a single straight wall. Such a graph
+// is not a section: fails with "invalid wall graph: " and, where walls are laid over
+// each other on the line (two on the same two nodes, or collinear walls sharing a
+// piece), "walls <a> and <b> join the same two nodes" or "... overlap" for the first
+// such pair, else "all walls lie on one line ...". A graph whose least principal
+// second moment is at most 1e-12 of the largest, where the bending flows would
+// divide by rounding, fails the same way ("the section has no second moment across
+// one axis, to rounding ..."): nodes off the line by rounding, or walls off it
+// thinner by twelve orders. Walls laid over each other in a graph that is not
+// straight stay valid (a plate and its doubler).
+Status require_walls_off_one_line(const WallGraph& graph);
+
+// Whether centroidal second moments (of any weighting) leave the least principal one
+// at most 1e-12 of the largest: the strip lies on one line to rounding, and what
+// divides by their determinant divides by rounding. False for moments that are not
+// numbers.
+bool moments_on_one_line(double ixx, double iyy, double ixy);
 
 // Every node joined to node 0 through walls; false without nodes.
 bool wall_graph_is_connected(const WallGraph& graph);

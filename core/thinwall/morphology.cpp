@@ -43,7 +43,14 @@ double tolerance(const std::vector<Point>& contour, double snap_tol) {
 // "({:.3} vs {:.3})" of the faces-mismatched messages.
 std::string mismatch(double a, double b) { return "(" + plain_decimal(a, 3) + " vs " + plain_decimal(b, 3) + ")"; }
 
-bool mismatched(double a, double b) { return std::fabs(a - b) / std::fmax(a, b) > 0.5; }
+// Two cap thicknesses of a branche: more than half the larger apart. A wall tapers,
+// so caps of 10 and 5 still make one.
+bool caps_mismatched(double a, double b) { return std::fabs(a - b) / std::fmax(a, b) > 0.5; }
+
+// The two faces of a branch quadrilateral: the shorter half the longer or less. The
+// mid-line runs between the caps' mid-points, so faces of 100 and 50 give a wall
+// 75 long that matches neither face.
+bool faces_mismatched(double a, double b) { return 2.0 * std::fmin(a, b) <= std::fmax(a, b); }
 
 }  // namespace
 
@@ -67,7 +74,7 @@ Result<WallGraph> wall_graph_from_contour(const std::vector<Point>& contour,
         const Point start = midpoint(s, p), end = midpoint(q, r);
         const double mid_length = distance(start, end), e = distance(p, q), f = distance(s, r);
         if (tol >= mid_length || tol >= e || tol >= f) return invalid(kUndetermined + branch + " is degenerate");
-        if (mismatched(e, f)) return invalid(kUndetermined + branch + " faces mismatched " + mismatch(e, f));
+        if (faces_mismatched(e, f)) return invalid(kUndetermined + branch + " faces mismatched " + mismatch(e, f));
         const Point n = unit_normal(start, end, mid_length);
         const double t_start = dot(n, p, s), t_end = dot(n, q, r);
         if (t_start == 0.0 || t_end == 0.0) return invalid(kUndetermined + branch + " has zero thickness");
@@ -147,7 +154,7 @@ Result<WallGraph> wall_graph_from_morphologie(const std::vector<Point>& contour,
         if (tol >= start.thickness || tol >= end.thickness) {
             return invalid(kUndetermined + branche + " has zero thickness");
         }
-        if (mismatched(start.thickness, end.thickness)) {
+        if (caps_mismatched(start.thickness, end.thickness)) {
             return invalid(kUndetermined + branche + " faces mismatched " + mismatch(start.thickness, end.thickness));
         }
         const double offset_length = distance(start.point, end.point);

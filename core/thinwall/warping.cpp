@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "geometry/local_frame.hpp"
 #include "linalg.hpp"
 #include "stations.hpp"
 #include "text.hpp"
@@ -94,10 +96,7 @@ Result<MemberWarping> solve_member(const MemberSection& section, const Material&
     const double e = material.elastic_modulus;
     const double gk = shear_modulus(material) * section.k;
     const double ei = e * section.i_omega_eff;
-    if (!finite_positive(gk) || !finite_positive(ei)) {
-        return engine_error(EngineErrorKind::SingularWarpingSystem,
-                            "member warping: non-positive or non-finite G*K or E*I_omega");
-    }
+    if (!finite_positive(gk) || !finite_positive(ei)) return no_torsional_stiffness();
     Result<double> k = reduction_factor(section);
     if (!k.ok()) return std::move(k.error());
 
@@ -164,14 +163,44 @@ double wall_modular_ratio(const WallGraph& graph, std::size_t w, double e) {
     return own ? own->elastic_modulus / e : 1.0;
 }
 
-MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e) {
-    MemberSection section{results.k, results.k1, results.ic, results.i_omega};
-    if (graph.wall_materials.empty()) return section;
-    section.i_omega_eff = 0.0;
+double weighted_warping_constant(const WallGraph& graph, const ThinWallResults& results, double e) {
+    if (graph.wall_materials.empty()) return results.i_omega;
+    double weighted = 0.0;
     for (std::size_t w = 0; w < graph.walls.size(); ++w) {
-        section.i_omega_eff += wall_modular_ratio(graph, w, e) * results.i_omega_k.at(w);
+        weighted += wall_modular_ratio(graph, w, e) * results.i_omega_k.at(w);
     }
-    return section;
+    return weighted;
+}
+
+double warping_constant_rounding(const WallGraph& graph, const ThinWallResults& results, double e) {
+    const WallGraphProperties properties = wall_graph_properties(graph);
+    const Point pole{results.shear_centre[0], results.shear_centre[1]};
+    double reach = 0.0;
+    for (const Point& node : graph.nodes) {
+        const Point arm = to_local(properties.from_centroid(node), pole);
+        reach = std::fmax(reach, std::hypot(arm.x, arm.y));
+    }
+    double length = 0.0, area = 0.0;
+    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
+        length += wall_length(graph, w);
+        area += wall_modular_ratio(graph, w, e) * wall_area(graph, w);
+    }
+    const double sweep = reach * length;
+    return 1e-12 * area * sweep * sweep;
+}
+
+EngineError no_torsional_stiffness() {
+    return engine_error(EngineErrorKind::SingularWarpingSystem,
+                        "member warping: non-positive or non-finite G*K or E*I_omega");
+}
+
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e) {
+    double i_omega = weighted_warping_constant(graph, results, e);
+    if (i_omega <= warping_constant_rounding(graph, results, e)) i_omega = 0.0;
+    for (const std::optional<Material>& own : graph.wall_materials) {
+        if (own && !finite_positive(own->elastic_modulus)) i_omega = std::numeric_limits<double>::quiet_NaN();
+    }
+    return MemberSection{results.k, results.k1, results.ic, i_omega};
 }
 
 Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWallResults& results,

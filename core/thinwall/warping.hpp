@@ -106,9 +106,29 @@ MemberState member_state_at(const MemberWarping& member, double x);
 // memory can hold throws std::bad_alloc.
 WarpingField sample_member_warping(const MemberWarping& member, std::uint64_t n_samples);
 
-// The constants of a wall graph's section for a member of reference modulus e:
-// I_omega* is i_omega without wall materials, else the sum of each wall's i_omega_k
-// times its modular ratio.
+// I_omega* of a wall graph's section for a member of reference modulus e: i_omega
+// without wall materials, else the sum of each wall's i_omega_k times its modular
+// ratio.
+double weighted_warping_constant(const WallGraph& graph, const ThinWallResults& results, double e);
+
+// The rounding of a warping constant of the section in a member of reference modulus
+// e, mm^6: 1e-12 of its wall area weighted by the walls' modular ratios times the
+// square of the largest sectorial coordinate its walls could sweep, the distance from
+// the shear centre to the farthest node times the total wall length. Where every wall
+// passes through the shear centre (an angle, a tee) omega is 0 and I_omega comes out
+// as rounding of either sign, some 1e-30 of that scale.
+double warping_constant_rounding(const WallGraph& graph, const ThinWallResults& results, double e);
+
+// "member warping: non-positive or non-finite G*K or E*I_omega": the member has no
+// stiffness against one of the two kinds of torsion.
+EngineError no_torsional_stiffness();
+
+// The constants of a wall graph's section for a member of reference modulus e, with
+// `weighted_warping_constant` as I_omega*, counted as 0 at or below
+// `warping_constant_rounding`: such a section does not warp, and the member solve
+// refuses it as it refuses an exact 0. A wall material whose modulus is not finite
+// and positive (a void's 0, say) leaves I_omega* without a value (NaN), which the
+// member solve refuses too: the weighted sums of the warping flows have no meaning.
 MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e);
 
 // E_w / e for a wall with a material of its own, 1 for the others.

@@ -6,7 +6,8 @@
 // S_omega is the first moment of the normalised sectorial coordinate taken from the
 // free edges, with the compatibility of every closed cell: the construction of the
 // bending flows (shear.hpp) with omega in place of x' or y'. With wall materials the
-// moment is weighted by the walls' modular ratios, as I_omega* of the member is.
+// moment is weighted by the walls' modular ratios, as I_omega* of the member is, and
+// omega is taken about the modulus-weighted shear centre.
 //
 // Units: flows in N/mm, stresses in MPa, positive from a wall's start node i to its
 // end node j. Torques are counter-clockwise positive, as `mzz` of shear_stress.hpp:
@@ -42,8 +43,12 @@ struct SectorialShearFlows {
 
 // The sectorial flows of a section of `results` in a member of reference modulus e.
 // Omega is shifted by its mean weighted by the modular ratios (nothing to rounding
-// without wall materials), so that the warping stress carries no axial force; fails
-// only as the cell solve of `solve_cell_flow_corrections`.
+// without wall materials), so that the warping stress carries no axial force; where
+// the walls carry different moduli it is also taken about the modulus-weighted shear
+// centre, so that the flows carry no net force, and I_omega is its weighted integral
+// there. Fails as the cell solve of `solve_cell_flow_corrections`, or with
+// `no_torsional_stiffness` where I_omega* about that centre is rounding
+// (`warping_constant_rounding`).
 Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, const ThinWallResults& results,
                                                   double e);
 
