@@ -128,9 +128,17 @@ const ClassDef moment_interaction_class(
         method<"capacity($self, n)", capacity>(),
         method<"point_in_diagram($self, n, m)", interaction_inside>(),
         method<"delta_m($self, n, m)", interaction_margin>(
-            "Signed margin to the envelope edge `ΔM = |m| - capacity(n)` (negative => justified)."),
+            "Signed margin to the envelope edge `ΔM = |m| - capacity(n)` (negative => justified).\n"
+            "Where the section cannot carry `n` without a moment, the margin of `m` in the sense of\n"
+            "`theta` from the middle of `[c-, c+]` (see `utilization`): negative inside, positive outside."),
         method<"utilization($self, n, m)", interaction_ratio>(
-            "Signed utilization ratio `r = |m| / capacity(n)` (< 1 justified)."),
+            "Signed utilization ratio `r = |m| / capacity(n)` (< 1 justified), where the section carries\n"
+            "zero moment at `n`. Where it does not, `m` is signed in the sense of `theta` (its component\n"
+            "along `(m_x, m_y) = (-cos theta, sin theta)`, the way the diagram's compressed side turns),\n"
+            "the section carries only the moments `[c-, c+]` in that sense (`c+ = capacity(n)` from the\n"
+            "planes of `theta`, `c-` from those of `theta + pi`), and `r` is the distance of `m` from\n"
+            "the middle of that range over the distance from the middle to its edge on the side of `m`:\n"
+            "above 1 outside the range (zero moment included), at most 1 inside."),
     });
 
 const ClassDef biaxial_diagram_class(

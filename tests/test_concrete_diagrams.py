@@ -186,6 +186,11 @@ def diagram_of(section, kind, theta, n_points=None):
     return (make(theta) if n_points is None else make(theta, n_points)), reference
 
 
+def magnitude_at(diagram, n):
+    """The diagram's moment magnitudes interpolated at n."""
+    return np.interp(n, diagram.n, diagram.m)
+
+
 def ultimate_moment(section, theta, n, reference):
     """hypot(m_x, m_y) of ultimate bending about `reference` (cx, cy), and its pivot."""
     u = section.ultimate_bending(theta, n)
@@ -207,7 +212,7 @@ def test_capacity_is_the_ultimate_moment_up_to_the_compression_end(make, kind, t
         n = fraction * squash
         expected, pivot = ultimate_moment(section, theta, n, reference)
         for diagram in (fine, default) if pivot == "C" else (fine,):
-            assert diagram.capacity(n) == pytest.approx(expected, rel=0.005, abs=0.2e6)
+            assert magnitude_at(diagram, n) == pytest.approx(expected, rel=0.005, abs=0.2e6)
 
 
 @pytest.mark.parametrize("theta", [0.0, math.pi], ids=["0", "pi"])
@@ -222,7 +227,8 @@ def test_prestressed_capacity_is_the_ultimate_moment_up_to_the_compression_end(t
     assert diagram.n[0] <= squash
     for n in np.linspace(0.5, 0.99, 20) * squash:
         ultimate = section.ultimate_bending(theta, n, prestress=state)
-        assert diagram.capacity(n) == pytest.approx(math.hypot(ultimate.m_x, ultimate.m_y), rel=0.005, abs=0.2e6)
+        assert magnitude_at(diagram, n) == pytest.approx(math.hypot(ultimate.m_x, ultimate.m_y), rel=0.005,
+                                                         abs=0.2e6)
 
 
 @pytest.mark.parametrize("n_axial, m_x", [(-2970e3, -39.22e6), (-3286e3, 19.49e6)])
@@ -233,11 +239,14 @@ def test_unsymmetric_beam_near_its_squash_load_carries_the_ultimate_moment(n_axi
     section = unsymmetric_beam()
     ultimate = section.ultimate_bending(0.0, n_axial)
     assert ultimate.pivot == "C" and ultimate.m_x == pytest.approx(m_x, abs=0.01e6)
+    # Moments in the sense of theta = 0 (-m_x): at -3286 kN the section carries only hogging
+    # moments from 19.49 kNm up, so the edge of the planes of theta bounds them from above.
+    edge = -ultimate.m_x
     for kind in ("nm", "bounded"):
         diagram, _ = diagram_of(section, kind, 0.0)
-        assert diagram.capacity(n_axial) == pytest.approx(abs(ultimate.m_x), rel=0.005)
-        assert diagram.point_in_diagram(n_axial, 0.995 * ultimate.m_x)
-        assert not diagram.point_in_diagram(n_axial, 1.01 * ultimate.m_x)
+        assert diagram.capacity(n_axial) == pytest.approx(edge, rel=0.005)
+        assert diagram.point_in_diagram(n_axial, edge - 0.005 * abs(edge))
+        assert not diagram.point_in_diagram(n_axial, edge + 0.01 * abs(edge))
 
 
 @pytest.mark.parametrize("kind", ["nm", "bounded"])
@@ -644,7 +653,7 @@ def test_signatures_and_docstrings():
     assert k.MomentInteraction.point_in_diagram.__doc__ is None
     assert k.BiaxialDiagram.point_in_diagram.__doc__ is None
     assert k.MomentCurvature.moment_at.__text_signature__ == "($self, kappa)"
-    assert k.MomentInteraction.delta_m.__doc__ == (
+    assert k.MomentInteraction.delta_m.__doc__.startswith(
         "Signed margin to the envelope edge `ΔM = |m| - capacity(n)` (negative => justified).")
     assert k.MomentInteraction.utilization.__doc__.startswith("Signed utilization ratio `r = |m| / capacity(n)`")
     assert k.BiaxialDiagram.utilization.__doc__ == (
@@ -711,6 +720,11 @@ sys.stdout.write("|".join(a.hex() for a in (out[0].n.tobytes(), out[0].m.tobytes
 for d in (beam.moment_interaction(math.pi), beam.bounded_strain_interaction(math.pi),
           tee.bounded_strain_interaction(math.pi)):
     sys.stdout.write("|" + d.n.tobytes().hex() + "|" + d.m.tobytes().hex())
+# Where the beam carries no zero moment, the queries read the planes of theta + pi too.
+for d in out[3:]:
+    for n in numpy.linspace(d.n[0], d.n[-1], 41):
+        sys.stdout.write("|" + " ".join(float(v).hex() for v in (d.capacity(n), d.utilization(n, 3.0e7),
+                                                                  d.delta_m(n, -3.0e7))))
 """
 
 

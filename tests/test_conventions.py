@@ -3,6 +3,7 @@ on a small section drawn at the origin and the same section moved away from it."
 
 import math
 
+import numpy as np
 import pytest
 
 import korval._korval as k
@@ -46,7 +47,8 @@ def test_moments_about_the_origin():
     assert u_far.m_y == pytest.approx(u_near.m_y, rel=1e-9)
     # The N-M diagram's m is the magnitude of the same moment, about the origin.
     for s, u in ((near, u_near), (far, u_far)):
-        assert s.moment_interaction(0.0).capacity(N) == pytest.approx(u.m_rd, rel=0.02)
+        diagram = s.moment_interaction(0.0)
+        assert np.interp(N, diagram.n, diagram.m) == pytest.approx(u.m_rd, rel=0.02)
     # The biaxial polygon moves by n * DY.
     p_near, p_far = near.biaxial(N, 24), far.biaxial(N, 24)
     assert [b - a for a, b in zip(p_near.m_x, p_far.m_x)] == pytest.approx([N * DY] * len(p_near.m_x), rel=1e-9)

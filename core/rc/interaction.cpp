@@ -225,8 +225,9 @@ void refine_wide_steps(std::vector<double>& parameters, std::vector<DiagramPoint
 // Sorted by N (stable: equal N keep their order), then thinned: a point whose N
 // lies within (|N_kept| + |N| + 1) 1e-6 of the last kept point is dropped with its
 // moment. Points with a NaN force or moment (an outline without area gives them)
-// are dropped first, since the sort needs comparable values.
-MomentInteraction sorted_diagram(std::vector<DiagramPoint> points) {
+// are dropped first, since the sort needs comparable values. Each kept point also
+// gives its moment in the sense of the orientation (s, c) = (sin theta, cos theta).
+MomentInteraction sorted_diagram(std::vector<DiagramPoint> points, double s, double c) {
     std::erase_if(points, [](const DiagramPoint& p) { return std::isnan(p.n) || std::isnan(p.m); });
     std::stable_sort(points.begin(), points.end(),
                      [](const DiagramPoint& a, const DiagramPoint& b) { return a.n < b.n; });
@@ -238,7 +239,20 @@ MomentInteraction sorted_diagram(std::vector<DiagramPoint> points) {
         }
         diagram.n.push_back(p.n);
         diagram.m.push_back(p.m);
+        diagram.m_theta.push_back(dot(p, -c, s));
     }
+    return diagram;
+}
+
+// The record of the planes of theta, `points`, with the planes of theta + pi,
+// `opposite`, as the other side of what the section carries; both signed in the
+// sense of theta, (s, c) = (sin theta, cos theta).
+MomentInteraction interaction_record(std::vector<DiagramPoint> points, std::vector<DiagramPoint> opposite, double s,
+                                     double c) {
+    MomentInteraction diagram = sorted_diagram(std::move(points), s, c);
+    MomentInteraction other = sorted_diagram(std::move(opposite), s, c);
+    diagram.opposite_n = std::move(other.n);
+    diagram.opposite_m = std::move(other.m_theta);
     return diagram;
 }
 
@@ -260,17 +274,16 @@ std::optional<double> tension_end_strain(const ConcreteSection& section,
     return yield;
 }
 
-}  // namespace
-
-MomentInteraction moment_interaction_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points,
-                                             std::span<const TendonPrestrain> prestrains) {
-    const std::size_t count = sample_count(n_points);
-    const double s = std::sin(theta), c = std::cos(theta);
+// The points of the plastic surface's planes for the orientation (s, c) = (sin theta,
+// cos theta), unsorted: the sweep and its minima, the fully compressed planes and
+// the two ends.
+std::vector<DiagramPoint> plastic_surface_points(const ConcreteSection& section, const SectionLayout& layout,
+                                                 std::span<const TendonPrestrain> prestrains, std::size_t count,
+                                                 double s, double c) {
     const StrainPair strains = law_strain_pair(section.concrete);
     const double eps_cu = strains.eps_cu;
     const Levels levels = outline_levels(section, c, s);
     const double d = levels.top - levels.bottom;
-    const SectionLayout layout = section_layout(section);
 
     // The point of a plane, its moment about the origin.
     auto point_of = [&](const StrainPlane& plane) {
@@ -301,21 +314,26 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
     points.insert(points.end(), reversals.begin(), reversals.end());
     add_fully_compressed_points(compressed, std::span(sampled).subspan(count), point_of, points);
 
-    // The tension end keeps a moment of 0; the compression end has its own moment.
+    // The tension end keeps a moment magnitude of 0, though its signed moment is its
+    // plane's own (where both sides of the diagram meet); the compression end has its
+    // own moment.
     if (std::optional<double> u = tension_end_strain(section, prestrains)) {
-        points.push_back(DiagramPoint{layout_forces(layout, {*u, 0.0, 0.0}, prestrains).n});
+        DiagramPoint end = point_of({*u, 0.0, 0.0});
+        end.m = 0.0;
+        points.push_back(end);
     }
     points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
-    return sorted_diagram(std::move(points));
+    return points;
 }
 
-MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points) {
-    const std::size_t count = sample_count(n_points);
-    const double s = std::sin(theta), c = std::cos(theta);
+// The points of the bounded-strain planes for the orientation (s, c), unsorted,
+// their moments about the gross centroid `gross`: the level sweep, refined where the
+// axial force jumps, and its minima, the fully compressed planes and the two ends.
+std::vector<DiagramPoint> bounded_strain_points(const ConcreteSection& section, const SectionLayout& layout,
+                                                const ConcreteProperties& gross, std::size_t count, double s,
+                                                double c) {
     const StrainPair strains = law_strain_pair(section.concrete);
     const Levels levels = outline_levels(section, c, s);
-    const ConcreteProperties gross = concrete_section_properties(section, false);
-    const SectionLayout layout = section_layout(section);
 
     struct BarLimit {
         double level;
@@ -387,47 +405,29 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
     add_fully_compressed_points(compressed, fully_compressed, point_of, points);
     points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
     if (std::isfinite(smallest_eps_ud)) points.push_back(point_of({smallest_eps_ud, 0.0, 0.0}));
-    return sorted_diagram(std::move(points));
+    return points;
 }
 
-double interaction_capacity_at(const MomentInteraction& diagram, double n) {
-    const std::vector<double>& ns = diagram.n;
-    const std::vector<double>& ms = diagram.m;
-    if (ns.size() < 2) return 0.0;
-    if (n < ns.front() || n > ns.back()) return 0.0;
-    for (std::size_t i = 0; i + 1 < ns.size(); ++i) {
-        if (n <= ns[i + 1]) {
-            const double t = ns[i + 1] > ns[i] ? (n - ns[i]) / (ns[i + 1] - ns[i]) : 0.0;
-            return ms[i] + t * (ms[i + 1] - ms[i]);
-        }
-    }
-    return ms.back();  // only a NaN n gets here
+}  // namespace
+
+// The planes of theta + pi are those of the orientation (-s, -c), so that both
+// families are exact mirrors of each other.
+MomentInteraction moment_interaction_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points,
+                                             std::span<const TendonPrestrain> prestrains) {
+    const std::size_t count = sample_count(n_points);
+    const double s = std::sin(theta), c = std::cos(theta);
+    const SectionLayout layout = section_layout(section);
+    return interaction_record(plastic_surface_points(section, layout, prestrains, count, s, c),
+                              plastic_surface_points(section, layout, prestrains, count, -s, -c), s, c);
 }
 
-bool interaction_covers(const MomentInteraction& diagram, double n) {
-    return !diagram.n.empty() && n >= diagram.n.front() && n <= diagram.n.back();
-}
-
-bool interaction_point_inside(const MomentInteraction& diagram, double n, double m) {
-    if (!interaction_covers(diagram, n)) return false;
-    double largest = 0.0;
-    for (double value : diagram.m) largest = std::max(largest, value);
-    return std::fabs(m) <= interaction_capacity_at(diagram, n) + 1e-9 * largest;
-}
-
-double interaction_delta_m(const MomentInteraction& diagram, double n, double m) {
-    if (!interaction_covers(diagram, n)) return kInf;
-    const double capacity = interaction_capacity_at(diagram, n);
-    if (capacity <= 0.0) return m == 0.0 ? 0.0 : kInf;
-    return std::fabs(m) - capacity;
-}
-
-double interaction_utilization(const MomentInteraction& diagram, double n, double m) {
-    if (!interaction_covers(diagram, n)) return kInf;
-    if (m == 0.0) return 0.0;
-    const double capacity = interaction_capacity_at(diagram, n);
-    if (capacity <= 0.0) return kInf;
-    return std::fabs(m) / capacity;
+MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points) {
+    const std::size_t count = sample_count(n_points);
+    const double s = std::sin(theta), c = std::cos(theta);
+    const ConcreteProperties gross = concrete_section_properties(section, false);
+    const SectionLayout layout = section_layout(section);
+    return interaction_record(bounded_strain_points(section, layout, gross, count, s, c),
+                              bounded_strain_points(section, layout, gross, count, -s, -c), s, c);
 }
 
 }  // namespace korval
