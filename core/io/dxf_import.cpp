@@ -94,9 +94,16 @@ void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, doub
 
 // One line per pair of regions that overlap: the later one, in layer-name order,
 // wins where a composite section is built, and takes the overlap from the other.
+// Regions whose boxes do not meet are not intersected.
 void report_overlapping_layers(const std::vector<DxfLayerRegion>& regions, DxfWarnings& warnings) {
+    std::vector<Bounds> boxes;
+    boxes.reserve(regions.size());
+    for (const DxfLayerRegion& region : regions) boxes.push_back(polygons_bounds(region.geometry.polygons));
     for (std::size_t i = 0; i < regions.size(); ++i) {
         for (std::size_t k = i + 1; k < regions.size(); ++k) {
+            const Bounds& a = boxes[i];
+            const Bounds& b = boxes[k];
+            if (a.xmax <= b.xmin || b.xmax <= a.xmin || a.ymax <= b.ymin || b.ymax <= a.ymin) continue;
             const double area = overlap_area(regions[i].geometry.polygons, regions[k].geometry.polygons);
             if (!(area > min_net_area)) continue;
             std::string line = "korval: DXF layers ";
