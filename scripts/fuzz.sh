@@ -31,8 +31,9 @@ max_len=65536
 case "$target" in
     dxf) sources=("$root"/core/io/dxf_*.cpp "$root/core/io/dxb_reader.cpp" "$root/core/io/text_encoding.cpp"
                   "$root"/core/geometry/*.cpp) ;;
+    # The mesher spreads its regions over the worker pool.
     gmsh) sources=("$root"/core/io/gmsh*.cpp "$root/core/io/text_encoding.cpp" "$root"/core/mesh/*.cpp
-                   "$root/core/composite/vertex_pool.cpp"
+                   "$root/core/composite/vertex_pool.cpp" "$root/core/worker_pool.cpp"
                    "$root"/core/geometry/*.cpp) ;;
     geometry) sources=("$root"/core/geometry/*.cpp)
               max_len=4096 ;;

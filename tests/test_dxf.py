@@ -121,7 +121,48 @@ def test_composite_import_groups_layers_and_warns(tmp_path, capfd):
     assert compound.area == pytest.approx(300 * 500 + 200 * 20)
     assert compound.ea == pytest.approx(33000.0 * 300 * 500 + 210000.0 * 200 * 20)
     err = capfd.readouterr().err
-    assert err == 'korval: DXF layers with no material in layer_materials were skipped: ["Gaine ø"]\n'
+    assert err == ('korval: DXF layers with no material in layer_materials were skipped: ["Gaine ø"]\n'
+                   'korval: DXF layers "CONCRETE" and "STEEL" overlap; "STEEL" wins (later in sorted layer-name '
+                   'order) and takes 4000 mm^2 from "CONCRETE"\n')
+
+
+BLOCK = [(0, 0), (300, 0), (300, 800), (0, 800)]
+PLATE = [(50, 50), (250, 50), (250, 70), (50, 70)]  # 4000 mm^2 inside the block
+
+
+@pytest.mark.parametrize("concrete, steel, plate_cut_from_block, ea, warned", [
+    # "Beton" sorts after "Acier": the concrete wins the plate.
+    ("Beton", "Acier", False, 33000.0 * 240000, True),
+    ("1 Beton", "2 Acier", False, 33000.0 * 236000 + 210000.0 * 4000, True),
+    # The plate drawn on the concrete's layer too is a hole there: no overlap.
+    ("Beton", "Acier", True, 33000.0 * 236000 + 210000.0 * 4000, False),
+], ids=["concrete sorts later", "steel sorts later", "plate cut from the block"])
+def test_composite_overlaps_go_to_the_later_layer_with_a_warning(tmp_path, capfd, concrete, steel,
+                                                                  plate_cut_from_block, ea, warned):
+    doc, msp = drawing()
+    msp.add_lwpolyline(BLOCK, close=True, dxfattribs={"layer": concrete})
+    for layer in [steel] + [concrete] * plate_cut_from_block:
+        msp.add_lwpolyline(PLATE, close=True, dxfattribs={"layer": layer})
+    compound = k.import_dxf_composite(save(doc, tmp_path / "block.dxf"), {concrete: CONCRETE, steel: STEEL})
+    assert k.CompositeSection(compound).composite().get_ea() == pytest.approx(ea, rel=1e-12)
+    first, later = sorted([concrete, steel])
+    assert capfd.readouterr().err == warned * (f'korval: DXF layers "{first}" and "{later}" overlap; "{later}" wins '
+                                               f'(later in sorted layer-name order) and takes 4000 mm^2 from '
+                                               f'"{first}"\n')
+
+
+def test_composite_overlap_warnings_one_per_overlapping_pair_of_mapped_layers(tmp_path, capfd):
+    doc, msp = drawing()
+    for layer, x0, x1 in [("A", 0, 100), ("B", 50, 150), ("C", 25, 125), ("D", 150, 250), ("E", 0, 100)]:
+        msp.add_lwpolyline([(x0, 0), (x1, 0), (x1, 100), (x0, 100)], close=True, dxfattribs={"layer": layer})
+    compound = k.import_dxf_composite(save(doc, tmp_path / "pairs.dxf"), {m: STEEL for m in "ABCD"})
+    assert compound.n_regions == 4
+    # D only touches B; E, unmapped, is listed as skipped and overlaps nothing.
+    pairs = [("A", "B", 5000), ("A", "C", 7500), ("B", "C", 7500)]
+    skipped = 'korval: DXF layers with no material in layer_materials were skipped: ["E"]\n'
+    assert capfd.readouterr().err == skipped + "".join(
+        f'korval: DXF layers "{a}" and "{b}" overlap; "{b}" wins (later in sorted layer-name order) and takes '
+        f'{area} mm^2 from "{a}"\n' for a, b, area in pairs)
 
 
 def test_composite_errors(tmp_path, capfd):

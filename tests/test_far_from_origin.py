@@ -194,6 +194,23 @@ def test_thin_wall_graphs_far_from_the_origin(graph):
     check_thin_wall(*graph)
 
 
+# A 300 x 500 rectangle split at x = 100 (left of the upward line: 50,000 mm^2; right:
+# 100,000). Its cut rectangles once reached ten times the line points' distance from
+# the origin, which snapped a section at 1e9 mm to steps of 64 mm (65,536 and 131,072).
+@pytest.mark.parametrize("d, p1, p2, left, right", [
+    (1e9, (1e9 + 100.0, 1e9), (1e9 + 100.0, 1e9 + 1.0), 50000.0, 100000.0),
+    (1e9, (1e9 + 100.0, -1e10), (1e9 + 100.0, 1e10), 50000.0, 100000.0),
+    (0.0, (100.0, -1e12), (100.0, 1e12), 50000.0, 100000.0),
+    (1e9, (0.0, 0.0), (0.0, 1.0), None, 150000.0),
+    (1e9, (0.0, 1.0), (0.0, 0.0), 150000.0, None),
+], ids=["through the section", "line points far along", "line points beyond the range", "section right of the line",
+        "section left of the line"])
+def test_split_far_from_the_origin_keeps_the_section_exact(d, p1, p2, left, right):
+    section = k.library.rectangular_section(500.0, 300.0).shift(d, d)
+    halves = section.split(p1, p2)
+    assert [half.area if half else None for half in halves] == [left, right]
+
+
 # --- mesh requests that cannot be met -------------------------------------------------
 
 SQUARE = k.Geometry([[(0, 0), (10, 0), (10, 10), (0, 10)]])

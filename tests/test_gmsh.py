@@ -351,10 +351,10 @@ def test_hostile_files(tmp_path, content, expected):
         assert mesh.area == expected and mesh.geometric().perimeter == 40.0
 
 
-@pytest.mark.parametrize("corner", [b"4 0 0 0", b"4 nan 10 0"], ids=["coinciding corners", "NaN coordinate"])
+@pytest.mark.parametrize("corner", [b"4 0 0 0"], ids=["coinciding corners"])
 def test_degenerate_triangle_fails_the_solve(tmp_path, corner):
-    # The second triangle collapses onto the diagonal, or has a NaN corner: its terms
-    # are NaN, and the solve reports that instead of NaN properties.
+    # The second triangle collapses onto the diagonal: its terms are NaN, and the
+    # solve reports that instead of NaN properties. (A NaN corner is refused on import.)
     mesh = k.import_gmsh(hostile_file(tmp_path, square(nodes=NODES.replace(b"4 0 10 0", corner))))
     with pytest.raises(k.KorvalError, match="^" + NOT_POSITIVE_DEFINITE):
         mesh.warping()

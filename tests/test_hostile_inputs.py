@@ -1321,3 +1321,154 @@ def test_service_analyses_keep_accepting_a_service_law():
     assert_finite_report(k.ConcreteSection(RECT, LINEAR_CURVE).moment_curvature(
         steps=4))
     assert beam().ultimate_bending().m_rd / 1e6 == pytest.approx(170.018, abs=1e-3)
+
+
+# --- Coordinates beyond the exact range of geometry
+
+RANGE = "the exact range of geometry (coordinates within 1e10 mm of the origin, at most 1e6 mm across)"
+SQUARE = [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0), (0.0, 100.0)]
+
+
+def far_trapezoid(x):
+    """A 600 mm high trapezoid reaching to -x, and a 100 mm square beside it: an outline
+    that once came back 15 % short at x = 1e11 and vanished at 1e12."""
+    return [[(0.0, 0.0), (400.0, 0.0), (400.0, 600.0), (-x, 600.0)],
+            [(1000.0, 0.0), (1100.0, 0.0), (1100.0, 100.0), (1000.0, 100.0)]]
+
+
+def square_geometry(dx=0.0):
+    return k.Geometry([[(x + dx, y) for x, y in SQUARE]])
+
+
+@functools.cache
+def far_drawing(layer_gap):
+    """ezdxf drawings: a rectangle whose corner lies at x = -1e12 (layer_gap None), or
+    squares on layers "A" and "B" `layer_gap` mm apart."""
+    import ezdxf
+
+    path = pathlib.Path(tempfile.mkdtemp()) / "far.dxf"
+    document = ezdxf.new(units=4)
+    space = document.modelspace()
+    if layer_gap is None:
+        space.add_lwpolyline([(0, 0), (400, 0), (400, 600), (-1e12, 600)], close=True)
+    else:
+        for layer, dx in (("A", 0.0), ("B", layer_gap)):
+            space.add_lwpolyline([(x + dx, y) for x, y in SQUARE], close=True, dxfattribs={"layer": layer})
+    document.saveas(path)
+    return str(path)
+
+
+OUT_OF_RANGE = [
+    ("from_polygons to -1e9", lambda: k.Geometry.from_polygons(far_trapezoid(1e9)),
+     "x runs from -1e+09 to 1100.0 mm,"),
+    ("from_polygons to -1e12", lambda: k.Geometry.from_polygons(far_trapezoid(1e12)), "x = -1e+12 mm is"),
+    ("Geometry with a hole far off", lambda: k.Geometry([SQUARE], [[(x, y + 2e6) for x, y in SQUARE]]),
+     "y runs from 0.0 to 2000100.0 mm,"),
+    ("library shape", lambda: k.library.rectangular_section(2e6, 100.0), "y runs from 0.0 to 2e+06 mm,"),
+    ("shift", lambda: square_geometry().shift(1e11, 0.0), "x = 1e+11 mm is"),
+    ("rotate about a far point", lambda: square_geometry().rotate(180.0, (1e10, 0.0)), "x = 19999999900.0 mm is"),
+    ("mirror", lambda: square_geometry().mirror("y", 6e9), "x = 11999999900.0 mm is"),
+    ("offset", lambda: square_geometry().offset_perimeter(6e5), "x runs from -6e+05 to 600100.0 mm,"),
+    ("union", lambda: square_geometry() | square_geometry(2e6), "x runs from 0.0 to 2000100.0 mm,"),
+    ("difference", lambda: square_geometry().difference(square_geometry(2e6)), "x runs from 0.0 to 2000100.0 mm,"),
+    ("complete_symmetry", lambda: square_geometry(1e9).complete_symmetry("z"),
+     "x runs from -1000000100.0 to 1000000100.0 mm,"),
+    ("CompoundGeometry", lambda: k.CompoundGeometry([k.MaterialRegion(square_geometry(), STEEL),
+                                                    k.MaterialRegion(square_geometry(2e6), STEEL)]),
+     "x runs from 0.0 to 2000100.0 mm,"),
+    ("ConcreteSection outline", lambda: k.ConcreteSection([(x * 2e4, y) for x, y in SQUARE], C30),
+     "outer: x runs from 0.0 to 2e+06 mm,"),
+    ("ConcreteSection hole", lambda: k.ConcreteSection(RECT, C30).add_hole([(x + 2e6, y) for x, y in SQUARE]),
+     "hole: x runs from 0.0 to 2000100.0 mm,"),
+    ("import_dxf vertex", lambda: k.import_dxf(far_drawing(None)), "x = -1e+12 mm is"),
+    ("import_dxf unit_scale", lambda: k.import_dxf(far_drawing(0.0), unit_scale=2e8), "x = 2e+10 mm is"),
+    ("import_dxf_composite layers apart", lambda: k.import_dxf_composite(far_drawing(2e6), {"A": STEEL, "B": STEEL}),
+     "x runs from 0.0 to 2000100.0 mm,"),
+]
+
+
+@pytest.mark.parametrize("build, said", [pytest.param(b, s, id=i) for i, b, s in OUT_OF_RANGE])
+def test_geometry_beyond_the_exact_range_is_refused_naming_the_coordinate(build, said):
+    with pytest.raises(k.KorvalError) as raised:
+        build()
+    # The detail names the coordinate, or the two ends of the span, then the range.
+    assert str(raised.value) == f"degenerate polygon: {said} beyond {RANGE}"
+
+
+def test_geometry_up_to_the_limits_is_kept_exact():
+    # 1e6 mm across: the square beside the trapezoid keeps every digit.
+    x = 1e6 - 1100.0
+    region = k.Geometry.from_polygons(far_trapezoid(x))
+    assert region.area == (800.0 + x) / 2 * 600.0 + 10000.0
+    assert region.bounds == (-x, 0.0, 1100.0, 600.0)
+    # The bounds themselves are in range, the next double beyond them is not.
+    assert k.Geometry([[(0.0, 0.0), (1e6, 0.0), (1e6, 1.0), (0.0, 1.0)]]).area == 1e6
+    with pytest.raises(k.KorvalError, match=r"x runs from 0.0 to 1000000.0000000001 mm, beyond"):
+        k.Geometry([[(0.0, 0.0), (math.nextafter(1e6, 2e6), 0.0), (1e6, 1.0), (0.0, 1.0)]])
+    # A site 1e10 mm from the origin: every figure of the square at the origin.
+    site = square_geometry(1e10 - 100.0)
+    assert site.area == 10000.0 and site.bounds == (1e10 - 100.0, 0.0, 1e10, 100.0)
+    assert k.Section(site).geometric().area == 10000.0
+    with pytest.raises(k.KorvalError, match="x = 10000000001.0 mm is beyond"):
+        site.shift(1.0, 0.0)
+
+
+# --- Gmsh nodes that are not numbers, or lie beyond the exact range
+
+
+@functools.cache
+def gmsh_rectangle():
+    """The text of a 100 x 50 rectangle meshed by gmsh (format 2.2 ASCII)."""
+    import gmsh
+
+    path = pathlib.Path(tempfile.mkdtemp()) / "rectangle.msh"
+    gmsh.initialize(readConfigFiles=False, interruptible=False)
+    try:
+        gmsh.option.setNumber("General.Terminal", 0)
+        gmsh.option.setNumber("Mesh.MshFileVersion", 2.2)
+        gmsh.model.add("rectangle")
+        gmsh.model.occ.addRectangle(0, 0, 0, 100, 50)
+        gmsh.model.occ.synchronize()
+        gmsh.option.setNumber("Mesh.MeshSizeMax", 10.0)
+        gmsh.model.mesh.generate(2)
+        gmsh.write(str(path))
+    finally:
+        gmsh.finalize()
+    return path.read_text()
+
+
+def gmsh_file(folder, node=None, axis="x", value=None):
+    """The rectangle's file, with one coordinate of node `node` written as `value`."""
+    lines = gmsh_rectangle().split("\n")
+    first = lines.index("$Nodes") + 2
+    for i in range(first, first + int(lines[first - 1])):
+        fields = lines[i].split()
+        if fields[0] == str(node):
+            fields["xy".index(axis) + 1] = value
+            lines[i] = " ".join(fields)
+    path = folder / "edited.msh"
+    path.write_text("\n".join(lines))
+    return str(path)
+
+
+@pytest.mark.parametrize("axis", ["x", "y"])
+@pytest.mark.parametrize("value, said", [pytest.param(value, said, id=value) for value, said in [
+    ("nan", "{axis} = NaN is not a finite number"),
+    ("inf", "{axis} = inf is not a finite number"),
+    ("-Infinity", "{axis} = -inf is not a finite number"),
+    ("1e308", "{axis} = 1e+308 mm is beyond " + RANGE),
+    ("-2e10", "{axis} = -2e+10 mm is beyond " + RANGE),
+]])
+def test_gmsh_nodes_that_are_not_usable_numbers_are_refused_naming_the_node(tmp_path, axis, value, said):
+    # Once imported, to give NaN for area and every geometric property.
+    with pytest.raises(k.KorvalError) as raised:
+        k.import_gmsh(gmsh_file(tmp_path, 3, axis, value))
+    assert str(raised.value) == "import error: node 3: " + said.format(axis=axis)
+
+
+def test_gmsh_nodes_spread_beyond_the_exact_range_are_refused(tmp_path):
+    with pytest.raises(k.KorvalError) as raised:
+        k.import_gmsh(gmsh_file(tmp_path, 3, "x", "2e6"))
+    assert str(raised.value) == "import error: mesh nodes: x runs from 0.0 to 2e+06 mm, beyond " + RANGE
+    mesh = k.import_gmsh(gmsh_file(tmp_path))
+    assert mesh.area == pytest.approx(5000.0, rel=1e-12) and mesh.geometric().perimeter == pytest.approx(300.0)

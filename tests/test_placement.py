@@ -15,7 +15,6 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 import korval._korval as k
-from conftest import requires_plain_allocator
 
 REL = 1e-12  # closed forms evaluated in the same order as the engine
 # f_ctm = 0.3 f_ck^(2/3) gives 2.9 for this f_ck up to a few ulps.
@@ -480,14 +479,14 @@ def test_borrows_of_the_section(ext, exclusive, refused):
     assert beam.n_bars == 5
 
 
-@requires_plain_allocator
 def test_an_impossible_number_of_bars_is_a_memory_error():
     # 6 mm bars at a 26 mm pitch along a 1e19 mm face, and 3e18 mm^2 asking for about
-    # 1e17 of them: refused before anything is built. (A negative diameter, which once
-    # made the pitch 0, is refused by the catalogue.)
-    huge = section([(0, 0), (1e19, 0), (1e19, 1e19), (0, 1e19)])
-    with pytest.raises(MemoryError):
-        huge.place_zone(zone(D.Bottom, [6.0]), 3e18)
+    # 1e17 of them, were refused before anything was built. Such a face now lies beyond
+    # the exact range of geometry, and the section is refused (the engine tests keep
+    # the refusal of the positions). (A negative diameter, which once made the pitch 0,
+    # is refused by the catalogue.)
+    with pytest.raises(k.KorvalError, match=r"^degenerate polygon: outer: x = 1e\+19 mm is beyond the exact range"):
+        section([(0, 0), (1e19, 0), (1e19, 1e19), (0, 1e19)])
 
 
 # --- Signatures and documentation

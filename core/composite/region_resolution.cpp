@@ -37,7 +37,7 @@ std::vector<KeptRegion> remove_overlaps(std::span<const MaterialRegion> regions)
         std::vector<Polygon> current = regions[i].geometry.polygons;
         for (std::size_t k = i + 1; k < regions.size() && !current.empty(); ++k) {
             const std::vector<Polygon>& later = regions[k].geometry.polygons;
-            if (geometry_area(polygon_boolean(current, later, BooleanOp::Intersection)) > min_net_area) {
+            if (overlap_area(current, later) > min_net_area) {
                 current = polygon_boolean(current, later, BooleanOp::Difference);
             }
         }
@@ -49,12 +49,7 @@ std::vector<KeptRegion> remove_overlaps(std::span<const MaterialRegion> regions)
 // max(extent, 1) * 1e-7 over every point of every ring, holes included.
 double resolution_tolerance(const std::vector<KeptRegion>& kept) {
     Bounds box = bounds_of({});
-    for (const KeptRegion& region : kept) {
-        for (const Polygon& polygon : region.polygons) {
-            add_bounds(box, bounds_of(polygon.exterior));
-            for (const Ring& hole : polygon.holes) add_bounds(box, bounds_of(hole));
-        }
-    }
+    for (const KeptRegion& region : kept) add_bounds(box, polygons_bounds(region.polygons));
     return snap_tolerance_for_extent(std::max(box.xmax - box.xmin, box.ymax - box.ymin));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "clipper_adapter.hpp"
+#include "exact_range.hpp"
 #include "measures.hpp"
 #include "text.hpp"
 
@@ -21,6 +22,11 @@ Result<CompoundGeometry> make_compound_geometry(std::vector<MaterialRegion> regi
     if (regions.empty()) {
         return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no material regions");
     }
+    // The regions meet in boolean operations (the perimeter, a composite section's
+    // overlaps), so together they must fit the exact range as one region does.
+    Bounds box = bounds_of({});
+    for (const MaterialRegion& region : regions) add_bounds(box, polygons_bounds(region.geometry.polygons));
+    if (Status in_range = require_exact_range(box); !in_range) return std::move(in_range).error();
     return CompoundGeometry{std::move(regions)};
 }
 

@@ -37,13 +37,15 @@ struct MaterialRegion {
     Material material;
 };
 
-// Material regions in the order given, never empty. Overlaps are kept; a later
-// region wins where a composite section is built.
+// Material regions in the order given, never empty, all of them together within
+// the exact range (exact_range.hpp). Overlaps are kept; a later region wins where a
+// composite section is built.
 struct CompoundGeometry {
     std::vector<MaterialRegion> regions;
 };
 
-// Fails with "non-positive material area: no material regions" for an empty list.
+// Fails with "non-positive material area: no material regions" for an empty list,
+// and with the failure of require_exact_range for regions that lie too far apart.
 Result<CompoundGeometry> make_compound_geometry(std::vector<MaterialRegion> regions);
 
 std::size_t compound_region_count(const CompoundGeometry& compound);

@@ -58,6 +58,21 @@ void add_bounds(Bounds& box, const Bounds& other) {
     box.ymax = std::max(box.ymax, other.ymax);
 }
 
+Bounds contours_bounds(std::span<const Contour> contours) {
+    Bounds box = bounds_of({});
+    for (const Contour& contour : contours) add_bounds(box, bounds_of(contour));
+    return box;
+}
+
+Bounds polygons_bounds(std::span<const Polygon> polygons) {
+    Bounds box = bounds_of({});
+    for (const Polygon& polygon : polygons) {
+        add_bounds(box, bounds_of(polygon.exterior));
+        for (const Ring& hole : polygon.holes) add_bounds(box, bounds_of(hole));
+    }
+    return box;
+}
+
 Bounds exterior_bounds(std::span<const Polygon> polygons) {
     bool found = false;
     Bounds box;

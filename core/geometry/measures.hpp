@@ -32,6 +32,13 @@ Bounds bounds_of(std::span<const Point> points);
 // Widens `box` to hold `other`.
 void add_bounds(Bounds& box, const Bounds& other);
 
+// Box of every point of every contour (the empty box for none).
+Bounds contours_bounds(std::span<const Contour> contours);
+
+// Box of every point of every ring, holes included (the empty box for none): the
+// holes of operands that are not yet a Geometry need not lie inside an exterior.
+Bounds polygons_bounds(std::span<const Polygon> polygons);
+
 // Box of every point of every exterior ring; holes lie inside and are not read.
 // Polygons without exterior points are skipped; none at all is an internal
 // failure ("non-empty region"): every valid Geometry has a positive area.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "clipper_adapter.hpp"
+#include "exact_range.hpp"
 #include "measures.hpp"
 #include "planar.hpp"
 #include "ring_locator.hpp"
@@ -21,6 +23,19 @@ constexpr double nesting_distance = 1e-9;
 
 EngineError non_finite_coordinate() {
     return engine_error(EngineErrorKind::DegeneratePolygon, "non-finite coordinate");
+}
+
+// Every point of the contours finite, and all of them together within the exact
+// range: the boolean operations that follow put them on one grid.
+Status require_exact_contours(std::initializer_list<const std::vector<Contour>*> lists) {
+    Bounds box = bounds_of({});
+    for (const std::vector<Contour>* list : lists) {
+        for (const Contour& contour : *list) {
+            if (!all_coordinates_finite(contour)) return non_finite_coordinate();
+        }
+        add_bounds(box, contours_bounds(*list));
+    }
+    return require_exact_range(box);
 }
 
 Result<Geometry> checked_region(std::vector<Polygon> polygons) {
@@ -107,6 +122,10 @@ std::vector<std::size_t> nesting_depths(const std::vector<Contour>& contours) {
 }
 
 Result<Geometry> boolean_region(const Geometry& receiver, const Geometry& other, BooleanOp op) {
+    // Two regions each within the exact range may lie too far apart to share a grid.
+    Bounds box = polygons_bounds(receiver.polygons);
+    add_bounds(box, polygons_bounds(other.polygons));
+    if (Status in_range = require_exact_range(box); !in_range) return std::move(in_range).error();
     return geometry_from_overlay(polygon_boolean(receiver.polygons, other.polygons, op));
 }
 
@@ -126,11 +145,7 @@ Result<Geometry> build_geometry(const std::vector<Contour>& outers,
             }
         }
     }
-    for (const auto* list : {&outers, &holes}) {
-        for (const Contour& contour : *list) {
-            if (!all_coordinates_finite(contour)) return non_finite_coordinate();
-        }
-    }
+    if (Status in_range = require_exact_contours({&outers, &holes}); !in_range) return std::move(in_range).error();
 
     std::vector<Polygon> accumulated;
     for (const Contour& outer : outers) combine_with_contour(accumulated, outer, BooleanOp::Union);
@@ -171,9 +186,7 @@ Result<Geometry> geometry_from_contours(const std::vector<Contour>& contours) {
     if (contours.empty()) {
         return engine_error(EngineErrorKind::NonPositiveMaterialArea, "no contours");
     }
-    for (const Contour& contour : contours) {
-        if (!all_coordinates_finite(contour)) return non_finite_coordinate();
-    }
+    if (Status in_range = require_exact_contours({&contours}); !in_range) return std::move(in_range).error();
     std::vector<Contour> cleaned;
     cleaned.reserve(contours.size());
     for (const Contour& contour : contours) cleaned.push_back(cleaned_contour(contour));
@@ -204,11 +217,18 @@ Result<Geometry> geometry_from_contours(const std::vector<Contour>& contours) {
 Result<Geometry> geometry_from_overlay(std::vector<Polygon> polygons) {
     // Affine images of huge regions may overflow; such a region is refused whole.
     if (!all_coordinates_finite(polygons)) return non_finite_coordinate();
+    if (Status in_range = require_exact_range(polygons_bounds(polygons)); !in_range) {
+        return std::move(in_range).error();
+    }
     Result<Geometry> region = checked_region(std::move(polygons));
     if (region.ok()) {
         for (Polygon& polygon : region->polygons) orient_polygon(polygon);
     }
     return region;
+}
+
+double overlap_area(std::span<const Polygon> a, std::span<const Polygon> b) {
+    return net_area(polygon_boolean(a, b, BooleanOp::Intersection));
 }
 
 Result<Geometry> geometry_union(const Geometry& receiver, const Geometry& other) {

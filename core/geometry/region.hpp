@@ -3,7 +3,9 @@
 // Every routine that returns a Geometry checks its invariant: a net area above
 // 1e-9 mm^2 (anything else, NaN included, fails with "non-positive material area:
 // net area <= 0"). Input coordinates must be finite ("degenerate polygon:
-// non-finite coordinate" otherwise).
+// non-finite coordinate" otherwise), and the points of each call, the operands of a
+// boolean operation together, within the exact range of exact_range.hpp (its
+// "degenerate polygon: " failure otherwise).
 #pragma once
 
 #include <span>
@@ -38,10 +40,14 @@ Result<Geometry> simple_contour_region(std::span<const Point> contour);
 // an odd number of others is a hole, inside an even number material.
 Result<Geometry> geometry_from_contours(const std::vector<Contour>& contours);
 
-// Checks boolean-engine results or affine images of them (coordinates finite, net
-// area above the threshold), then orients every exterior counter-clockwise and
+// Checks boolean-engine results or affine images of them (coordinates finite and
+// within the exact range, net area above the threshold), then orients every exterior counter-clockwise and
 // every hole clockwise.
 Result<Geometry> geometry_from_overlay(std::vector<Polygon> polygons);
+
+// The net area (mm^2) of the intersection of two polygon sets, as the boolean
+// engine snaps it on the grid of both; 0 when they do not overlap.
+double overlap_area(std::span<const Polygon> a, std::span<const Polygon> b);
 
 // receiver | other, receiver - other, receiver & other, receiver ^ other.
 Result<Geometry> geometry_union(const Geometry& receiver, const Geometry& other);

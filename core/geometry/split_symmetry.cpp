@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "clipper_adapter.hpp"
+#include "exact_range.hpp"
 #include "measures.hpp"
 #include "planar.hpp"
+#include "predicates.hpp"
 #include "region.hpp"
 #include "text.hpp"
 #include "transforms.hpp"
@@ -44,6 +46,27 @@ double reach_to_cover(const Bounds& box, Point mid, Point u, Point n) {
         reach = std::max({reach, std::fabs(dx * u.x + dy * u.y), std::fabs(dx * n.x + dy * n.y)});
     }
     return reach;
+}
+
+// Whether a cut rectangle, with the region's box, spans beyond the exact range.
+bool cut_beyond_exact_range(const Bounds& box, const Polygon& left, const Polygon& right) {
+    Bounds joint = box;
+    add_bounds(joint, bounds_of(left.exterior));
+    add_bounds(joint, bounds_of(right.exterior));
+    return exact_range_violation(joint).has_value();
+}
+
+// +1 when every corner of the box lies strictly left of the line from p1 to p2, -1
+// when every corner lies strictly right of it, 0 when the line meets the box.
+int side_of_box(const Bounds& box, Point p1, Point p2) {
+    int left = 0, right = 0;
+    for (Point corner : {Point{box.xmin, box.ymin}, Point{box.xmax, box.ymin},
+                         Point{box.xmax, box.ymax}, Point{box.xmin, box.ymax}}) {
+        const double turn = orient2d(p1, p2, corner);
+        left += turn > 0.0;
+        right += turn < 0.0;
+    }
+    return left == 4 ? 1 : right == 4 ? -1 : 0;
 }
 
 // One UTF-8 sequence at `i`: its code point and length, or length 0 when invalid.
@@ -128,8 +151,25 @@ Result<SplitResult> split_geometry(const Geometry& geometry, Point p1, Point p2)
     const double needed = reach_to_cover(box, mid, u, n);
     if (!(reach >= needed)) reach = 2.0 * needed + diagonal;
 
-    const Polygon left_rectangle = split_half_plane(mid, u, n, reach, 1.0);
-    const Polygon right_rectangle = split_half_plane(mid, u, n, reach, -1.0);
+    Polygon left_rectangle = split_half_plane(mid, u, n, reach, 1.0);
+    Polygon right_rectangle = split_half_plane(mid, u, n, reach, -1.0);
+    if (cut_beyond_exact_range(box, left_rectangle, right_rectangle)) {
+        // Far from the origin, or from the line points, rectangles of that reach
+        // would snap the region onto a grid far coarser than its own. A region on
+        // one side of the line is that side whole; a region that the line crosses
+        // is cut by rectangles centred on it, just large enough to cover it.
+        const int side = side_of_box(box, p1, p2);
+        if (side != 0) {
+            std::optional<Geometry> whole = region_or_none(geometry_from_overlay(geometry.polygons));
+            return side > 0 ? SplitResult{std::move(whole), std::nullopt} : SplitResult{std::nullopt, std::move(whole)};
+        }
+        const Point centre{box.xmin / 2.0 + box.xmax / 2.0, box.ymin / 2.0 + box.ymax / 2.0};
+        const double along = (centre.x - p1.x) * u.x + (centre.y - p1.y) * u.y;
+        const Point foot{p1.x + along * u.x, p1.y + along * u.y};
+        const double cover = 2.0 * reach_to_cover(box, foot, u, n) + diagonal;
+        left_rectangle = split_half_plane(foot, u, n, cover, 1.0);
+        right_rectangle = split_half_plane(foot, u, n, cover, -1.0);
+    }
     if (!all_coordinates_finite(left_rectangle.exterior) ||
         !all_coordinates_finite(right_rectangle.exterior)) {
         return non_finite_coordinate();

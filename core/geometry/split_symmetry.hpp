@@ -22,7 +22,11 @@ struct SplitResult {
 // Splits along the infinite line through p1 and p2; an empty side is none. Points
 // closer than 1e-12 mm leave the line undefined: (the region, none). Fails only
 // for non-finite points (or a cut too large for the double range), with
-// "degenerate polygon: non-finite coordinate".
+// "degenerate polygon: non-finite coordinate". The cut rectangles reach about ten
+// times the line points' distance from the origin; where that would carry them,
+// with the region, beyond the exact range (exact_range.hpp), a region wholly on one
+// side of the line is that side as it is, and one that the line crosses is cut by
+// rectangles centred on it.
 Result<SplitResult> split_geometry(const Geometry& geometry, Point p1, Point p2);
 
 // The rectangle on side `side` (+1 left, -1 right) of the line through `mid` along

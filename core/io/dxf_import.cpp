@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "geometry/exact_range.hpp"
+#include "geometry/measures.hpp"
 #include "geometry/region.hpp"
 #include "io/dxf_stitch.hpp"
 #include "text.hpp"
@@ -40,11 +42,11 @@ std::string point_text(const Point& p) {
     return text;
 }
 
-// A distance to three significant digits, as a message shows it: the exact
+// A measure to `digits` significant digits, as a message shows it: the exact
 // difference of two coordinates would show rounding noise (0.000009999999999621423).
-double three_digits(double value) {
+double rounded_to_digits(double value, int digits) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
     return std::strtod(text, nullptr);
 }
 
@@ -72,7 +74,7 @@ void report_open_chains(const std::vector<DxfOpenChain>& chains, LayerOf&& layer
         line += " from " + point_text(chain.start) + " to " + point_text(chain.end) +
                 " could not close and was dropped";
         if (std::isfinite(chain.gap)) {
-            line += "; the nearest free end is " + plain_decimal(three_digits(chain.gap)) +
+            line += "; the nearest free end is " + plain_decimal(rounded_to_digits(chain.gap, 3)) +
                     " mm away (merge_tol " + plain_decimal(merge_tol) + " mm)";
         }
         warnings.push_back(std::move(line));
@@ -88,6 +90,34 @@ void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, doub
         loops.push_back(std::move(loop));
     }
     report_open_chains(dropped, layer_of, merge_tol, warnings);
+}
+
+// One line per pair of regions that overlap: the later one, in layer-name order,
+// wins where a composite section is built, and takes the overlap from the other.
+// Regions whose boxes do not meet are not intersected.
+void report_overlapping_layers(const std::vector<DxfLayerRegion>& regions, DxfWarnings& warnings) {
+    std::vector<Bounds> boxes;
+    boxes.reserve(regions.size());
+    for (const DxfLayerRegion& region : regions) boxes.push_back(polygons_bounds(region.geometry.polygons));
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        for (std::size_t k = i + 1; k < regions.size(); ++k) {
+            const Bounds& a = boxes[i];
+            const Bounds& b = boxes[k];
+            if (a.xmax <= b.xmin || b.xmax <= a.xmin || a.ymax <= b.ymin || b.ymax <= a.ymin) continue;
+            const double area = overlap_area(regions[i].geometry.polygons, regions[k].geometry.polygons);
+            if (!(area > min_net_area)) continue;
+            std::string line = "korval: DXF layers ";
+            append_quoted(line, regions[i].layer);
+            line += " and ";
+            append_quoted(line, regions[k].layer);
+            line += " overlap; ";
+            append_quoted(line, regions[k].layer);
+            line += " wins (later in sorted layer-name order) and takes " +
+                    plain_decimal(rounded_to_digits(area, 6)) + " mm^2 from ";
+            append_quoted(line, regions[i].layer);
+            warnings.push_back(std::move(line));
+        }
+    }
 }
 
 // A failure that names the kinds of entities skipped unread that `counts` accepts,
@@ -185,6 +215,11 @@ Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chain
         append_quoted_list(line, unmapped);
         warnings.push_back(std::move(line));
     }
+    // The layers make one composite section, whose regions meet on one grid.
+    Bounds box = bounds_of({});
+    for (const DxfLayerRegion& region : regions) add_bounds(box, polygons_bounds(region.geometry.polygons));
+    if (Status in_range = require_exact_range(box); !in_range) return std::move(in_range).error();
+    report_overlapping_layers(regions, warnings);
     if (regions.empty()) {
         // Only the kinds met on a mapped layer.
         auto on_mapped_layer = [&](const DxfSkippedSummary& summary) {

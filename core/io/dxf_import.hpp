@@ -44,7 +44,11 @@ Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, Dxf
 // call fails with NonPositiveMaterialArea "no DXF layer with closed loops
 // matched a material in layer_materials" (followed by the kinds skipped on
 // mapped layers as above). A layer_materials that names one layer twice fails
-// with ImportFailed.
+// with ImportFailed. The regions, which make one composite section, must lie
+// within the exact range together (geometry/exact_range.hpp). Each pair of regions
+// that overlap by more than 1e-9 mm^2 adds a warning, after the unmapped layers':
+// the later one in layer-name order wins the overlap in a composite section, and
+// the line names it and the area it takes from the other.
 Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chains, const DxfOptions& options,
                                                                DxfWarnings& warnings,
                                                                const DxfRegionBuilder& build);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,8 +11,10 @@
 
 #include <sys/stat.h>
 
+#include "geometry/exact_range.hpp"
 #include "io/gmsh_text.hpp"
 #include "io/text_encoding.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -100,6 +103,23 @@ std::optional<EngineError> refused_declared_format(std::string_view text) {
     return std::nullopt;
 }
 
+// A node the analyses cannot use: a coordinate that is not a finite number, or one
+// beyond the exact range of geometry.
+std::optional<EngineError> refused_coordinates(std::int64_t id, Point p) {
+    auto refusal = [id](const std::string& what) {
+        return import_failure("node " + std::to_string(id) + ": " + what);
+    };
+    for (auto [axis, value] : {std::pair{'x', p.x}, std::pair{'y', p.y}}) {
+        if (!std::isfinite(value)) {
+            return refusal(axis + (" = " + format_double(value)) + " is not a finite number");
+        }
+    }
+    if (std::optional<std::string> violation = exact_range_violation(Bounds{p.x, p.y, p.x, p.y})) {
+        return refusal(*violation);
+    }
+    return std::nullopt;
+}
+
 std::optional<EngineError> read_nodes(LineCursor& lines, GmshContents& contents, GmshNodeIds& ids) {
     const Result<std::uint64_t> declared = parse_block_count(lines.next(), "$Nodes");
     if (!declared) return declared.error();
@@ -115,6 +135,7 @@ std::optional<EngineError> read_nodes(LineCursor& lines, GmshContents& contents,
         if (!tokens.next(token) || !parse_signed(token, id)) return import_failure("bad node id");
         if (!tokens.next(token) || !parse_decimal(token, p.x)) return import_failure("bad node x");
         if (!tokens.next(token) || !parse_decimal(token, p.y)) return import_failure("bad node y");
+        if (std::optional<EngineError> refused = refused_coordinates(id, p)) return refused;
         ids.add(id, contents.nodes.size());
         contents.nodes.push_back(p);
     }
@@ -220,6 +241,9 @@ Result<Mesh> build_imported_mesh(GmshContents contents) {
         return import_failure("mixed T3 and T6 elements in one mesh are unsupported; use a single element order");
     }
     if (!has_t3 && !has_t6) return import_failure("no triangular elements (type 2 or 9) found in the .msh");
+    if (std::optional<std::string> violation = exact_range_violation(bounds_of(contents.nodes))) {
+        return import_failure("mesh nodes: " + *violation);
+    }
     std::vector<std::uint64_t> regions = regions_from_tags(std::move(contents.tags));
     if (has_t3) return mesh_from_imported_t3(std::move(contents.nodes), contents.triangles, std::move(regions));
     return mesh_from_imported_t6(std::move(contents.nodes), std::move(contents.six_node_triangles),

@@ -5,7 +5,10 @@
 // outside them is passed over. Coordinates are taken as mm and z is dropped. Each
 // element's region is the rank of its first tag (its physical group; 0 without tags)
 // among the distinct tags of the file, in ascending order. Orientation is kept as
-// written, and nodes that no element uses are kept.
+// written, and nodes that no element uses are kept. Every node's coordinates must be
+// finite numbers within the exact range of geometry, and all nodes together no
+// wider than it (geometry/exact_range.hpp): "node <id>: " or "mesh nodes: " and
+// what is wrong otherwise.
 //
 // Every failure is an "import error: " except the builders' "empty mesh: ".
 #pragma once

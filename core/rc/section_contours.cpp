@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "concrete_domain.hpp"
+#include "geometry/exact_range.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/region.hpp"
 
@@ -41,6 +42,11 @@ Status require_concrete_hole(const ConcreteSection& section, std::span<const Poi
 
     std::vector<Contour> contours{section.outer, Contour(hole.begin(), hole.end())};
     contours.insert(contours.end(), section.holes.begin(), section.holes.end());
+    // The booleans below would refuse a void too far from the outline to share its
+    // grid, and a refused boolean reads as an empty one.
+    if (Status in_range = require_exact_range(contours_bounds(contours)); !in_range) {
+        return named("hole", std::move(in_range).error());
+    }
     const double tolerance = snapped_area_tolerance(contours);
     if (area_of(geometry_difference(*opening, *outline)) > tolerance) {
         return hole_refused("the void is not inside the outline");

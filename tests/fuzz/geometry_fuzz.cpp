@@ -6,13 +6,14 @@
 // amount and a segment count. Each coordinate is a tag byte and its payload, chosen
 // to reach the cases the boolean engine finds hard: whole and fine grid values,
 // values a few ulps or 1e-9 away from the previous one (near-coincident points),
-// the previous value again (collinear and repeated points), huge and tiny values,
+// the previous value again (collinear and repeated points), values about the widest
+// that a region may span, tiny values,
 // and raw doubles (NaN, infinities and subnormals included). The stream ends early
 // by reading zeros.
 //
 // Every region that comes back must keep the Geometry invariants: closed rings of
-// finite points, exteriors counter-clockwise and holes clockwise (the net area is
-// the engine's own check).
+// finite points within the exact range, exteriors counter-clockwise and holes
+// clockwise (the net area is the engine's own check).
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/exact_range.hpp"
 #include "geometry/offset.hpp"
 #include "geometry/region.hpp"
 
@@ -53,7 +55,7 @@ public:
             case 1: value = word() / 256.0; break;
             case 2: value = std::nextafter(previous_, byte() % 2 ? INFINITY : -INFINITY); break;
             case 3: value = previous_ + static_cast<std::int8_t>(byte()) * 1e-9; break;
-            case 4: value = word() * 1e9; break;
+            case 4: value = word() * 32.0; break;  // up to 1e6 mm: about the widest region taken
             case 5: value = raw(); break;
             case 6: value = previous_; break;
             case 7: value = word() * 1e-9; break;
@@ -106,6 +108,7 @@ void check_ring(const korval::Ring& ring, bool exterior) {
 void check(const korval::Result<korval::Geometry>& geometry) {
     if (!geometry) return;
     if (geometry->polygons.empty()) std::abort();
+    if (korval::exact_range_violation(korval::polygons_bounds(geometry->polygons))) std::abort();
     for (const korval::Polygon& polygon : geometry->polygons) {
         check_ring(polygon.exterior, true);
         for (const korval::Ring& hole : polygon.holes) check_ring(hole, false);
