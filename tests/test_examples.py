@@ -98,6 +98,24 @@ def test_the_placement_paragraph_quotes_the_placed_beam():
         namespace["sized"].size_reinforcement(0.0, 500e6, 0.0)
 
 
+def test_the_prestress_paragraph():
+    assert "a state with another number of entries\n  is refused, naming both counts" in README
+    namespace, _ = run_block(block_with("PrestressState.uniform"))
+    beam, state = namespace["beam"], namespace["state"]
+    with pytest.raises(k.KorvalError, match="prestress state has 2 tendon entries, but the section has 1 tendon"):
+        beam.ultimate_bending(prestress=k.PrestressState.uniform(2, 1100.0, 1.0))
+    # Without a state the tendon carries nothing: the figures of the beam without it.
+    bare = k.ConcreteSection(beam.outer, k.ConcreteMaterial.eurocode(40))
+    for x, y, area, confined in beam.bars:
+        bare.add_bar(x, y, area, k.SteelMaterial.eurocode(500), confined)
+    action = (0.0, -200e6, 0.0)
+    for figure in (lambda s: s.ultimate_bending().m_rd, lambda s: s.elastic_cracked_stress(*action).bars[0][3],
+                   lambda s: s.nonlinear_stress(*action).concrete_stress_min, lambda s: s.sls_stress(*action).sigma_c,
+                   lambda s: s.crack_width_section(*action).w_k):
+        assert figure(beam) == figure(bare)
+    assert beam.net_properties()[0] < bare.net_properties()[0] == beam.gross_properties()[0]
+
+
 # ---------------------------------------------------------------- figures of the prose
 
 
