@@ -15,6 +15,8 @@ namespace {
 // outside it is refused naming the parameter, before a material is made of it).
 
 PyResult<ConcreteMaterial> concrete_eurocode(Positive f_ck, Positive gamma_c, Positive alpha_cc, std::string law) {
+    Status graded = require_eurocode_strength(f_ck);
+    if (!graded.ok()) return to_korval_error(graded.error());
     ConcreteMaterial material = eurocode_concrete(f_ck, gamma_c, alpha_cc);
     PyResult<ConcreteLaw> parsed = parse_concrete_law(law);
     if (!parsed.ok()) return std::move(parsed.error());
@@ -130,7 +132,12 @@ const ClassDef concrete_material_class(
     "ConcreteMaterial", "An EN 1992 concrete material (grade-driven).", class_layout<ConcreteMaterial>(),
     {
         method<"eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law=\"parabola\")", concrete_eurocode>(
-            "`ConcreteMaterial.eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law=\"parabola\")`."),
+            "`ConcreteMaterial.eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law=\"parabola\")`.\n"
+            "`f_ck` is the characteristic cylinder strength in MPa (N/mm^2), from 12 to 90 as in EN 1992-1-1\n"
+            "Table 3.1 (30 for C30/37); any other value is refused. `law` chooses the stress-strain law, in any\n"
+            "case: \"parabola\" (also \"ultimate\", \"parabola_rectangle\"), \"block\" (\"rectangular_block\"),\n"
+            "\"sargin\", \"bilinear\" (\"elasto_plastic\"), the linear service law \"service\"\n"
+            "(\"service_linear\", tension carried) and \"cracked\" (\"service_no_tension\")."),
         method<"specifique(law)", concrete_specifique>(
             "`ConcreteMaterial.specifique(law)` - a concrete whose law is the user's `PiecewiseCubic` curve.\n"
             "The section then integrates the curve directly, tension\n"

@@ -260,7 +260,14 @@ Result<std::vector<TendonPrestrain>> prestrains_of(const ConcreteSection& self, 
 }
 
 const ClassDef concrete_section_class(
-    "ConcreteSection", "", class_layout<ConcreteSection>(),
+    "ConcreteSection",
+    "A reinforced or prestressed concrete cross-section, built in place: `outer` is the outline as a\n"
+    "list of `(x, y)` points in mm, `concrete` the base `ConcreteMaterial`; holes, nested regions,\n"
+    "bars (`add_bar...`), tendons (`add_tendon...`) and reinforcement zones are added to it. Its\n"
+    "analyses never change it. Forces in N, moments in N mm, stresses in MPa, tension positive; an\n"
+    "action `(n, m_x, m_y)` has `m_x = integral sigma y dA` and `m_y = integral sigma x dA` about the\n"
+    "section's coordinate origin, so a moment that compresses the top (+y) fibre has a negative `m_x`.",
+    class_layout<ConcreteSection>(),
     {
         constructor<ConcreteSection, "ConcreteSection(outer, concrete)", make_section>(),
         method<"add_hole($self, hole)", add_hole>(
@@ -548,13 +555,18 @@ const ClassDef concrete_section_class(
 const ClassDef ultimate_result_class(
     "UltimateResult", "Ultimate bending capacity of a concrete section.", class_layout<UltimateResult>(),
     {
-        getter<&UltimateResult::d_n>("d_n"),
-        getter<&UltimateResult::k_u>("k_u"),
-        getter<&UltimateResult::n>("n"),
-        getter<&UltimateResult::m_x>("m_x"),
-        getter<&UltimateResult::m_y>("m_y"),
+        getter<&UltimateResult::d_n>(
+            "d_n", "Depth of the neutral axis below the most compressed fibre (mm); inf for a plane without\n"
+                   "curvature."),
+        getter<&UltimateResult::k_u>("k_u", "`d_n` over the effective depth (NaN without one)."),
+        getter<&UltimateResult::n>("n", "Axial force of the ultimate plane (N, tension positive)."),
+        getter<&UltimateResult::m_x>(
+            "m_x", "Moment `integral sigma y dA` of the ultimate plane about the origin (N mm)."),
+        getter<&UltimateResult::m_y>(
+            "m_y", "Moment `integral sigma x dA` of the ultimate plane about the origin (N mm)."),
         getter<m_rd>("m_rd", "Resultant moment capacity magnitude."),
-        getter<pivot>("pivot"),
+        getter<pivot>("pivot", "Governing pivot: \"A\" a bar or tendon at its usable strain, \"B\" the concrete\n"
+                               "crushing strain at the most compressed fibre, \"C\" a wholly compressed section."),
     });
 
 const FunctionDef transform_effort_function = function<"transform_effort(n, mx, my, x0, y0, angle)", transform>(

@@ -184,7 +184,14 @@ const ClassDef compound_geometry_class(
     });
 
 const ClassDef geometric_results_class(
-    "GeometricResults", nullptr, class_layout<GeometricResults>(),
+    "GeometricResults",
+    "Elastic properties of a region (mm units): `area`; centroid `cx`, `cy`; second moments about the\n"
+    "centroid `ixx_c` (integral of (y - cy)^2 dA), `iyy_c` (of (x - cx)^2) and the product `ixy_c`;\n"
+    "principal moments `i11` >= `i22` and the principal angle `phi_deg` (degrees); section moduli\n"
+    "`zxx_plus` and `zxx_minus` (`ixx_c` over the distance from the centroid to the top and to the\n"
+    "bottom of the bounding box), `zyy_plus` and `zyy_minus` (to its right and left); radii of\n"
+    "gyration `rx`, `ry`; `perimeter`.",
+    class_layout<GeometricResults>(),
     {
         getter<&GeometricResults::area>("area"),
         getter<&GeometricResults::cx>("cx"),
@@ -205,7 +212,11 @@ const ClassDef geometric_results_class(
     });
 
 const ClassDef plastic_results_class(
-    "PlasticResults", nullptr, class_layout<PlasticResults>(),
+    "PlasticResults",
+    "Plastic properties of a region: the equal-area axes `x_pna` (vertical, bending about y) and\n"
+    "`y_pna` (horizontal, bending about x), in mm; the plastic moduli `sxx` and `syy` about them\n"
+    "(mm^3); the shape factors `sf_xx` = `sxx` / min(`zxx_plus`, `zxx_minus`) and `sf_yy` likewise.",
+    class_layout<PlasticResults>(),
     {
         getter<&PlasticResults::x_pna>("x_pna"),
         getter<&PlasticResults::y_pna>("y_pna"),

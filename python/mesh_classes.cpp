@@ -27,7 +27,10 @@ double area(const Mesh& self) { return mesh_area_properties(self).area; }
 }  // namespace
 
 const ClassDef mesh_class(
-    "Mesh", nullptr, class_layout<Mesh>(),
+    "Mesh",
+    "A mesh of six-node triangles (corners, then mid-side nodes) with one region index per element,\n"
+    "as `import_gmsh` reads it: one region per physical tag. Coordinates in mm.",
+    class_layout<Mesh>(),
     {
         method<"geometric($self)", geometric>(
             "Geometric properties integrated from the mesh (area, centroid, second moments, principal,\n"

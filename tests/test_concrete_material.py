@@ -55,11 +55,11 @@ def test_block_factors_of_high_strength_grades_reach_the_law():
     assert CM.eurocode(90, law="block").stress(-0.0026) == pytest.approx(-0.8 * 90 / 1.5)
 
 
-def test_eurocode_applies_the_formulas_without_range_check():
-    # Any positive strength takes the formulas; zero and NaN once gave f_cd 0 and NaN,
+def test_eurocode_applies_the_formulas_from_the_lowest_grade():
+    # The lowest grade takes the formulas; zero and NaN once gave f_cd 0 and NaN,
     # a material every later analysis failed on without naming it.
-    weak = CM.eurocode(0.5)
-    assert weak.f_cd == 0.5 / 1.5 and weak.f_cm == 8.5
+    weak = CM.eurocode(12.0)
+    assert weak.f_cd == 12.0 / 1.5 and weak.f_cm == 20.0
     for f_ck, shown in ((0.0, "0"), (NAN, "NaN")):
         with pytest.raises(k.KorvalError, match=f"^unsupported operation: f_ck must be a finite positive value, got {shown}\n"):
             CM.eurocode(f_ck)
@@ -95,7 +95,8 @@ def test_law_words_select_the_law(law, eps, stress):
 def test_unknown_law_word():
     with pytest.raises(k.KorvalError) as info:
         CM.eurocode(30, law="Parabolic")
-    assert str(info.value) == 'unknown concrete law "parabolic"'
+    assert str(info.value) == ('unknown concrete law "parabolic" '
+                               "(expected 'parabola', 'block', 'sargin', 'bilinear', 'service', or 'cracked')")
     assert CM.eurocode(30, law="Parabola_Rectangle").tangent(0.0) == 20000.0
 
 
@@ -335,7 +336,8 @@ def test_materials_are_immutable_and_not_constructible():
 
 def test_docstrings_and_signatures():
     assert CM.__doc__ == "An EN 1992 concrete material (grade-driven)."
-    assert CM.eurocode.__doc__ == '`ConcreteMaterial.eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law="parabola")`.'
+    assert CM.eurocode.__doc__.splitlines()[0] == (
+        '`ConcreteMaterial.eurocode(f_ck, gamma_c=1.5, alpha_cc=1.0, law="parabola")`.')
     assert CM.eurocode.__text_signature__ == '(f_ck, gamma_c=1.5, alpha_cc=1.0, law="parabola")'
     assert CM.with_creep.__doc__ == (
         "Effective-modulus creep adjustment: a new material with `E_c,eff = E_cm/(1+phi)`.")

@@ -36,11 +36,12 @@ def notes(error):
 # --- Model
 
 
-def test_outline_is_stored_as_given_and_the_class_doc_is_empty():
+def test_outline_is_stored_as_given_and_the_class_doc_states_units_and_signs():
     closed = [*RECT, RECT[0]]
     section = k.ConcreteSection(closed, C30)
     assert section.outer == closed
-    assert k.ConcreteSection.__doc__ == ""
+    assert k.ConcreteSection.__doc__.startswith("A reinforced or prestressed concrete cross-section")
+    assert "`m_x = integral sigma y dA`" in k.ConcreteSection.__doc__
     assert k.ConcreteSection.__text_signature__ == "(outer, concrete)"
     assert section.section_type == "normal"
     assert section.bars == [] and section.n_bars == 0 and section.holes == []

@@ -1,14 +1,266 @@
-"""The scripts of examples/ run to completion."""
+"""The scripts of examples/ run to completion, and README.md says what the program does:
+its Python blocks run and print the figures their comments quote, and the figures its
+prose quotes are those of the program."""
 
+import io
+import math
 import pathlib
+import re
 import runpy
+import tokenize
+from contextlib import redirect_stdout
 
 import pytest
 
-EXAMPLES = sorted((pathlib.Path(__file__).parent.parent / "examples").glob("*.py"))
+import korval as k
+
+ROOT = pathlib.Path(__file__).parent.parent
+EXAMPLES = sorted((ROOT / "examples").glob("*.py"))
+README = (ROOT / "README.md").read_text(encoding="utf-8")
 
 
 @pytest.mark.parametrize("path", EXAMPLES, ids=lambda path: path.name)
 def test_example_runs(path, capsys):
     runpy.run_path(str(path), run_name="__main__")
     assert capsys.readouterr().out
+
+
+# ---------------------------------------------------------------- the Python blocks
+
+BLOCKS = re.findall(r"^```python\n(.*?)^```", README, re.S | re.M)
+NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:e[-+]?\d+)?", re.I)
+
+
+def quoted_lines(source):
+    """The comment of every `print(...)` line, in order: the line it prints."""
+    comments = {}
+    for token in tokenize.generate_tokens(io.StringIO(source).readline):
+        if token.type == tokenize.COMMENT:
+            comments[token.start[0]] = token.string[1:].strip()
+    return [comments.get(number) for number, line in enumerate(source.splitlines(), 1) if line.startswith("print(")]
+
+
+def run_block(source):
+    namespace, printed = {}, io.StringIO()
+    with redirect_stdout(printed):
+        exec(compile(source, "README.md", "exec"), namespace)
+    return namespace, printed.getvalue().splitlines()
+
+
+def agrees(printed, quoted):
+    """The printed number rounds to the quoted one at the digits quoted: 1159.850 is
+    within 0.0005, 1.70018e8 within 500, 2521 within 0.5."""
+    mantissa, _, exponent = quoted.lower().partition("e")
+    decimals = len(mantissa.partition(".")[2])
+    unit = 10.0 ** (int(exponent or 0) - decimals)
+    return abs(float(printed) - float(quoted)) <= 0.5 * unit * (1 + 1e-12)
+
+
+def assert_line_quotes(printed, quoted):
+    numbers, expected = NUMBER.findall(printed), NUMBER.findall(quoted)
+    assert len(numbers) == len(expected), (printed, quoted)
+    for got, want in zip(numbers, expected):
+        assert agrees(got, want), (got, want, printed)
+    words = lambda text: re.findall(r"[A-Za-z_]+", NUMBER.sub(" ", text))  # noqa: E731
+    assert words(printed) == words(quoted), (printed, quoted)
+
+
+def test_the_readme_has_its_blocks():
+    assert len(BLOCKS) == 7
+    assert all(quoted_lines(block) and None not in quoted_lines(block) for block in BLOCKS)
+
+
+@pytest.mark.parametrize("block", BLOCKS, ids=[f"block{i + 1}" for i in range(len(BLOCKS))])
+def test_every_readme_block_prints_what_its_comments_quote(block):
+    _, printed = run_block(block)
+    quoted = quoted_lines(block)
+    assert len(printed) == len(quoted)
+    for line, quote in zip(printed, quoted):
+        assert_line_quotes(line, quote)
+
+
+def test_the_quoting_rule_catches_a_wrong_figure():
+    assert_line_quotes("5387.119 1159.8501 B", "5387.1 1159.850 B")
+    for quoted in ("5387.2 1159.850 B", "5387.1 1159.851 B", "5387.1 1159.850 C", "5387.1 B"):
+        with pytest.raises(AssertionError):
+            assert_line_quotes("5387.119 1159.8501 B", quoted)
+
+
+def block_with(text):
+    return next(block for block in BLOCKS if text in block)
+
+
+def test_the_placement_paragraph_quotes_the_placed_beam():
+    namespace, _ = run_block(block_with("place_into"))
+    sized, carried = map(int, re.search(r"carries (\d+) kNm, less\s+than the (\d+) kNm", README).groups())
+    assert round(namespace["beam"].ultimate_bending().m_rd / 1e6) == sized < carried
+    with pytest.raises(k.KorvalError, match=r"stretches the top \(\+y\) of the section, where no sized bar lies"):
+        namespace["sized"].size_reinforcement(0.0, 500e6, 0.0)
+
+
+def test_the_prestress_paragraph():
+    assert "a state with another number of entries\n  is refused, naming both counts" in README
+    namespace, _ = run_block(block_with("PrestressState.uniform"))
+    beam, state = namespace["beam"], namespace["state"]
+    with pytest.raises(k.KorvalError, match="prestress state has 2 tendon entries, but the section has 1 tendon"):
+        beam.ultimate_bending(prestress=k.PrestressState.uniform(2, 1100.0, 1.0))
+    # Without a state the tendon carries nothing: the figures of the beam without it.
+    bare = k.ConcreteSection(beam.outer, k.ConcreteMaterial.eurocode(40))
+    for x, y, area, confined in beam.bars:
+        bare.add_bar(x, y, area, k.SteelMaterial.eurocode(500), confined)
+    action = (0.0, -200e6, 0.0)
+    for figure in (lambda s: s.ultimate_bending().m_rd, lambda s: s.elastic_cracked_stress(*action).bars[0][3],
+                   lambda s: s.nonlinear_stress(*action).concrete_stress_min, lambda s: s.sls_stress(*action).sigma_c,
+                   lambda s: s.crack_width_section(*action).w_k):
+        assert figure(beam) == figure(bare)
+    assert beam.net_properties()[0] < bare.net_properties()[0] == beam.gross_properties()[0]
+
+
+# ---------------------------------------------------------------- figures of the prose
+
+
+def test_library_counts():
+    shapes, points = map(int, re.search(r"(\d+) standard shapes and (\d+) point generators", README).groups())
+    names = [name for name in dir(k.library) if not name.startswith("_")]
+    assert len([n for n in names if n.startswith("points_")]) == points
+    assert len(names) - points == shapes
+
+
+def test_diameter_catalogues():
+    low, high = map(float, re.search(r"`DiameterCatalogue.standard\(\)` holds (\d+) and (\d+) mm only", README).groups())
+    assert k.DiameterCatalogue.standard().diameters == [low, high]
+    smallest, largest = map(float, re.search(r"`DiameterCatalogue.full\(\)`\s+the usual (\d+) to (\d+) mm", README).groups())
+    full = k.DiameterCatalogue.full().diameters
+    assert (min(full), max(full)) == (smallest, largest)
+
+
+def test_concrete_grades_range():
+    low, high = map(float, re.search(r"f_ck\s+from (\d+) to (\d+) MPa", README).groups())
+    for f_ck in (low, high):
+        assert k.ConcreteMaterial.eurocode(f_ck).f_ck == f_ck
+    for f_ck in (math.nextafter(low, 0.0), math.nextafter(high, math.inf), 30e6):
+        with pytest.raises(k.KorvalError, match="range of 12 to 90 MPa"):
+            k.ConcreteMaterial.eurocode(f_ck)
+
+
+def table_rows(heading):
+    """The cells of each row of the Markdown table that follows `heading`."""
+    table = README[README.index(heading):].split("\n\n")[1]
+    rows = [line.strip().strip("|").split("|") for line in table.splitlines() if line.strip().startswith("|")]
+    return [[cell.strip() for cell in row] for row in rows[2:]]
+
+
+def combined_factors(limit_state, nature):
+    """The factors the deck applies to one effort of `nature`, in combination order."""
+    situation = "accidentelle" if limit_state == "elu_accidentel" else "service"
+    deck = k.Sollicitation("factors")
+    if nature != "G":
+        deck.add_action("G", n=0.0, situation=situation, limit_state=limit_state)
+    deck.add_action(nature, n=1.0, situation=situation, limit_state=limit_state)
+    return sorted({c.n for c in deck.combine() if nature == "G" or c.label.count("+")})
+
+
+def test_default_partial_factors_table():
+    rows = table_rows("unfavourable (its favourable case is the")
+    assert [row[0].split(" (")[0] for row in rows] == ["ELS", "ELU durable", "ELU accidentel"]
+    for row in rows:
+        for limit_state in re.findall(r"`([a-z_]+)`", row[0]):
+            for nature, cell in zip("GPQ", row[1:]):
+                quoted = sorted(float(value) for value in cell.split(" / "))
+                assert combined_factors(limit_state, nature) == pytest.approx(quoted, abs=1e-12), (row, nature)
+
+
+def test_effort_to_analysis_statement():
+    section = k.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], k.ConcreteMaterial.eurocode(30))
+    assert "`ConcreteSection.effort_to_analysis(n, mx, my, frame)`" in README
+    assert section.effort_to_analysis(100, 0, 0, "brut") == pytest.approx((100.0, 100 * 150.0, 100 * 250.0))
+
+
+def solved_result():
+    return k.Section(k.library.rectangular_section(100.0, 50.0)).analyze(100.0).stress(n=1e3, vx=1e3, mzz=1e3)
+
+
+def test_stress_keys_of_the_readme_exist():
+    paragraph = README[README.index("- `StressResult` (from"):README.index("- Option words")]
+    keys = [key for key in re.findall(r'`"([^"`]+)"`', paragraph) if "..." not in key]
+    assert len(keys) > 20
+    result = solved_result()
+    assert all(result.get(key) is not None for key in keys), keys
+    assert len(k.StressResult.keys()) == int(re.search(r"lists the (\d+) keys", paragraph).group(1))
+
+
+def make_deck(**words):
+    deck = k.Sollicitation("words")
+    deck.add_action("G", m_x=-1e6, **words)
+    return deck
+
+
+BEAM = k.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], k.ConcreteMaterial.eurocode(30))
+BEAM.add_bar(150.0, 50.0, 300.0, k.SteelMaterial.eurocode(500))
+OPTION_WORDS = {
+    **{word: (lambda w: k.Sollicitation("f", frame=w)) for word in ("brut", "geometrique", "geometric", "net",
+                                                                   "section", "drawing")},
+    **{word: (lambda w: make_deck(limit_state=w)) for word in ("elu", "elu_accidentel", "els_char", "els_freq",
+                                                               "els_qp", "els_char_non_fissure")},
+    **{word: (lambda w: make_deck(situation=w)) for word in ("service", "infinie", "construction", "accidentelle",
+                                                             "seisme")},
+    **{word: (lambda w: BEAM.justify(make_deck(limit_state="elu"), deformation=w)) for word in ("bornees",
+                                                                                             "non_bornees")},
+    "tous": lambda w: BEAM.fatigue(0.0, -1e6, 0.0, direction=w),
+    **{word: (lambda w: k.Reconciliation.return_to_zero(w)) for word in ("identique", "instantane")},
+}
+TERMS = {"lits", "pieu", "caisson", "Sollicitation", "ponderation", "_non_fissure"}
+
+
+def test_every_option_word_of_the_glossary_is_accepted():
+    rows = table_rows("Many are French terms of the design")
+    named = [word for row in rows for word in re.findall(r"`([A-Za-z_]+)`", row[0])]
+    assert "non-dimensionnable" in rows[-1][0]
+    for word in named:
+        assert word in OPTION_WORDS or word in TERMS, word
+        if word in OPTION_WORDS:
+            OPTION_WORDS[word](word.upper())  # matched without regard to case
+
+
+# ---------------------------------------------------------------- the equilibrium far from the origin
+
+C30 = k.ConcreteMaterial.eurocode(30.0)
+B500 = k.SteelMaterial.eurocode(500.0)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+
+
+def rectangle(x0, b, h, prestressed):
+    section = k.ConcreteSection([(x0, x0), (x0 + b, x0), (x0 + b, x0 + h), (x0, x0 + h)], C30)
+    section.add_bar_array_dia([(x0 + 0.15 * b, x0 + 0.1 * h), (x0 + 0.85 * b, x0 + 0.1 * h)], 0.08 * b, B500)
+    if prestressed:
+        section.add_tendon(x0 + 0.5 * b, x0 + 0.2 * h, 0.002 * b * h, STRAND)
+    return section
+
+
+def service_figures(section, action, prestressed):
+    state = k.PrestressState.uniform(1, 1000.0, 1.0) if prestressed else None
+    cracked = section.elastic_cracked_stress(*action, prestress=state)
+    figures = [cracked.concrete_stress_min, *[row[3] for row in cracked.bars],
+               section.nonlinear_stress(*action, prestress=state).concrete_stress_min]
+    if not prestressed:
+        sls = section.sls_stress(*action)
+        figures += [sls.sigma_c, sls.sigma_s, section.crack_width_section(*action).w_k]
+    return figures
+
+
+@pytest.mark.parametrize("prestressed", [False, True], ids=["reinforced", "prestressed"])
+@pytest.mark.parametrize("b, h", [(100.0, 100.0), (300.0, 600.0), (3200.0, 3200.0)])
+def test_the_readme_limit_of_the_equilibrium_far_from_the_origin(b, h, prestressed):
+    text = re.search(r"rectangles of (\d+) to ([\d,]+) mm, with and without prestress: ([\d,]+) times the "
+                     r"section's\s+size away from the origin, every result equals the one at the origin \(to "
+                     r"(\S+)\s+relatively\)", README)
+    smallest, largest, times, tolerance = (float(g.replace(",", "")) for g in text.groups())
+    assert smallest <= min(b, h) and max(b, h) <= largest
+    far = times * max(b, h)
+    # Pure bending at half the bars' yield moment, and the same with 5 % of the squash load.
+    moment = -0.5 * 2 * math.pi * (0.04 * b) ** 2 * 435.0 * 0.8 * h
+    for n in (0.0, -0.05 * b * h * 20.0):
+        near = service_figures(rectangle(0.0, b, h, prestressed), (n, moment, 0.0), prestressed)
+        moved = service_figures(rectangle(far, b, h, prestressed), (n, moment + n * far, n * far), prestressed)
+        scale = max(abs(x) for x in near)
+        assert all(abs(x - y) <= tolerance * max(abs(x), 1e-3 * scale) for x, y in zip(near, moved)), (near, moved)

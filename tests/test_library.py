@@ -157,7 +157,7 @@ def test_point_generators():
 
 
 def test_library_surface():
-    assert lib.rectangular_section.__doc__ is None
+    assert lib.rectangular_section.__doc__.startswith("A rectangle of depth `d` (along y) and width `b`")
     assert lib.rectangular_section.__text_signature__ == "(d, b)"
     assert lib.rectangular_section.__module__ == "library"
     assert lib.points_cercle.__doc__ == (
@@ -208,9 +208,13 @@ def test_every_library_function_signature_and_docstring(signature):
     function = getattr(lib, name)
     assert function.__name__ == name
     assert function.__text_signature__ == "(" + params
-    assert function.__doc__ == POINT_DOCS.get(name)
     # Every parameter is required: one argument short names the last one.
     names = [p.strip() for p in params.rstrip(")").split(",")]
+    # Point generators keep their line; every shape says what each argument is.
+    if name in POINT_DOCS:
+        assert function.__doc__ == POINT_DOCS[name]
+    else:
+        assert all(f"`{p}`" in function.__doc__ for p in names), function.__doc__
     with pytest.raises(TypeError, match=f"'{names[-1]}'$"):
         function(*([1.0] * (len(names) - 1)))
 

@@ -5,6 +5,7 @@ import pytest
 import korval._korval as k
 import korval._korval_test as ext
 
+LAWS = " (expected 'parabola', 'block', 'sargin', 'bilinear', 'service', or 'cracked')"
 
 @pytest.mark.parametrize(
     "kind, word, expected",
@@ -73,9 +74,9 @@ def test_accepted_words(kind, word, expected):
         ("tensioning", "Later", 'unknown tensioning "later" (expected \'pretension\' or \'posttension\')'),
         ("deformation", "free", "unknown deformation mode 'free' (expected 'bornees' or 'non_bornees')"),
         ("end", "Sliding", 'unknown end condition "sliding"; use \'clamped\', \'free\', or \'forked\''),
-        ("concrete_law", "Parabolic", 'unknown concrete law "parabolic"'),
-        ("concrete_law", 'Q"\\', 'unknown concrete law "q\\"\\\\"'),
-        ("concrete_law", "user", 'unknown concrete law "user"'),  # law 6 has no word
+        ("concrete_law", "Parabolic", 'unknown concrete law "parabolic"' + LAWS),
+        ("concrete_law", 'Q"\\', 'unknown concrete law "q\\"\\\\"' + LAWS),
+        ("concrete_law", "user", 'unknown concrete law "user"' + LAWS),  # law 6 has no word
         ("ductility", "D", 'unknown ductility class "D"'),
         ("ductility", "bb", 'unknown ductility class "BB"'),
         ("ductility", "ab", 'unknown ductility class "AB"'),

@@ -241,7 +241,8 @@ def test_unknown_combination_word():
     for word, shown in (("quasi permanent", "quasi permanent"), ("Rare", "rare"), ('q"p', 'q\\"p')):
         with pytest.raises(k.KorvalError) as info:
             section.sls_stress(0.0, M_SAG, 0.0, word)
-        assert str(info.value) == f'unknown SLS combination "{shown}"'
+        assert str(info.value) == (f'unknown SLS combination "{shown}" '
+                                   "(expected 'characteristic', 'frequent', or 'quasi_permanent')")
 
 
 def test_equilibrium_failure_is_raised():

@@ -85,7 +85,9 @@ def test_zero_moment_shrinks_the_scale_to_nothing():
     [
         (k.ConcreteSection(RECT, C30), 0.0, "size_reinforcement needs at least one candidate bar position"),
         # Every ultimate solve fails under this compression: every capacity is 0.
-        (bottom_bars(200.0), -1e9, "section non-dimensionnable: target moment exceeds the concrete-limited capacity"),
+        (bottom_bars(200.0), -1e9, "section non-dimensionnable: target moment exceeds the concrete-limited capacity; "
+         r"the target compresses the section beyond what its concrete carries: enlarge the section or raise the "
+         r"concrete grade \(bars carry compression only when added with confined=True\)"),
     ],
 )
 def test_failures(section, n, message):

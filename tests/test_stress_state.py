@@ -164,11 +164,13 @@ def test_a_creep_coefficient_at_or_below_minus_one_is_refused_with_prestress(kin
     "kind, section, action, message",
     [
         ("elastic_cracked_stress", k.ConcreteSection(RECT, C30), (1.0e6, 0.0, 0.0),
-         "singular warping system: dense system is numerically singular"),
+         "singular warping system: dense system is numerically singular; the cracked section cannot carry the "
+         "action (n, m_x, m_y) = (1000000 N, 0 N mm, 0 N mm)"),
         ("elastic_uncracked_stress", k.ConcreteSection(RECT, C30), (1.0e308, 0.0, 0.0),
          "singular warping system: equilibrium diverged (non-finite deformation)"),
         ("nonlinear_stress", k.ConcreteSection(RECT, C30), (-1.0e8, 0.0, 0.0),
-         "singular warping system: dense system is numerically singular"),
+         "singular warping system: dense system is numerically singular; the cracked section cannot carry the "
+         "action (n, m_x, m_y) = (-100000000 N, 0 N mm, 0 N mm)"),
     ],
 )
 def test_equilibrium_failures_come_through(kind, section, action, message):

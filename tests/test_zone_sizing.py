@@ -130,7 +130,9 @@ def test_preconditions(prepare, solls, message):
     "solls, options, message",
     [
         ([k.SizingTarget("crush", n=-1e8)], None,
-         "section non-dimensionnable: target action exceeds the concrete-limited capacity"),
+         "section non-dimensionnable: target action exceeds the concrete-limited capacity; target \"crush\" "
+         r"compresses the section beyond what its concrete carries: enlarge the section or raise the concrete "
+         r"grade \(bars carry compression only when added with confined=True\)"),
         ([SAG], k.SizingOptions(eps_min=0.01, eps_max=0.0),
          "section non-dimensionnable: no reinforcement keeps the strains within limits"),
     ],

@@ -92,6 +92,7 @@ struct DxfDrawing {
     int insunits = 0;  // $INSUNITS, 0 (unitless) when absent or outside 0 to 24
     std::vector<DxfEntity> entities;
     std::vector<DxfSkippedEntity> skipped;  // in file order
+    std::size_t paper_space_entities = 0;    // dropped, read or not: a sheet layout is no section
 };
 
 // Loads a drawing held in memory: text DXF (ASCII, UTF-8 with or without a

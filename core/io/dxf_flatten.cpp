@@ -138,6 +138,7 @@ Result<DxfChainSet> flatten_dxf_drawing(const DxfDrawing& drawing, const DxfOpti
     }
     DxfChainSet chains;
     chains.skipped = summarise_skipped(drawing.skipped);
+    chains.paper_space_entities = drawing.paper_space_entities;
     for (const DxfSkippedSummary& summary : chains.skipped) warnings.push_back(skipped_warning(summary));
     std::size_t used = 0;  // points made so far, against max_dxf_points
     for (const DxfEntity& entity : drawing.entities) {

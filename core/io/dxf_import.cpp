@@ -121,16 +121,21 @@ void report_overlapping_layers(const std::vector<DxfLayerRegion>& regions, DxfWa
 }
 
 // A failure that names the kinds of entities skipped unread that `counts` accepts,
-// which may be why nothing was found.
+// and the entities of paper space, which may be why nothing was found.
 template <class Counts>
-EngineError failure_naming_skipped(EngineErrorKind kind, std::string detail,
-                                   const std::vector<DxfSkippedSummary>& skipped, Counts&& counts) {
+EngineError failure_naming_skipped(EngineErrorKind kind, std::string detail, const DxfChainSet& chains,
+                                   Counts&& counts) {
     const char* separator = "; entities not read: ";
-    for (const DxfSkippedSummary& summary : skipped) {
+    for (const DxfSkippedSummary& summary : chains.skipped) {
         if (!counts(summary)) continue;
         detail += separator;
         detail += summary.kind;
         separator = ", ";
+    }
+    if (chains.paper_space_entities > 0) {
+        detail += "; " + std::to_string(chains.paper_space_entities) +
+                  (chains.paper_space_entities == 1 ? " entity of paper space was" : " entities of paper space were") +
+                  " not read: only model space is, so draw the section there";
     }
     return engine_error(kind, std::move(detail));
 }
@@ -164,7 +169,7 @@ Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, Dxf
                  [&](std::size_t piece) -> const std::string& { return pieces[piece].layer; }, warnings);
     drop_short_loops(contours);
     if (contours.empty()) {
-        return failure_naming_skipped(EngineErrorKind::ImportFailed, no_loops_text, chains.skipped,
+        return failure_naming_skipped(EngineErrorKind::ImportFailed, no_loops_text, chains,
                                       [](const DxfSkippedSummary&) { return true; });
     }
     return build(contours);
@@ -226,7 +231,7 @@ Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chain
             return std::any_of(summary.layers.begin(), summary.layers.end(),
                                [&](const std::string& layer) { return slots->contains(dxf_layer_key(layer)); });
         };
-        return failure_naming_skipped(EngineErrorKind::NonPositiveMaterialArea, no_region_text, chains.skipped,
+        return failure_naming_skipped(EngineErrorKind::NonPositiveMaterialArea, no_region_text, chains,
                                       on_mapped_layer);
     }
     return regions;

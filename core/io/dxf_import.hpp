@@ -29,7 +29,8 @@ using DxfRegionBuilder = std::function<Result<Geometry>(const std::vector<Contou
 // the nearest free end. Fails with ImportFailed "no closed loops found in DXF
 // (need closed polylines, circles, or stitchable arcs/lines)" when none is left
 // (followed by "; entities not read: " and the skipped kinds when there are
-// any), else with the builder's error.
+// any, then by "; <count> entities of paper space were not read: ..." when the
+// drawing holds some), else with the builder's error.
 Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, DxfWarnings& warnings,
                                        const DxfRegionBuilder& build);
 
@@ -43,12 +44,13 @@ Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, Dxf
 // at once, with no warning for the unmapped layers. With no region made the
 // call fails with NonPositiveMaterialArea "no DXF layer with closed loops
 // matched a material in layer_materials" (followed by the kinds skipped on
-// mapped layers as above). A layer_materials that names one layer twice fails
-// with ImportFailed. The regions, which make one composite section, must lie
-// within the exact range together (geometry/exact_range.hpp). Each pair of regions
-// that overlap by more than 1e-9 mm^2 adds a warning, after the unmapped layers':
-// the later one in layer-name order wins the overlap in a composite section, and
-// the line names it and the area it takes from the other.
+// mapped layers and the entities of paper space as above). A layer_materials that
+// names one layer twice fails with ImportFailed. The regions, which make one
+// composite section, must lie within the exact range together
+// (geometry/exact_range.hpp). Each pair of regions that overlap by more than
+// 1e-9 mm^2 adds a warning, after the unmapped layers': the later one in
+// layer-name order wins the overlap in a composite section, and the line names it
+// and the area it takes from the other.
 Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chains, const DxfOptions& options,
                                                                DxfWarnings& warnings,
                                                                const DxfRegionBuilder& build);

@@ -490,8 +490,10 @@ private:
 
     void keep_model_space() {
         std::sort(paper_records_.begin(), paper_records_.end());
+        const std::size_t met = drawing_.entities.size() + drawing_.skipped.size();
         drop_paper_space(drawing_.entities, entity_placements_);
         drop_paper_space(drawing_.skipped, skipped_placements_);
+        drawing_.paper_space_entities = met - drawing_.entities.size() - drawing_.skipped.size();
     }
 
     GroupCursor cursor_;

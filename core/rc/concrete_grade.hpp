@@ -8,8 +8,15 @@
 #include <optional>
 
 #include "concrete_material.hpp"
+#include "error.hpp"
 
 namespace korval {
+
+// The strengths of EN 1992-1-1 Table 3.1: f_ck from 12 to 90 MPa. Anything else
+// fails as "unsupported operation: f_ck must lie within the EN 1992 range of 12 to
+// 90 MPa, got <value> (strengths are in MPa, ...)": a strength given in Pa (30e6
+// for C30) would otherwise make a material whose every result is off by that factor.
+Status require_eurocode_strength(double f_ck);
 
 // The grade of characteristic strength f_ck by Table 3.1, parabola-rectangle law.
 // f_ck <= 50 takes the normal-strength relations, anything else (NaN included) the

@@ -55,6 +55,17 @@ Result<StressState> elastic_prestressed(const ConcreteSection& section, Concrete
     return equilibrium_state(working, target, tendon_prestrains(working, state));
 }
 
+// Under a law without tension, the plane is not found (a singular tangent, no
+// convergence) when the action lies beyond what the cracked section carries: the
+// solver's words are kept and the action named, in the caller's order (n, m_x, m_y).
+EngineError uncarried_action(EngineError error, const ConcreteSection& working, const std::array<double, 3>& target) {
+    const ConcreteLaw law = working.concrete.law;
+    if (law == ConcreteLaw::ServiceLinear || law == ConcreteLaw::UserCurve) return error;
+    error.detail += "; the cracked section cannot carry the action (n, m_x, m_y) = (" + plain_decimal(target[0]) +
+                    " N, " + plain_decimal(target[2]) + " N mm, " + plain_decimal(target[1]) + " N mm)";
+    return error;
+}
+
 }  // namespace
 
 ConcreteSection clone_with_concrete_law(const ConcreteSection& section, ConcreteLaw law) {
@@ -110,7 +121,7 @@ StressState plane_point_stresses(const ConcreteSection& section, const StrainPla
 Result<StressState> equilibrium_state(const ConcreteSection& working, std::array<double, 3> target,
                                       std::span<const TendonPrestrain> prestrains) {
     Result<EquilibriumResult> solved = solve_plane_equilibrium(working, target, StrainPlane{}, prestrains);
-    if (!solved.ok()) return std::move(solved.error());
+    if (!solved.ok()) return uncarried_action(std::move(solved.error()), working, target);
     return plane_point_stresses(working, StrainPlane{solved->eps0, solved->chi_x, solved->chi_y}, prestrains);
 }
 

@@ -53,7 +53,9 @@ StressState plane_point_stresses(const ConcreteSection& section, const StrainPla
                                  std::span<const TendonPrestrain> prestrains);
 
 // Equilibrium from the zero plane on `working` for `target`, then its point
-// stresses: the one path behind every state below.
+// stresses: the one path behind every state below. Under a law without tension
+// a failure of the solve adds "; the cracked section cannot carry the action
+// (n, m_x, m_y) = (...)" to the solver's own detail.
 Result<StressState> equilibrium_state(const ConcreteSection& working, std::array<double, 3> target,
                                       std::span<const TendonPrestrain> prestrains);
 

@@ -291,7 +291,8 @@ PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
                                      {"quasi_permanent", 2},
                                      {"quasi-permanent", 2},
                                      {"qp", 2}},
-                                    {"unknown SLS combination ", Shown::Quoted, ""});
+                                    {"unknown SLS combination ", Shown::Quoted,
+                                     " (expected 'characteristic', 'frequent', or 'quasi_permanent')"});
 }
 
 PyResult<int> parse_zone_axis(const std::string& word) {
@@ -313,7 +314,8 @@ PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
                                     {"service_linear", ConcreteLaw::ServiceLinear},
                                     {"cracked", ConcreteLaw::ServiceNoTension},
                                     {"service_no_tension", ConcreteLaw::ServiceNoTension}},
-                                   {"unknown concrete law ", Shown::Quoted, ""});
+                                   {"unknown concrete law ", Shown::Quoted,
+                                    " (expected 'parabola', 'block', 'sargin', 'bilinear', 'service', or 'cracked')"});
 }
 
 PyResult<DuctilityClass> parse_ductility_class(const std::string& word) {

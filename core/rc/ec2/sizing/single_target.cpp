@@ -9,6 +9,7 @@
 #include "rc/ultimate_concrete.hpp"
 #include "scale_search.hpp"
 #include "target_checks.hpp"
+#include "uncarried_target.hpp"
 
 namespace korval {
 
@@ -59,8 +60,7 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     // Bisection from 0: a target already met at scale 1 can end below the bars' areas.
     const std::optional<ScaleFound> found = search_scale(0.0, kIntervalTolerance, kBisectionSteps, trial);
     if (!found) {
-        return engine_error(EngineErrorKind::UnsupportedOperation,
-                            "section non-dimensionnable: target moment exceeds the concrete-limited capacity");
+        return uncarried_target(section, target, "target moment");
     }
     // The capacity at the angle says nothing of the target's own direction: the sized
     // section must carry the target in its biaxial diagram at n, else every bar is
@@ -75,8 +75,7 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     const std::optional<double> factor = carrying_factor(work, std::span(&aimed, 1), prestrains, kCarriedTolerance,
                                                          [&](double f) { scale_to(base * f); });
     if (!factor) {
-        return engine_error(EngineErrorKind::UnsupportedOperation,
-                            "section non-dimensionnable: target action exceeds the concrete-limited capacity");
+        return uncarried_target(section, target, "target action");
     }
     const double scale = *factor == 1.0 ? sized : base * *factor;
 

@@ -12,6 +12,7 @@
 #include "rc/ultimate_concrete.hpp"
 #include "sizing_planes.hpp"
 #include "target_checks.hpp"
+#include "uncarried_target.hpp"
 #include "zone_stress.hpp"
 #include "zones.hpp"
 
@@ -241,7 +242,7 @@ Result<ZoneAreas> sized_zone_areas(const ConcreteSection& section, std::span<con
         carried = solve_planes(planes);
     }
     if (!carried) {
-        return unsupported("section non-dimensionnable: target action exceeds the concrete-limited capacity");
+        return uncarried_zone_targets(section, targets, zones);
     }
     if (trace != nullptr) trace->probe_seconds = clock.lap();
 
@@ -310,7 +311,7 @@ Result<ZoneAreas> sized_zone_areas(const ConcreteSection& section, std::span<con
         trace->factor = factor.value_or(0.0);
     }
     if (!factor) {
-        return unsupported("section non-dimensionnable: target action exceeds the concrete-limited capacity");
+        return uncarried_zone_targets(section, targets, zones);
     }
     return ZoneAreas{std::move(areas), iterations};
 }

@@ -1,0 +1,248 @@
+"""Refusals that say what to change: the accepted words, the space a drawing must be
+in, the action a cracked section cannot carry, the side a sizer would need steel on,
+and the unit of a concrete strength."""
+
+import re
+
+import ezdxf
+import pytest
+
+import korval._korval as k
+
+C30 = k.ConcreteMaterial.eurocode(30.0)
+B500 = k.SteelMaterial.eurocode(500.0)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+# A 300 x 500 beam centred on the origin, so that its moments about the origin are
+# those about its centroid.
+OUTLINE = [(-150.0, -250.0), (150.0, -250.0), (150.0, 250.0), (-150.0, 250.0)]
+
+
+def beam(bars=(), tendon=False):
+    section = k.ConcreteSection(OUTLINE, C30)
+    for x, y in bars:
+        section.add_bar_dia(x, y, 20.0, B500)
+    if tendon:
+        section.add_tendon(0.0, -150.0, 300.0, STRAND)
+    return section
+
+
+BOTTOM = [(-100.0, -200.0), (0.0, -200.0), (100.0, -200.0)]
+LEFT = [(-100.0, -200.0), (-100.0, 0.0), (-100.0, 200.0)]
+
+
+def expected_words(message):
+    return re.findall(r"'([a-z_]+)'", message.split("(expected", 1)[1])
+
+
+# ---------------------------------------------------------------- option words
+
+
+def test_an_unknown_combination_lists_the_words_that_work():
+    section = beam(BOTTOM)
+    with pytest.raises(k.KorvalError) as info:
+        section.sls_stress(0.0, -80e6, 0.0, combination="characterstic")
+    message = str(info.value)
+    assert message == ('unknown SLS combination "characterstic" '
+                       "(expected 'characteristic', 'frequent', or 'quasi_permanent')")
+    limits = {word: section.sls_stress(0.0, -80e6, 0.0, combination=word).sigma_c_limit
+              for word in expected_words(message)}
+    assert limits == {"characteristic": 18.0, "frequent": 18.0, "quasi_permanent": 13.5}
+
+
+def test_an_unknown_concrete_law_lists_the_words_that_work_as_the_docstring_does():
+    with pytest.raises(k.KorvalError) as info:
+        k.ConcreteMaterial.eurocode(30.0, law="parabolic")
+    words = expected_words(str(info.value))
+    assert words == ["parabola", "block", "sargin", "bilinear", "service", "cracked"]
+    # Each word makes its own law: the stresses at -1 per mille and +0.1 per mille differ.
+    laws = {word: (k.ConcreteMaterial.eurocode(30.0, law=word).stress(-0.001),
+                   k.ConcreteMaterial.eurocode(30.0, law=word).stress(0.0001)) for word in words}
+    assert len(set(laws.values())) == len(words)
+    assert all(f'"{word}"' in k.ConcreteMaterial.eurocode.__doc__ for word in words)
+
+
+# ---------------------------------------------------------------- concrete strength and its unit
+
+
+@pytest.mark.parametrize("f_ck, shown", [(30e6, "30000000"), (30e3, "30000"), (0.03, "0.03"), (11.99, "11.99"),
+                                         (90.5, "90.5"), (1e300, "1" + "0" * 300)])
+def test_a_strength_outside_the_grades_is_refused_naming_range_and_unit(f_ck, shown):
+    with pytest.raises(k.KorvalError) as info:
+        k.ConcreteMaterial.eurocode(f_ck)
+    assert str(info.value) == ("unsupported operation: f_ck must lie within the EN 1992 range of 12 to 90 MPa, "
+                               f"got {shown} (strengths are in MPa, N/mm^2: 30 for C30/37)")
+
+
+@pytest.mark.parametrize("f_ck", [12.0, 90.0])
+def test_the_end_grades_are_accepted(f_ck):
+    assert k.ConcreteMaterial.eurocode(f_ck).f_cd == pytest.approx(f_ck / 1.5, rel=1e-15)
+
+
+def test_the_docstring_states_the_range_and_unit():
+    doc = k.ConcreteMaterial.eurocode.__doc__
+    assert "in MPa (N/mm^2), from 12 to 90" in doc and "any other value is refused" in doc
+
+
+# ---------------------------------------------------------------- a section drawn in paper space
+
+
+@pytest.mark.parametrize("version", ["R12", "R2018"])
+@pytest.mark.parametrize("form", ["asc", "bin"])
+@pytest.mark.parametrize("count, words", [(1, "1 entity of paper space was"),
+                                          (2, "2 entities of paper space were")])
+def test_a_section_drawn_in_paper_space_is_named_as_not_read(tmp_path, capfd, version, form, count, words):
+    doc = ezdxf.new(version)
+    sheet = doc.layout("Layout1")
+    sheet.add_polyline2d([(0, 0), (300, 0), (300, 500), (0, 500)], close=True)
+    if count == 2:
+        sheet.add_circle((150, 250), 50)
+    path = str(tmp_path / f"paper_{version}_{form}.dxf")
+    doc.saveas(path, fmt=form)
+    clause = f"; {words} not read: only model space is, so draw the section there"
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(path)
+    assert str(info.value) == ("import error: no closed loops found in DXF (need closed polylines, circles, or "
+                               "stitchable arcs/lines)" + clause)
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf_composite(path, {"0": k.Material("c", 33000.0, 0.2, 30.0, 2.5e-6)})
+    assert str(info.value) == ("non-positive material area: no DXF layer with closed loops matched a material "
+                               "in layer_materials" + clause)
+    capfd.readouterr()
+
+
+def test_a_drawing_without_paper_space_keeps_the_plain_refusal(tmp_path):
+    doc = ezdxf.new("R2018")
+    doc.modelspace().add_line((0, 0), (100, 0))
+    doc.saveas(tmp_path / "open.dxf")
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(str(tmp_path / "open.dxf"))
+    assert "paper space" not in str(info.value)
+
+
+# ---------------------------------------------------------------- actions a cracked section cannot carry
+
+CANNOT = ("singular warping system: dense system is numerically singular; the cracked section cannot carry the "
+          "action (n, m_x, m_y) = ")
+
+
+def service_deck(m_x):
+    deck = k.Sollicitation("service")
+    deck.add_action("G", m_x=m_x, limit_state="els_char")
+    return deck
+
+
+@pytest.mark.parametrize(
+    "call, shown",
+    [
+        # Cracked concrete without steel carries no moment.
+        (lambda: beam().elastic_cracked_stress(0.0, -150e6, 0.0), "(0 N, -150000000 N mm, 0 N mm)"),
+        (lambda: beam().nonlinear_stress(0.0, -150e6, 25e6), "(0 N, -150000000 N mm, 25000000 N mm)"),
+        (lambda: beam().sls_stress(0.0, -150e6, 0.0), "(0 N, -150000000 N mm, 0 N mm)"),
+        (lambda: beam().crack_width_section(0.0, -150e6, 0.0), "(0 N, -150000000 N mm, 0 N mm)"),
+        # The justification names the combined action: G at its favourable 0.95.
+        (lambda: beam().justify(service_deck(-100e6)), "(0 N, -95000000 N mm, 0 N mm)"),
+        # Bars on the tension side, but a pull of 2 MN beyond what they yield at (410 kN).
+        (lambda: beam(BOTTOM).elastic_cracked_stress(2e6, 0.0, 0.0), "(2000000 N, 0 N mm, 0 N mm)"),
+        (lambda: beam(tendon=True).elastic_cracked_stress(
+            0.0, -2e9, 0.0, prestress=k.PrestressState.uniform(1, 1000.0, 1.0)), "(0 N, -2000000000 N mm, 0 N mm)"),
+    ],
+    ids=["cracked", "nonlinear", "sls_stress", "crack_width", "justify", "pulled", "prestressed"],
+)
+def test_an_action_the_cracked_section_cannot_carry_is_named(call, shown):
+    with pytest.raises(k.KorvalError) as info:
+        call()
+    assert str(info.value) == CANNOT + shown
+
+
+def test_an_uncracked_state_and_a_carried_action_say_nothing_of_it():
+    # The uncracked section carries the moment the cracked one cannot.
+    assert beam().elastic_uncracked_stress(0.0, -150e6, 0.0).concrete_stress_min == pytest.approx(-12.0, rel=1e-9)
+    assert beam(BOTTOM).elastic_cracked_stress(0.0, -150e6, 0.0).concrete_stress_min < 0.0
+
+
+# ---------------------------------------------------------------- sizing: where the steel would be needed
+
+EXCEEDS = "unsupported operation: section non-dimensionnable: target action exceeds the concrete-limited capacity; "
+M_X_SIGN = "check the sign of m_x (m_x = integral of sigma y dA: a moment that compresses the top fibre is negative)"
+M_Y_SIGN = "check the sign of m_y (m_y = integral of sigma x dA: a moment that compresses the right fibre is negative)"
+
+
+@pytest.mark.parametrize(
+    "bars, action, hint",
+    [
+        # Hogging on a beam with bottom bars only; sagging sizes.
+        (BOTTOM, (0.0, 300e6, 0.0),
+         "the target stretches the top (+y) of the section, where no sized bar lies: add bars there, or " + M_X_SIGN),
+        # About y, with bars on the left only: the right side is stretched.
+        (LEFT, (0.0, 0.0, 200e6),
+         "the target stretches the right (+x) of the section, where no sized bar lies: add bars there, or "
+         + M_Y_SIGN),
+        (BOTTOM, (0.0, 200e6, 200e6),
+         "the target stretches the top right (+x, +y) of the section, where no sized bar lies: add bars there, or "
+         + M_X_SIGN),
+    ],
+    ids=["hogging", "about_y", "diagonal"],
+)
+def test_the_single_target_sizer_names_the_side_without_steel(bars, action, hint):
+    section = beam(bars)
+    with pytest.raises(k.KorvalError) as info:
+        section.size_reinforcement(*action)
+    assert str(info.value) == EXCEEDS + hint
+    # The same moment the other way round is sized.
+    n, m_x, m_y = action
+    assert section.size_reinforcement(n, -m_x, -m_y).total > 0.0
+
+
+def zoned(bars):
+    section = beam(bars)
+    section.add_zone("main", list(range(len(bars))))
+    return section
+
+
+def test_the_zone_sizer_names_the_target_and_the_side_without_steel():
+    section = zoned(BOTTOM)
+    targets = [k.SizingTarget("sag", m_x=-150e6), k.SizingTarget("hog", m_x=120e6)]
+    with pytest.raises(k.KorvalError) as info:
+        section.size_reinforcement_zones(targets)
+    assert str(info.value) == (EXCEEDS + 'target "hog" stretches the top (+y) of the section, where no sized bar '
+                               "lies: add bars there, or " + M_X_SIGN)
+    assert section.size_reinforcement_zones(targets[:1]).total > 0.0
+
+
+@pytest.mark.parametrize(
+    "size, hint",
+    [
+        # 4 MN on 300 x 500 of f_cd 20 (3 MN): no steel in tension helps.
+        (lambda s: s.size_reinforcement_zones([k.SizingTarget("crush", n=-4e6)]),
+         'target "crush" compresses the section beyond what its concrete carries: enlarge the section or raise '
+         "the concrete grade (bars carry compression only when added with confined=True)"),
+        # Bars on the stretched side, and a moment the compressed concrete cannot balance.
+        (lambda s: s.size_reinforcement_zones([k.SizingTarget("big", m_x=-2e9)]),
+         "the compressed concrete limits the capacity: enlarge the section or raise the concrete grade"),
+    ],
+    ids=["squashed", "crushed_in_bending"],
+)
+def test_a_target_beyond_the_concrete_says_so(size, hint):
+    with pytest.raises(k.KorvalError) as info:
+        size(zoned(BOTTOM))
+    assert str(info.value) == EXCEEDS + hint
+
+
+# ---------------------------------------------------------------- class and function docstrings
+
+
+@pytest.mark.parametrize("cls, attributes", [
+    (k.GeometricResults, ["area", "cx", "cy", "ixx_c", "iyy_c", "ixy_c", "i11", "i22", "phi_deg", "zxx_plus",
+                          "zxx_minus", "zyy_plus", "zyy_minus", "rx", "ry", "perimeter"]),
+    (k.PlasticResults, ["x_pna", "y_pna", "sxx", "syy", "sf_xx", "sf_yy"]),
+])
+def test_result_classes_say_what_each_attribute_is(cls, attributes):
+    assert all(f"`{name}`" in cls.__doc__ for name in attributes), cls.__doc__
+    assert cls.__text_signature__ is None
+
+
+def test_the_mesh_and_the_ultimate_result_are_described():
+    assert k.Mesh.__doc__.startswith("A mesh of six-node triangles")
+    for name in ("d_n", "k_u", "n", "m_x", "m_y", "m_rd", "pivot"):
+        assert getattr(k.UltimateResult, name).__doc__, name
+    assert all(f'"{letter}"' in k.UltimateResult.pivot.__doc__ for letter in "ABC")
