@@ -491,9 +491,11 @@ const ClassDef concrete_section_class(
             "total zone area for which each target has an equilibrium strain plane whose strains at the\n"
             "control points stay within the band of `options` (default `SizingOptions.eurocode(self)`).\n"
             "With `prestress` the tendons and their prestrains take part; `reconciliation` is optional.\n"
-            "The areas reached must carry every target (its moments inside the `biaxial` diagram at its\n"
-            "axial force, within 0.3 %); when one is not carried, every zone is scaled by the least common\n"
-            "factor that brings each such target inside (`iterations` still counts the iterations only).\n"
+            "The targets are given about the origin and sized about the gross centroid: the areas do not\n"
+            "depend on where the section is drawn. The areas reached must carry every target (its moments\n"
+            "inside the `biaxial` diagram at its axial force, within 0.3 %); when one is not carried, every\n"
+            "zone is scaled by the least common factor that brings each such target inside (`iterations`\n"
+            "still counts the iterations only).\n"
             "Returns a `ZoneSizingResult`; the section is not changed."),
         method<"m_a_column($self, zone_bars, eps0, chi_x, chi_y)", section_m_a_column>(
             "The change `(d_n, d_m_x, d_m_y)` of the section resultants per unit area of the bars\n"
