@@ -228,7 +228,7 @@ def test_random_columns_carry_every_target():
     assert scaled >= 15
 
 
-@pytest.mark.parametrize("targets", [[SAG, HOG], [SAG]])
+@pytest.mark.parametrize("targets", [[SAG, k.SizingTarget("hog", m_x=1e8)], [SAG]])
 def test_targets_carried_by_the_iterations_leave_their_areas(targets):
     solls = [(t.name, t.n, t.m_x, t.m_y) for t in targets]
     per_zone, *_, factor, _, _, _, _ = ext.zone_sizing_profile(beam(), solls)
@@ -446,3 +446,34 @@ def test_a_lever_arm_that_overflows_is_refused_naming_the_target():
         section.size_reinforcement_zones([k.SizingTarget("far", n=1e300)])
     assert str(raised.value) == 'unsupported operation: size_reinforcement_zones: target "far" m_x is infinite'
 
+
+# --- Targets inside their diagram
+
+
+# Fixtures whose iterations end just outside a target (by under 0.3 % of its reach), which once
+# stood: every zone is now scaled by a factor just above 1, the least that brings it inside.
+@pytest.mark.parametrize(
+    "outline, zones, targets",
+    [
+        (RECT, {"bottom": [(50.0, 50.0, 200.0), (250.0, 50.0, 200.0)], "top": [(50.0, 550.0, 200.0), (250.0, 550.0, 200.0)]},
+         [("sag", 0.0, -2e8, 0.0), ("hog", 0.0, 1.5e8, 0.0)]),
+        (SQUARE, SQUARE_ZONES, [("T", 0.0, 150e6, 50e6)]),
+    ],
+    ids=["beam", "square"],
+)
+def test_iterations_that_end_just_outside_are_scaled_inside(outline, zones, targets):
+    per_zone, *_, factor, _, _, _, _ = ext.zone_sizing_profile(zoned(outline, zones), targets)
+    assert 1.0 < factor < 1.003
+    shares = {name: [area / sum(a for *_, a in bars) for *_, area in bars] for name, bars in zones.items()}
+
+    def sized(scale):
+        return zoned(outline, {name: [(x, y, scale * dict(per_zone)[name] * share)
+                                      for (x, y, _), share in zip(bars, shares[name])]
+                               for name, bars in zones.items()})
+
+    for _, n, m_x, m_y in targets:
+        assert sized(1.0).biaxial(n).utilization(m_x, m_y) <= 1.0
+        assert sized(1.0).biaxial(n, 1440).utilization(m_x, m_y) <= 1.0
+    # The least such factor: to 1e-6 where it lies within 2^-10 of 1, else to 1e-3 of itself.
+    short = sized(1.0 - (2e-6 if factor <= 1.0 + 2.0**-10 else 2e-3))
+    assert any(short.biaxial(n).utilization(m_x, m_y) > 1.0 for _, n, m_x, m_y in targets)

@@ -64,8 +64,8 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     };
     scale_to(sized);
     const SizingTarget aimed{"", target};
-    const std::optional<double> factor = carrying_factor(work, std::span(&aimed, 1), prestrains, kCarriedTolerance,
-                                                         [&](double f) { scale_to(base * f); });
+    const std::optional<double> factor =
+        carrying_factor(work, std::span(&aimed, 1), prestrains, [&](double f) { scale_to(base * f); });
     if (!factor) {
         return engine_error(EngineErrorKind::UnsupportedOperation,
                             "section non-dimensionnable: target action exceeds the concrete-limited capacity");

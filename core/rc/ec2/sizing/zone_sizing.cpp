@@ -304,8 +304,7 @@ Result<ZoneAreas> sized_zone_areas(const ConcreteSection& section, std::span<con
     // of their answer (the cap, a failed line search): the areas must carry every
     // target, else every zone is scaled by one common factor until they do.
     if (trace != nullptr) clock.lap();
-    const std::optional<double> factor =
-        carrying_factor(work, targets, zones, areas, prestrains, kCarriedTolerance);
+    const std::optional<double> factor = carrying_factor(work, targets, zones, areas, prestrains);
     if (trace != nullptr) {
         trace->check_seconds = clock.lap();
         trace->factor = factor.value_or(0.0);
