@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kKeptBits = 26;  // of the frame's numbers, against their scale
 
-// The power of two 2^-26 times `scale` rounds to; 0 (no rounding) for a scale that
+// 2^-26 of `scale`, taken down to a power of two; 0 (no rounding) for a scale that
 // is 0 or not finite.
 double quantum_of(double scale) {
     if (!(scale > 0.0) || !std::isfinite(scale)) return 0.0;
