@@ -517,17 +517,20 @@ const ClassDef concrete_section_class(
             "angle `theta`: the least total steel in the proportions of the bars' current areas (one common\n"
             "factor). The target is given about the origin; its moment and the capacity are compared about\n"
             "the gross centroid, and the factor is raised until the target lies inside the section's\n"
-            "`biaxial` diagram at `n`. With `prestress` the tendons and their prestrains contribute to the\n"
-            "capacity; `reconciliation` is optional. Returns a `SizingResult`; the section is not changed."),
+            "`biaxial` diagram at `n` (utilization at most 1; the polygon lies inside the capacity).\n"
+            "With `prestress` the tendons and their prestrains contribute to the capacity;\n"
+            "`reconciliation` is optional. Returns a `SizingResult`; the section is not changed."),
         method<"size_reinforcement_zones($self, solls, options=None, prestress=None, reconciliation=None)",
                section_size_reinforcement_zones>(
             "Size every dimensionable zone against all the `SizingTarget`s of `solls` at once: the least\n"
             "total zone area for which each target has an equilibrium strain plane whose strains at the\n"
             "control points stay within the band of `options` (default `SizingOptions.eurocode(self)`).\n"
             "With `prestress` the tendons and their prestrains take part; `reconciliation` is optional.\n"
-            "The areas reached must carry every target (its moments inside the `biaxial` diagram at its\n"
-            "axial force, within 0.3 %); when one is not carried, every zone is scaled by the least common\n"
-            "factor that brings each such target inside (`iterations` still counts the iterations only).\n"
+            "The targets are given about the origin and sized about the gross centroid: the areas do not\n"
+            "depend on where the section is drawn. The areas reached must carry every target: its moments\n"
+            "inside the `biaxial` diagram at its axial force (utilization at most 1; the polygon lies inside\n"
+            "the capacity); when one is not carried, every zone is scaled by the least common factor that\n"
+            "brings each such target inside (`iterations` still counts the iterations only).\n"
             "Returns a `ZoneSizingResult`; the section is not changed."),
         method<"m_a_column($self, zone_bars, eps0, chi_x, chi_y)", section_m_a_column>(
             "The change `(d_n, d_m_x, d_m_y)` of the section resultants per unit area of the bars\n"

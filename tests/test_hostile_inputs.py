@@ -384,7 +384,7 @@ def test_impossible_materials_are_refused_and_b500_keeps_its_figures():
     section = beam()
     assert section.ultimate_bending().m_rd / 1e6 == pytest.approx(170.018, abs=1e-3)
     assert section.ultimate_bending().n == pytest.approx(0.0, abs=1e-3)
-    assert section.size_reinforcement(0.0, -5e8, 0.0).total == pytest.approx(6164.78, abs=0.01)
+    assert section.size_reinforcement(0.0, -5e8, 0.0).total == pytest.approx(6164.81, abs=0.01)
 
 
 @pytest.mark.parametrize("law", ["bilinear", "inclined"])

@@ -159,3 +159,44 @@ def test_a_target_the_angle_cannot_turn_to_is_refused():
     # Bars at the bottom only: no amount of them carries a hogging moment under no axial force.
     with pytest.raises(k.KorvalError, match="section non-dimensionnable"):
         bottom_bars(200.0, 200.0).size_reinforcement(0.0, 5e7, 2e7)
+
+
+# --- The target inside the sized section's diagram
+
+L_OUTLINE = [(0.0, 0.0), (600.0, 0.0), (600.0, 200.0), (200.0, 200.0), (200.0, 600.0), (0.0, 600.0)]
+L_BARS = [(50.0, 50.0), (550.0, 50.0), (550.0, 150.0), (150.0, 150.0), (50.0, 550.0), (150.0, 550.0)]
+COLUMN = [(0.0, 0.0), (400.0, 0.0), (400.0, 600.0), (0.0, 600.0)]
+COLUMN_BARS = [(50.0, 50.0), (350.0, 50.0), (350.0, 550.0), (50.0, 550.0), (200.0, 550.0)]
+
+
+def with_bars(outline, positions, areas, confined=False):
+    s = k.ConcreteSection(outline, C30)
+    for (x, y), area in zip(positions, areas):
+        s.add_bar(x, y, area, B500, confined)
+    return s
+
+
+# Each once ended outside its 48-angle diagram, within 0.3 % of it: an L under compression (its
+# centroid is (220, 220)), a column turned off the angle's capacity, and a beam at its capacity
+# to the bisection's 1e-6.
+@pytest.mark.parametrize(
+    "outline, positions, areas, confined, n, m_x, m_y, theta",
+    [
+        (L_OUTLINE, L_BARS, [300.0, 300.0, 150.0, 300.0, 150.0, 150.0], False,
+         -1.5e6, -300e6 - 1.5e6 * 220.0, 100e6 - 1.5e6 * 220.0, -0.159413),
+        (COLUMN, COLUMN_BARS, [300.0, 300.0, 200.0, 200.0, 100.0], True, 0.0, 142.2e6, 89.1e6, 2.5),
+        ([(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)], [(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)],
+         [314.16] * 3, False, 0.0, -5e8, 0.0, 0.0),
+    ],
+    ids=["L", "column", "beam"],
+)
+def test_the_sized_section_holds_its_target_inside_its_diagram(outline, positions, areas, confined, n, m_x, m_y,
+                                                               theta):
+    result = with_bars(outline, positions, areas, confined).size_reinforcement(n, m_x, m_y, theta)
+    sized = with_bars(outline, positions, result.areas, confined)
+    assert sized.biaxial(n).utilization(m_x, m_y) <= 1.0
+    # The polygon's chords lie inside the capacity: a finer diagram holds the target too.
+    assert sized.biaxial(n, 1440).utilization(m_x, m_y) <= 1.0
+    # No more steel than it takes, to 1e-3.
+    short = with_bars(outline, positions, [0.998 * area for area in result.areas], confined)
+    assert short.biaxial(n).utilization(m_x, m_y) > 1.0

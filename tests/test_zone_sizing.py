@@ -230,7 +230,7 @@ def test_random_columns_carry_every_target():
     assert scaled >= 15
 
 
-@pytest.mark.parametrize("targets", [[SAG, HOG], [SAG]])
+@pytest.mark.parametrize("targets", [[SAG, k.SizingTarget("hog", m_x=1e8)], [SAG]])
 def test_targets_carried_by_the_iterations_leave_their_areas(targets):
     solls = [(t.name, t.n, t.m_x, t.m_y) for t in targets]
     per_zone, *_, factor, _, _, _, _ = ext.zone_sizing_profile(beam(), solls)
@@ -315,16 +315,167 @@ def zoned_tee():
 
 def test_targets_the_program_cannot_take_together_are_sized_from_each_one_alone():
     # The program found no areas for both targets at once ("no reinforcement keeps the strains
-    # within limits"), though bottom 700 and top 2100 mm^2 carry both.
-    targets = [k.SizingTarget("a", n=128e3, m_x=294e6, m_y=24.3e6),
-               k.SizingTarget("b", n=-1416e3, m_x=-562e6, m_y=-97.9e6)]
+    # within limits"), though bottom 1100 and top 2800 mm^2 carry both.
+    targets = [k.SizingTarget("a", n=383.6e3, m_x=5.5e6, m_y=-76.5e6),
+               k.SizingTarget("b", n=-1730e3, m_x=-593e6, m_y=-131e6)]
     together = areas(zoned_tee().size_reinforcement_zones(targets))
     alone = [areas(zoned_tee().size_reinforcement_zones([t])) for t in targets]
     for zone in ("bot", "top"):
         assert together[zone] >= max(a[zone] for a in alone) * (1.0 - 1e-12)
-    assert together["bot"] < 700.0 and together["top"] < 2100.0
+    assert together["bot"] < 1100.0 and together["top"] < 2800.0
     sized = k.ConcreteSection(zoned_tee().outer, C30)
     for x, y, _, confined in zoned_tee().bars:
         sized.add_bar(x, y, together["bot"] / 3.0 if y < 100.0 else together["top"] / 5.0, B500, confined)
     for t in targets:
         assert sized.biaxial(t.n).point_in_diagram(t.m_x, t.m_y), t.name
+
+
+# --- Where the section is drawn
+
+SHIFT = (5000.0, -3000.0)
+COVER = 50.0
+
+
+def shifted_targets(targets, dx, dy):
+    """Targets (name, n, m_x, m_y) about the origin of the section drawn (dx, dy) further."""
+    return [k.SizingTarget(name, n, m_x + n * dy, m_y + n * dx) for name, n, m_x, m_y in targets]
+
+
+def zoned(outline, zones, confined=False, dx=0.0, dy=0.0):
+    """The outline with one zone per entry of `zones` (name: [(x, y, area), ...]), drawn (dx, dy) further."""
+    s = k.ConcreteSection([(x + dx, y + dy) for x, y in outline], C30)
+    for name, bars in zones.items():
+        first = s.n_bars
+        for x, y, area in bars:
+            s.add_bar(x + dx, y + dy, area, B500, confined)
+        s.add_zone(name, list(range(first, s.n_bars)))
+    return s
+
+
+def random_zoned_shape(rng):
+    """A rectangle, an L or a T of random size with two zones of bars of random areas."""
+    area = lambda: rng.uniform(100.0, 400.0)
+    kind = rng.integers(3)
+    if kind == 0:
+        b, h = rng.uniform(250.0, 600.0), rng.uniform(300.0, 900.0)
+        outline = [(0.0, 0.0), (b, 0.0), (b, h), (0.0, h)]
+        zones = {"bottom": [(COVER, COVER), (b - COVER, COVER)], "top": [(b - COVER, h - COVER), (COVER, h - COVER)]}
+    elif kind == 1:
+        a, t = rng.uniform(400.0, 800.0), rng.uniform(150.0, 250.0)
+        outline = [(0.0, 0.0), (a, 0.0), (a, t), (t, t), (t, a), (0.0, a)]
+        zones = {"x leg": [(COVER, COVER), (a - COVER, COVER), (a - COVER, t - COVER)],
+                 "y leg": [(t - COVER, t - COVER), (COVER, a - COVER), (t - COVER, a - COVER)]}
+    else:
+        bf, tf, bw, h = rng.uniform(500.0, 900.0), rng.uniform(120.0, 200.0), rng.uniform(200.0, 350.0), rng.uniform(
+            500.0, 900.0)
+        x0 = (bf - bw) / 2.0
+        outline = [(x0, 0.0), (x0 + bw, 0.0), (x0 + bw, h - tf), (bf, h - tf), (bf, h), (0.0, h), (0.0, h - tf),
+                   (x0, h - tf)]
+        zones = {"bottom": [(x0 + COVER, COVER), (x0 + bw - COVER, COVER)],
+                 "top": [(COVER, h - COVER), (bf / 2.0, h - COVER), (bf - COVER, h - COVER)]}
+    return outline, {name: [(x, y, area()) for x, y in points] for name, points in zones.items()}, bool(rng.integers(2))
+
+
+def random_shifted_cases(seed, cases):
+    """Sections and one or two targets about the origin: n from -0.8 of the squash load to 0.8 of the
+    bars' tension, moments of random direction about the gross centroid."""
+    rng = np.random.default_rng(seed)
+    for _ in range(cases):
+        shape = random_zoned_shape(rng)
+        area, cx, cy, *_ = zoned(*shape).gross_properties()
+        steel = sum(bar_area for bars in shape[1].values() for *_, bar_area in bars)
+        extent = max(max(p) - min(p) for p in zip(*shape[0]))
+        targets = []
+        for i in range(rng.integers(1, 3)):
+            n = rng.uniform(-0.8 * (area * C30.f_cd + steel * B500.f_yd), 0.8 * steel * B500.f_yd)
+            m, turn = rng.uniform(0.03, 0.2) * area * C30.f_cd * extent, rng.uniform(0.0, 2.0 * math.pi)
+            targets.append((f"t{i}", n, m * math.cos(turn) + n * cy, m * math.sin(turn) + n * cx))
+        yield shape, targets
+
+
+def sized_or_refused(section, targets):
+    try:
+        return [area for _, area in section.size_reinforcement_zones(targets).per_zone]
+    except k.KorvalError as error:
+        return str(error)
+
+
+def test_random_sections_size_the_same_wherever_they_are_drawn():
+    sized = 0
+    for shape, targets in random_shifted_cases(5, 10):
+        here = sized_or_refused(zoned(*shape), shifted_targets(targets, 0.0, 0.0))
+        there = sized_or_refused(zoned(*shape, *SHIFT), shifted_targets(targets, *SHIFT))
+        if isinstance(here, str):
+            assert there == here, (shape, targets)
+            continue
+        assert there == pytest.approx(here, rel=1e-6, abs=1e-6 * sum(here)), (shape, targets)
+        sized += sum(here) > 100.0
+    assert sized >= 5
+
+
+L_OUTLINE = [(0.0, 0.0), (600.0, 0.0), (600.0, 200.0), (200.0, 200.0), (200.0, 600.0), (0.0, 600.0)]
+L_ZONES = {"bottom": [(40.0, 40.0, 150.0), (560.0, 40.0, 150.0), (560.0, 160.0, 150.0)],
+           "left": [(40.0, 560.0, 150.0), (160.0, 560.0, 150.0), (160.0, 160.0, 150.0)]}
+SQUARE = [(-200.0, -200.0), (200.0, -200.0), (200.0, 200.0), (-200.0, 200.0)]
+SQUARE_ZONES = {"all": [(x, y, 200.0) for x, y in [(-150.0, -150.0), (150.0, -150.0), (150.0, 150.0), (-150.0, 150.0)]]}
+
+
+# Targets about the origin of the shape as given (the L's centroid is (220, 220)). Drawn away from
+# the origin, these once failed, split their zones otherwise, or ran to the iteration cap.
+@pytest.mark.parametrize(
+    "outline, zones, targets, shifts",
+    [
+        (SQUARE, SQUARE_ZONES, [("T", 200e3, 60e6, 0.0)], [(0.0, -3000.0)]),
+        (SQUARE, SQUARE_ZONES, [("T", 0.0, 100e6, 0.0)], [(0.0, 20000.0), (-20000.0, 0.0)]),
+        (L_OUTLINE, L_ZONES, [("a", 200e3, -150e6 + 200e3 * 220.0, 80e6 + 200e3 * 220.0),
+                              ("b", 200e3, 75e6 + 200e3 * 220.0, -80e6 + 200e3 * 220.0)],
+         [(500.0, -300.0), (1000.0, -600.0), (-1e6, 3e6)]),
+    ],
+    ids=["square-3m", "square-20m", "L"],
+)
+def test_a_section_drawn_elsewhere_takes_the_same_iterations_to_the_same_areas(outline, zones, targets, shifts):
+    here = zoned(outline, zones).size_reinforcement_zones(shifted_targets(targets, 0.0, 0.0))
+    assert here.iterations < 60
+    for dx, dy in shifts:
+        there = zoned(outline, zones, dx=dx, dy=dy).size_reinforcement_zones(shifted_targets(targets, dx, dy))
+        assert there.iterations == here.iterations
+        assert [area for _, area in there.per_zone] == pytest.approx([area for _, area in here.per_zone], rel=1e-9)
+
+
+def test_a_lever_arm_that_overflows_is_refused_naming_the_target():
+    section = zoned(SQUARE, SQUARE_ZONES, dy=1e10)
+    with pytest.raises(k.KorvalError) as raised:
+        section.size_reinforcement_zones([k.SizingTarget("far", n=1e300)])
+    assert str(raised.value) == 'unsupported operation: size_reinforcement_zones: target "far" m_x is infinite'
+
+
+# --- Targets inside their diagram
+
+
+# Fixtures whose iterations end just outside a target (by under 0.3 % of its reach), which once
+# stood: every zone is now scaled by a factor just above 1, the least that brings it inside.
+@pytest.mark.parametrize(
+    "outline, zones, targets",
+    [
+        (RECT, {"bottom": [(50.0, 50.0, 200.0), (250.0, 50.0, 200.0)], "top": [(50.0, 550.0, 200.0), (250.0, 550.0, 200.0)]},
+         [("sag", 0.0, -2e8, 0.0), ("hog", 0.0, 1.5e8, 0.0)]),
+        (SQUARE, SQUARE_ZONES, [("T", 0.0, 150e6, 50e6)]),
+    ],
+    ids=["beam", "square"],
+)
+def test_iterations_that_end_just_outside_are_scaled_inside(outline, zones, targets):
+    per_zone, *_, factor, _, _, _, _ = ext.zone_sizing_profile(zoned(outline, zones), targets)
+    assert 1.0 < factor < 1.003
+    shares = {name: [area / sum(a for *_, a in bars) for *_, area in bars] for name, bars in zones.items()}
+
+    def sized(scale):
+        return zoned(outline, {name: [(x, y, scale * dict(per_zone)[name] * share)
+                                      for (x, y, _), share in zip(bars, shares[name])]
+                               for name, bars in zones.items()})
+
+    for _, n, m_x, m_y in targets:
+        assert sized(1.0).biaxial(n).utilization(m_x, m_y) <= 1.0
+        assert sized(1.0).biaxial(n, 1440).utilization(m_x, m_y) <= 1.0
+    # The least such factor: to 1e-6 where it lies within 2^-10 of 1, else to 1e-3 of itself.
+    short = sized(1.0 - (2e-6 if factor <= 1.0 + 2.0**-10 else 2e-3))
+    assert any(short.biaxial(n).utilization(m_x, m_y) > 1.0 for _, n, m_x, m_y in targets)

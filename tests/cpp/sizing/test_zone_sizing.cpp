@@ -173,15 +173,15 @@ struct SizedBeam {
 
 KTEST(sizing_areas_that_carry_their_targets_are_left_as_they_are) {
     SizedBeam beam({1000.0, 100.0});
-    CHECK(target_carrying(beam.section, kSag, {}, 0.0) == Carrying::Inside);
-    CHECK_EQ(*carrying_factor(beam.section, std::span(&kSag, 1), beam.zones, beam.areas, {}, 1e-3), 1.0);
+    CHECK(target_carried(beam.section, kSag, {}));
+    CHECK_EQ(*carrying_factor(beam.section, std::span(&kSag, 1), beam.zones, beam.areas, {}), 1.0);
     CHECK(beam.areas == (std::vector<double>{1000.0, 100.0}));
     CHECK_EQ(beam.section.bars[0].area, 500.0);
 }
 
 // A target on an edge of the polygon, pushed 5e-4 of its distance from the mean of
-// the vertices further out: outside, but within a tolerance of 1e-3.
-KTEST(sizing_target_within_the_tolerance_stands_and_is_brought_inside_without_it) {
+// the vertices further out: outside, and brought inside by a factor just above 1.
+KTEST(sizing_target_just_outside_is_brought_inside_by_a_factor_just_above_one) {
     SizedBeam beam({600.0, 600.0});
     const BiaxialDiagram diagram = biaxial_diagram(beam.section, 0.0, kCarriedAngles, {});
     const std::size_t count = diagram.m_x.size();
@@ -195,18 +195,19 @@ KTEST(sizing_target_within_the_tolerance_stands_and_is_brought_inside_without_it
     const double edge_x = 0.5 * (diagram.m_x[i] + diagram.m_x[i + 1]);
     const double edge_y = 0.5 * (diagram.m_y[i] + diagram.m_y[i + 1]);
     const SizingTarget target{"edge", {0.0, cy + 1.0005 * (edge_y - cy), cx + 1.0005 * (edge_x - cx)}};
-    CHECK(target_carrying(beam.section, target, {}, 1e-3) == Carrying::WithinTolerance);
-    CHECK(target_carrying(beam.section, target, {}, 0.0) == Carrying::Outside);
-    CHECK_EQ(*carrying_factor(beam.section, std::span(&target, 1), beam.zones, beam.areas, {}, 1e-3), 1.0);
-    const double factor = *carrying_factor(beam.section, std::span(&target, 1), beam.zones, beam.areas, {}, 0.0);
-    CHECK(factor > 1.0 && factor < 1.01);
+    CHECK(!target_carried(beam.section, target, {}));
+    const double factor = *carrying_factor(beam.section, std::span(&target, 1), beam.zones, beam.areas, {});
+    CHECK(factor > 1.0 && factor < 1.0 + 0x1p-10);
     CHECK(beam.areas == (std::vector<double>{600.0 * factor, 600.0 * factor}));
-    CHECK(target_carrying(beam.section, target, {}, 0.0) == Carrying::Inside);
+    CHECK(target_carried(beam.section, target, {}));
+    // The least such factor, to 1e-3 of 2^-10.
+    SizedBeam less({600.0 * (factor - 2e-6), 600.0 * (factor - 2e-6)});
+    CHECK(!target_carried(less.section, target, {}));
 }
 
 // Beyond the squash load no area of unconfined bars helps.
 KTEST(sizing_target_that_no_factor_carries_gives_nothing) {
     SizedBeam beam({600.0, 600.0});
     const SizingTarget crush{"crush", {-1e7, 0.0, 0.0}};
-    CHECK(!carrying_factor(beam.section, std::span(&crush, 1), beam.zones, beam.areas, {}, 1e-3));
+    CHECK(!carrying_factor(beam.section, std::span(&crush, 1), beam.zones, beam.areas, {}));
 }

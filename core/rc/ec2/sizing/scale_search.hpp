@@ -24,17 +24,18 @@ struct ScaleFound {
     std::uint64_t bisection_steps = 0;  // index of the last bisection step
 };
 
-// Doubling tries the powers of two above `lo`, up to 2^40, and stops at the first
-// that is not short (`met` is not read there); nothing when 2^40 is still short.
+// Doubling tries the powers of two above `lo`, up to 2^`doublings`, and stops at
+// the first that is not short (`met` is not read there); nothing when the last is
+// still short.
 // Bisection between `lo` and that power then ends on a midpoint that is `met`, or
 // on the upper end once the interval is within `interval_tolerance` max(hi, 1) or
 // after `max_steps` steps: the upper end is never short.
 template <class Trial>
 std::optional<ScaleFound> search_scale(double lo, double interval_tolerance, std::uint64_t max_steps,
-                                       Trial&& trial) {
+                                       Trial&& trial, int doublings = kScaleDoublings) {
     double hi = 1.0;
     bool bracketed = false;
-    for (int k = 0; k <= kScaleDoublings && !bracketed; ++k) {
+    for (int k = 0; k <= doublings && !bracketed; ++k) {
         hi = std::ldexp(1.0, k);
         if (hi > lo) bracketed = !trial(hi).short_of_target;
     }

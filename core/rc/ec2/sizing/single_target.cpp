@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "carried_targets.hpp"
-#include "rc/section_properties.hpp"
 #include "rc/ultimate.hpp"
 #include "rc/ultimate_concrete.hpp"
 #include "scale_search.hpp"
+#include "sizing_frame.hpp"
 #include "target_checks.hpp"
 #include "uncarried_target.hpp"
 
@@ -22,15 +22,6 @@ constexpr double kIntervalTolerance = 1e-12;  // relative to max(hi, 1)
 // diagram in its own direction has no steel to scale: the check-and-scale then
 // starts from this fraction of the declared areas.
 constexpr double kLeastCheckedScale = 0x1p-20;
-
-// The gross centroid, the reference of the moments compared: about the origin, a
-// section drawn away from it under an axial force would compare mostly n times a
-// lever arm. The origin for an outline without area.
-Point moment_reference(const ConcreteSection& section) {
-    const ConcreteProperties gross = concrete_section_properties(section, false);
-    if (!std::isfinite(gross.cx) || !std::isfinite(gross.cy)) return Point{};
-    return Point{gross.cx, gross.cy};
-}
 
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::array<double, 3> target, double theta,
                                         std::span<const TendonPrestrain> prestrains) {
@@ -47,8 +38,9 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     if (checked.ok()) checked = require_finite_target("size_reinforcement: the target axial force n", n);
     if (checked.ok()) checked = require_ultimate_concrete(section);
     if (!checked.ok()) return std::move(checked.error());
-    const Point reference = moment_reference(section);
-    const double moment = std::hypot(target[2] - n * reference.y, target[1] - n * reference.x);
+    const Point reference = sizing_reference(section);
+    const std::array<double, 3> centred = action_about(target, reference);
+    const double moment = std::hypot(centred[2], centred[1]);
     checked = require_finite_target("size_reinforcement: the target moment", moment);  // a lever arm can overflow
     if (!checked.ok()) return std::move(checked.error());
     // The capacity depends only on the bar areas: one working copy serves every scale.
@@ -72,8 +64,8 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, std::arr
     };
     scale_to(sized);
     const SizingTarget aimed{"", target};
-    const std::optional<double> factor = carrying_factor(work, std::span(&aimed, 1), prestrains, kCarriedTolerance,
-                                                         [&](double f) { scale_to(base * f); });
+    const std::optional<double> factor =
+        carrying_factor(work, std::span(&aimed, 1), prestrains, [&](double f) { scale_to(base * f); });
     if (!factor) {
         return uncarried_target(section, target, "target action");
     }
@@ -96,7 +88,8 @@ double scaled_moment_capacity(ConcreteSection& work, std::span<const double> wei
     for (std::size_t i = 0; i < work.bars.size(); ++i) work.bars[i].area = std::fmax(weights[i] * scale, 0.0);
     const Result<UltimateResult> ultimate = solve_ultimate_bending(work, theta, n, prestrains);
     if (!ultimate.ok()) return 0.0;
-    return std::hypot(ultimate->m_x - n * reference.y, ultimate->m_y - n * reference.x);
+    const std::array<double, 3> centred = action_about({n, ultimate->m_y, ultimate->m_x}, reference);
+    return std::hypot(centred[2], centred[1]);
 }
 
 Result<SizingResult> size_reinforcement_plain(const ConcreteSection& section, std::array<double, 3> target,

@@ -10,6 +10,7 @@
 #include "panic.hpp"
 #include "rc/section_properties.hpp"
 #include "rc/ultimate_concrete.hpp"
+#include "sizing_frame.hpp"
 #include "sizing_planes.hpp"
 #include "target_checks.hpp"
 #include "uncarried_target.hpp"
@@ -304,8 +305,7 @@ Result<ZoneAreas> sized_zone_areas(const ConcreteSection& section, std::span<con
     // of their answer (the cap, a failed line search): the areas must carry every
     // target, else every zone is scaled by one common factor until they do.
     if (trace != nullptr) clock.lap();
-    const std::optional<double> factor =
-        carrying_factor(work, targets, zones, areas, prestrains, kCarriedTolerance);
+    const std::optional<double> factor = carrying_factor(work, targets, zones, areas, prestrains);
     if (trace != nullptr) {
         trace->check_seconds = clock.lap();
         trace->factor = factor.value_or(0.0);
@@ -335,10 +335,17 @@ Result<ZoneSizingResult> size_reinforcement_zones_core(const ConcreteSection& se
     if (checked.ok()) checked = require_zone_bars(section);
     if (checked.ok()) checked = require_ultimate_concrete(section);
     if (!checked.ok()) return std::move(checked.error());
-    const std::vector<SizedZone> zones = sized_zones(section);
+    // Everything from here works on the section drawn about its gross centroid, with
+    // the targets' moments taken about it: the areas do not depend on where the
+    // section is drawn. Zones and bars keep their indices, tendons their prestrains.
+    const CentredSizing centred = centred_sizing(section, targets);
+    const std::vector<SizedZone> zones = sized_zones(centred.section);
     if (zones.empty()) return unsupported("size_reinforcement_zones needs at least one dimensionable zone");
-    ConcreteSection work = section;
-    Result<ZoneAreas> sized = sized_zone_areas(section, targets, zones, options, prestrains, work, trace);
+    checked = require_finite_targets(centred.targets);  // a lever arm can overflow
+    if (!checked.ok()) return std::move(checked.error());
+    ConcreteSection work = centred.section;
+    Result<ZoneAreas> sized =
+        sized_zone_areas(centred.section, centred.targets, zones, options, prestrains, work, trace);
     if (!sized.ok()) return std::move(sized.error());
 
     ZoneSizingResult result;

@@ -5,9 +5,11 @@
 // the step damped and then shortened until every target again has a plane. The
 // areas reached must then carry every target (its moments inside the biaxial
 // diagram at its axial force); when they do not, every zone is scaled by the least
-// common factor that does.
+// common factor that does. All of it runs on the section drawn about its gross
+// centroid, so the areas do not depend on where the section is drawn.
 //
-// Areas in mm^2, strains tension positive, actions in analysis order [n, m_y, m_x].
+// Areas in mm^2, strains tension positive, actions in analysis order [n, m_y, m_x],
+// moments of the targets about the origin.
 #pragma once
 
 #include <cstdint>
