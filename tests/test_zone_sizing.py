@@ -443,9 +443,9 @@ def test_a_section_drawn_elsewhere_takes_the_same_iterations_to_the_same_areas(o
 
 
 def test_a_lever_arm_that_overflows_is_refused_naming_the_target():
-    section = zoned(SQUARE, SQUARE_ZONES, dy=1e10)
+    section = zoned(SQUARE, SQUARE_ZONES, dy=1e9)
     with pytest.raises(k.KorvalError) as raised:
-        section.size_reinforcement_zones([k.SizingTarget("far", n=1e300)])
+        section.size_reinforcement_zones([k.SizingTarget("far", n=1e300, m_x=1e300)])
     assert str(raised.value) == 'unsupported operation: size_reinforcement_zones: target "far" m_x is infinite'
 
 
