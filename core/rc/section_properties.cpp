@@ -7,13 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/local_frame.hpp"
 #include "text.hpp"
 
 namespace korval {
 
 namespace {
 
-void add_point_area(RingMoments& m, double w, double x, double y) {
+// A point area at (x, y), added to sums about `reference`.
+void add_point_area(RingMoments& m, double w, double x, double y, Point reference) {
+    x -= reference.x;
+    y -= reference.y;
     m.a += w;
     m.sx += w * x;
     m.sy += w * y;
@@ -31,29 +35,43 @@ void subtract(RingMoments& total, const RingMoments& part) {
     total.jxy -= part.jxy;
 }
 
-ConcreteProperties about_centroid(const RingMoments& m) {
+// Sums about a reference point, and that point.
+struct SectionMoments {
+    RingMoments sums;
+    Point reference;
+};
+
+// The centroid goes back to the global frame; the second moments are moved to it
+// from the reference point, whose offsets are small.
+ConcreteProperties about_centroid(const SectionMoments& section) {
+    const RingMoments& m = section.sums;
+    const double cx = m.sx / m.a, cy = m.sy / m.a;
     ConcreteProperties p;
     p.area = m.a;
-    p.cx = m.sx / m.a;
-    p.cy = m.sy / m.a;
-    p.i_xx = m.jyy - m.a * p.cy * p.cy;
-    p.i_yy = m.jxx - m.a * p.cx * p.cx;
-    p.i_xy = m.jxy - m.a * p.cx * p.cy;
+    p.cx = section.reference.x + cx;
+    p.cy = section.reference.y + cy;
+    p.i_xx = m.jyy - m.a * cy * cy;
+    p.i_yy = m.jxx - m.a * cx * cx;
+    p.i_xy = m.jxy - m.a * cx * cy;
     return p;
 }
 
-// Outline minus holes, and with `net` minus the ducts.
-RingMoments concrete_moments(const ConcreteSection& section, bool net) {
-    RingMoments m = contour_area_moments(section.outer);
-    for (const Contour& hole : section.holes) subtract(m, contour_area_moments(hole));
+// Outline minus holes, and with `net` minus the ducts, summed about the reference
+// point of the outline's box: a section drawn far from the origin would otherwise
+// lose its centroid and second moments to cancellation, and one about the origin
+// is summed about the origin itself.
+SectionMoments concrete_moments(const ConcreteSection& section, bool net) {
+    const Point reference = box_reference(bounds_of(section.outer));
+    RingMoments m = contour_area_moments(section.outer, reference);
+    for (const Contour& hole : section.holes) subtract(m, contour_area_moments(hole, reference));
     if (net) {
         for (const Tendon& t : section.tendons) {
             // A NaN or non-positive bore deducts the strand itself.
             const double deducted = t.duct_dia > 0.0 ? t.duct_dia * (std::numbers::pi / 4.0) * t.duct_dia : t.area;
-            add_point_area(m, -deducted, t.x, t.y);
+            add_point_area(m, -deducted, t.x, t.y, reference);
         }
     }
-    return m;
+    return {m, reference};
 }
 
 }  // namespace
@@ -68,10 +86,12 @@ double shoelace_sum(std::span<const Point> ring) {
     return sum;
 }
 
-RingMoments contour_area_moments(std::span<const Point> ring) {
+RingMoments contour_area_moments(std::span<const Point> ring, Point reference) {
     RingMoments m;
     if (ring.empty()) return m;
-    std::vector<Point> points(ring.begin(), ring.end());
+    std::vector<Point> points;
+    points.reserve(ring.size());
+    for (const Point& p : ring) points.push_back(to_local(p, reference));
     if (points.size() > 1 && shoelace_sum(points) < 0.0) std::reverse(points.begin(), points.end());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
@@ -92,7 +112,7 @@ ConcreteProperties concrete_section_properties(const ConcreteSection& section, b
 }
 
 Status require_positive_net_area(const ConcreteSection& section, std::string_view what, double value) {
-    const double area = concrete_moments(section, true).a;
+    const double area = concrete_moments(section, true).sums.a;
     if (area > 0.0) return success();
     std::string detail(what);
     detail += " " + plain_decimal(value) + " leaves a net concrete area of " + plain_decimal(area) +
@@ -101,9 +121,9 @@ Status require_positive_net_area(const ConcreteSection& section, std::string_vie
 }
 
 ConcreteProperties homogenised_properties(const ConcreteSection& section, double n) {
-    RingMoments m = concrete_moments(section, true);
-    for (const Bar& bar : section.bars) add_point_area(m, n * bar.area, bar.x, bar.y);
-    for (const Tendon& t : section.tendons) add_point_area(m, n * t.area, t.x, t.y);
+    SectionMoments m = concrete_moments(section, true);
+    for (const Bar& bar : section.bars) add_point_area(m.sums, n * bar.area, bar.x, bar.y, m.reference);
+    for (const Tendon& t : section.tendons) add_point_area(m.sums, n * t.area, t.x, t.y, m.reference);
     return about_centroid(m);
 }
 

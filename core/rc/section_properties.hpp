@@ -12,8 +12,9 @@
 
 namespace korval {
 
-// Area, first and second moments of one ring about the coordinate origin, the
-// ring taken with positive area whatever its orientation.
+// Area, first and second moments of one ring about `reference` (coordinates taken
+// relative to it; the origin by default), the ring taken with positive area
+// whatever its orientation.
 struct RingMoments {
     double a = 0.0;
     double sx = 0.0;   // integral of x dA
@@ -23,7 +24,7 @@ struct RingMoments {
     double jxy = 0.0;  // integral of x y dA
 };
 
-RingMoments contour_area_moments(std::span<const Point> ring);
+RingMoments contour_area_moments(std::span<const Point> ring, Point reference = {});
 
 // Twice the signed area of a ring given open or closed (the closing edge is
 // implied); positive counter-clockwise.
