@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "geometry/local_frame.hpp"
 #include "geometry/measures.hpp"
 #include "rc/section_properties.hpp"
 
@@ -36,18 +35,11 @@ void move_contour(Contour& contour, Point reference, double quantum) {
 
 Point sizing_reference(const ConcreteSection& section) {
     if (section.outer.empty()) return Point{};
-    // Summed about a point of the outline's box that its coordinates subtract from
-    // exactly, as the section's integrals are: about the origin, the sums of a
-    // section far from it lose the digits its offset takes.
-    const Point local = box_reference(bounds_of(section.outer));
-    ConcreteSection rings;
-    rings.outer = section.outer;
-    rings.holes = section.holes;
-    move_contour(rings.outer, local, 0.0);
-    for (Contour& hole : rings.holes) move_contour(hole, local, 0.0);
-    const ConcreteProperties gross = concrete_section_properties(rings, false);
+    // The section's integrals are summed about a point of the outline's box, so the
+    // centroid keeps the digits of its coordinates however far the section is drawn.
+    const ConcreteProperties gross = concrete_section_properties(section, false);
     if (!std::isfinite(gross.cx) || !std::isfinite(gross.cy)) return Point{};
-    return Point{local.x + gross.cx, local.y + gross.cy};
+    return Point{gross.cx, gross.cy};
 }
 
 std::array<double, 3> action_about(const std::array<double, 3>& action, Point reference) {
