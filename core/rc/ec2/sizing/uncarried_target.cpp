@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rc/section_properties.hpp"
+#include "sizing_frame.hpp"
 #include "text.hpp"
 
 namespace korval {
@@ -51,8 +52,7 @@ EngineError uncarried(const ConcreteSection& section, std::span<const SizingTarg
     detail += " exceeds the concrete-limited capacity";
 
     const ConcreteProperties gross = concrete_section_properties(section, false);
-    const bool centred = std::isfinite(gross.cx) && std::isfinite(gross.cy);
-    const double cx = centred ? gross.cx : 0.0, cy = centred ? gross.cy : 0.0;
+    const Point centroid = sizing_reference(section);
     const double size = std::sqrt(std::fabs(gross.area));
 
     // A compression beyond the plain concrete's squash load: no tension steel helps.
@@ -65,14 +65,13 @@ EngineError uncarried(const ConcreteSection& section, std::span<const SizingTarg
         return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
     }
     for (const SizingTarget& target : targets) {
-        const auto [n, m_y, m_x] = target.action;
         // Tension grows towards (m_y, m_x) about the centroid: m_x = integral sigma y.
-        const double dx = m_y - n * cx, dy = m_x - n * cy;
+        const auto [n, dx, dy] = action_about(target.action, centroid);
         const double moment = std::hypot(dx, dy);
         if (!(moment > kNegligible * std::fabs(n) * size)) continue;
         bool stretched_bar = false;
         for (const Point& bar : sized_bars) {
-            stretched_bar = stretched_bar || (bar.x - cx) * dx + (bar.y - cy) * dy > kNegligible * size * moment;
+            stretched_bar = stretched_bar || (bar.x - centroid.x) * dx + (bar.y - centroid.y) * dy > kNegligible * size * moment;
         }
         if (stretched_bar) continue;
         const Side side = side_towards(dx, dy);
