@@ -442,9 +442,13 @@ def test_bars_keep_clear_of_tendons(tendons, disposition, layers, area, bars):
        choice=ZONES)
 def test_every_placement_keeps_clear_of_the_tendons(width, height, tendons, choice):
     outer = rectangle(width, height)
-    ducts = [(fx * width, fy * height, area, duct) for fx, fy, area, duct in tendons]
-    made, discs = prestressed(outer, [(x, y, area, duct) for x, y, area, duct in ducts
-                                      if duct / 2 + 1 < min(x, y, width - x, height - y)])
+    ducts = []  # those that lie in the concrete and clear of the ducts before them
+    for fx, fy, area, duct in tendons:
+        x, y = fx * width, fy * height
+        if duct / 2 + 1 < min(x, y, width - x, height - y) and all(
+                math.hypot(x - u, y - v) > (duct + other) / 2 + 1 for u, v, _, other in ducts):
+            ducts.append((x, y, area, duct))
+    made, discs = prestressed(outer, ducts)
     member = k.MemberKind.beam(0.0, 450.0)
     _, as_max = made.detailing_area_limits(member, B500)
     spec, rules = random_zone(choice, member)
