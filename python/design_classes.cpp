@@ -24,8 +24,10 @@ PyResult<Sollicitation> make_sollicitation(std::string name, std::optional<std::
     return deck;
 }
 
+// rho weights the tendons' stress gain in the ultimate verdicts of the effort's
+// combinations: above 1 it would add capacity no tendon has.
 PyResult<Unit> add_action(Sollicitation& self, std::string nature, Finite n, Finite m_x, Finite m_y,
-                          std::string situation, std::string limit_state, Finite rho, bool pre_weighted,
+                          std::string situation, std::string limit_state, Fraction rho, bool pre_weighted,
                           std::string label) {
     PyResult<ActionNature> parsed_nature = parse_action_nature(nature);
     if (!parsed_nature.ok()) return std::move(parsed_nature.error());
@@ -220,10 +222,10 @@ const ClassDef sollicitation_class(
                "rho=0.0, pre_weighted=False, label=\"\")",
                add_action>(
             "Append one effort: `nature` G / P / Q, the effort `(n, m_x, m_y)` with `m_x = integral sigma y`\n"
-            "and `m_y = integral sigma x`, its design situation and limit state. `rho` is the overstress\n"
-            "participation a P effort passes to its combinations; a `pre_weighted` effort is already\n"
-            "factored. An empty `label` shows as the nature's letter. Efforts of one nature in one group\n"
-            "are alternatives, never added: give the total permanent action as one G."),
+            "and `m_y = integral sigma x`, its design situation and limit state. `rho`, in [0, 1], is the\n"
+            "overstress participation a P effort passes to its combinations; a `pre_weighted` effort is\n"
+            "already factored. An empty `label` shows as the nature's letter. Efforts of one nature in one\n"
+            "group are alternatives, never added: give the total permanent action as one G."),
         method<"set_ponderation($self, limit_state, nature, favorable, defavorable)", set_ponderation>(
             "Override the partial factors of one (limit state, nature); a later call with the same key\n"
             "replaces the earlier one. A Q effort only takes `defavorable`; 0 leaves it out."),
