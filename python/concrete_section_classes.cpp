@@ -386,10 +386,13 @@ const ClassDef concrete_section_class(
             "also needs a plane-section equilibrium within the strain limits (`pivot_c` adds the centroid\n"
             "against eps_c2). A service combination is checked by `sls_stress` and, with `crack=True` on a\n"
             "cracked combination of a section without tendons, by the crack width. The tendons carry\n"
-            "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. The ultimate\n"
-            "ratio is measured from the gross centroid's zero-moment point, or from inside the diagram when\n"
-            "that point lies outside it (axial tension with unsymmetric steel): a combination outside the\n"
-            "diagram has a ratio above 1, one inside a ratio below 1."),
+            "`prestress` in the ultimate verdicts only: the service verdicts take prestress from the deck's\n"
+            "P efforts, so with `prestress` every service combination must hold one (the action of the\n"
+            "tendons on the concrete is minus `prestress_isostatic_action`), else the call is refused.\n"
+            "`reconciliation` changes no verdict. The ultimate ratio is measured from the gross centroid's\n"
+            "zero-moment point, or from inside the diagram when that point lies outside it (axial tension\n"
+            "with unsymmetric steel): a combination outside the diagram has a ratio above 1, one inside a\n"
+            "ratio below 1."),
         method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
             "section strain, the primary effort the cables exert."),
@@ -402,8 +405,10 @@ const ClassDef concrete_section_class(
             "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
             "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
             "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. The total\n"
-            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. Returns\n"
-            "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
+            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. \"P_hyper\"\n"
+            "holds no isostatic part: every service combination of the deck must hold a P effort of its\n"
+            "own, as in `justify`. Returns `(JustificationResult, PrestressDecomposition)`; the options are\n"
+            "those of `justify`."),
         method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
             "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
             "Equilibrium with the section's own laws; with `prestress` (a `PrestressState`) the tendons\n"
