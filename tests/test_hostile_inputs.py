@@ -486,8 +486,9 @@ def test_a_nan_tension_no_longer_acts_as_full_prestress():
     assert str(raised.value) == "unsupported operation: tension must be a finite non-negative value, got NaN"
     with pytest.raises(k.KorvalError, match="^unsupported operation: r must be a finite non-negative value, got inf"):
         STATE.scaled(INF)
-    with pytest.raises(k.KorvalError, match=re.escape("unsupported operation: xi_1 must be a value in (0, 1], got NaN")):
+    with pytest.raises(k.KorvalError) as raised:
         k.PrestressState(1).set_xi_1(NAN)
+    assert str(raised.value) == "unsupported operation: xi_1 must be a value in (0, 1], got NaN"
 
 
 def test_nan_shear_inputs_are_refused_instead_of_passing():
@@ -987,7 +988,8 @@ def test_time_dependent_inputs_that_once_gave_nan_or_infinities():
                         "rh must be a relative humidity of at most 100 percent, got 1" + "0" * 300),
                        (lambda: k.TimeDependent.from_area_perimeter(30.0, 60.0, 0.0, 0.0),
                         "area must be a finite positive value, got 0"),
-                       (lambda: TIME.creep_coefficient(NAN, 28.0), "t must be a non-negative value (inf allowed), got NaN"),
+                       (lambda: TIME.creep_coefficient(NAN, 28.0),
+                        "t must be a non-negative value (inf allowed), got NaN"),
                        (lambda: prestressed().prestress_losses(STATE, TIME, -1.0),
                         "t must be a non-negative value (inf allowed), got -1"),
                        (lambda: prestressed().after_losses(STATE, TIME, NAN),
