@@ -677,6 +677,19 @@ def test_the_tendons_action_as_the_deck_s_p_effort_reaches_the_service_verdict()
     assert [fields(v) for v in total.verdicts] == [fields(v) for v in result.verdicts]
 
 
+def test_a_state_of_untensioned_tendons_leaves_no_service_verdict_short():
+    section, d = pretensioned_i_beam(), service_deck(("G", "service", "els_char", -200e6))
+    slack = k.PrestressState.uniform(2, 0.0, 1.0)
+    plain = [fields(v) for v in section.justify(d).verdicts]
+    assert [fields(v) for v in section.justify(d, prestress=slack).verdicts] == plain
+    result, decomposition = section.justify_total_prestress(d, slack, (0.0, 0.0, 0.0))
+    assert decomposition.isostatic == (0.0, 0.0, 0.0) and [fields(v) for v in result.verdicts] == plain
+    one = k.PrestressState(2)
+    one.set(1, 1e-9, 1.0)
+    with pytest.raises(k.KorvalError, match=unprestressed_service("service", "els_caracteristique", "G[fav]")):
+        section.justify(d, prestress=one)
+
+
 @pytest.mark.parametrize("efforts, count", [
     ([("G", "service", "elu", -2e8), ("Q", "service", "elu", -5e7)], 4),  # ultimate only
     ([("G", "accidentelle", "els_char", -2e8), ("G", "service", "elu", -2e8)], 2),  # the service group is skipped

@@ -178,9 +178,13 @@ Status judge_service(const Context& ctx, EffortVerdict& verdict) {
 }
 
 // Service verdicts take prestress from the deck's P efforts, never from the state
-// (which the ultimate verdicts give the tendons): a state given with a service
-// combination that holds no P effort would be left out of that verdict unseen.
-Status require_prestressed_service(const Sollicitation& deck, const std::vector<CombinedAction>& combinations) {
+// (which the ultimate verdicts give the tendons): a state that tensions a tendon, given
+// with a service combination that holds no P effort, would be left out of that
+// verdict unseen. A state of untensioned tendons leaves nothing out.
+Status require_prestressed_service(const Sollicitation& deck, const std::vector<CombinedAction>& combinations,
+                                   const PrestressState& state) {
+    const auto tensioned = [](const std::pair<double, double>& entry) { return entry.first != 0.0; };
+    if (std::none_of(state.entries.begin(), state.entries.end(), tensioned)) return success();
     for (const CombinedAction& combination : combinations) {
         if (is_ultimate(combination.limit_state) || combination.prestressed) continue;
         return engine_error(EngineErrorKind::UnsupportedOperation,
@@ -213,7 +217,7 @@ Result<JustificationResult> justify_sollicitation(const ConcreteSection& section
     Result<std::vector<CombinedAction>> combinations = combine_sollicitation(deck);
     if (!combinations.ok()) return std::move(combinations.error());
     if (prestress != nullptr) {
-        Status service = require_prestressed_service(deck, *combinations);
+        Status service = require_prestressed_service(deck, *combinations, prestress->state);
         if (!service.ok()) return std::move(service.error());
     }
 
@@ -254,7 +258,7 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
     // the caller's own P efforts for the tendons' isostatic part.
     Result<std::vector<CombinedAction>> own = combine_sollicitation(deck);
     if (!own.ok()) return std::move(own.error());
-    Status service = require_prestressed_service(deck, *own);
+    Status service = require_prestressed_service(deck, *own, prestress.state);
     if (!service.ok()) return std::move(service.error());
 
     const PrestressDecomposition decomposition = decompose_total_prestress(section, prestress.state, total);
