@@ -13,8 +13,8 @@
 namespace korval {
 
 enum class TensionTies : unsigned char {
-    Bars,                // passive reinforcement only
-    BarsAndBondedTendons // an unbonded tendon does not follow the concrete's strain
+    Bars,                  // passive reinforcement only
+    BarsAndBondedTendons,  // an unbonded tendon does not follow the concrete's strain
 };
 
 struct TensionSteel {
