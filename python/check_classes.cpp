@@ -129,6 +129,7 @@ const ClassDef shear_verdict_class("ShearVerdict", "EN 1992-1-1 cl. 6.2 shear ve
                                        getter<&ShearVerdict::f_td>("f_td"),
                                        getter<&ShearVerdict::chord_capacity>("chord_capacity"),
                                        getter<&ShearVerdict::b_w>("b_w"),
+                                       getter<&ShearVerdict::b_w_nom>("b_w_nom"),
                                        getter<&ShearVerdict::d>("d"),
                                        getter<&ShearVerdict::a_sl>("a_sl"),
                                        getter<&ShearVerdict::z>("z"),

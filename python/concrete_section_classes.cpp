@@ -501,7 +501,10 @@ const ClassDef concrete_section_class(
             "ratios and the chord force. `n_ed` is tension positive (a net tension lowers V_Rd,c);\n"
             "`alpha_deg` is the links' angle to the axis, strictly between 0 and 180 degrees; `side`\n"
             "\"bottom\" (sagging) or \"top\" (hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left\n"
-            "as None are derived from the section; the links' f_ywd is `f_ywk / gamma_s`."),
+            "as None are derived from the section: `d` to the resultant (by design force) of the bars and\n"
+            "bonded tendons beyond the centroid on that side, 0.9 h without any, and the web width less\n"
+            "the ducts' shares of EN 1992-1-1 6.2.3(6), `b_w_nom`, for V_Rd,max and Eq. 6.4; the links'\n"
+            "f_ywd is `f_ywk / gamma_s`."),
         method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
                "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
                "reconciliation=None)",
