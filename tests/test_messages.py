@@ -61,6 +61,96 @@ def test_an_unknown_concrete_law_lists_the_words_that_work_as_the_docstring_does
     assert all(f'"{word}"' in k.ConcreteMaterial.eurocode.__doc__ for word in words)
 
 
+def tendon_beam():
+    return beam(BOTTOM, tendon=True)
+
+
+def zoned_beam():
+    section = beam(BOTTOM)
+    section.add_zone("bottom", [0, 1, 2])
+    return section
+
+
+def deck(**words):
+    made = k.Sollicitation("words")
+    made.add_action(words.pop("nature", "G"), m_x=-50e6, **words)
+    return made
+
+
+CHANNEL = k.ThinWallSection([(100, 100), (0, 100), (0, -100), (100, -100)],
+                            [(0, 1, 12, 12), (1, 2, 8, 8), (2, 3, 12, 12)])
+LOSSES = tendon_beam().prestress_losses(k.PrestressState.uniform(1, 1200.0, 0.0), k.TimeDependent(30.0), 18250.0)
+STRESSED = k.PrestressState.uniform(1, 1000.0, 1.0)
+
+# Every option word, read through a public entry that takes it.
+OPTION_ENTRIES = {
+    "ductility": lambda w: k.SteelMaterial.eurocode(500.0, ductility=w),
+    "concrete law": lambda w: k.ConcreteMaterial.eurocode(30.0, law=w),
+    "strand type": lambda w: k.StrandMaterial.eurocode(1640.0, 1860.0, strand_type=w),
+    "strand law": lambda w: k.StrandMaterial.eurocode(1640.0, 1860.0, law=w),
+    "exposure": lambda w: B500.with_exposition_xf(w),
+    "cement": lambda w: k.TimeDependent(30.0, cement=w),
+    "silica": lambda w: k.TimeDependent(30.0, silica=w),
+    "relaxation": lambda w: k.relaxation_loss(w, 1400.0, 1860.0, 1000.0),
+    "tensioning": lambda w: LOSSES.elastic_shortening_for(w, 2),
+    "bond state": lambda w: beam().add_tendon(0.0, -150.0, 300.0, STRAND, bond=w),
+    "return variant": lambda w: k.Reconciliation.return_to_zero(w),
+    "bond kind": lambda w: k.xi_bond(w),
+    "deck frame": lambda w: k.Sollicitation("f", frame=w),
+    "analysis frame": lambda w: beam().effort_to_analysis(1.0, 0.0, 0.0, w),
+    "thin-wall frame": lambda w: CHANNEL.tau_t_max(vy=1e3, frame=w),
+    "nature": lambda w: deck(nature="G").add_action(w, n=-1e3),
+    "situation": lambda w: deck(situation=w),
+    "limit state": lambda w: deck(limit_state=w),
+    "deformation": lambda w: beam(BOTTOM).justify(deck(), deformation=w),
+    "fixed component": lambda w: beam(BOTTOM).justify(deck(), fixer=w),
+    "SLS combination": lambda w: beam(BOTTOM).sls_stress(0.0, -50e6, 0.0, combination=w),
+    "axis": lambda w: zoned_beam().add_zone_band("band", w, -300.0, 300.0),
+    "fatigue direction": lambda w: tendon_beam().fatigue(0.0, -50e6, 0.0, prestress=STRESSED, direction=w),
+    "shear side": lambda w: beam(BOTTOM).shear(1e5, side=w),
+    "end condition": lambda w: CHANNEL.warping(k.Material("S", 210000.0, 0.3, 355.0, 0.0), 3000.0, 0.0, left=w,
+                                                   right="clamped", m_z=1.0),
+}
+
+
+def named_words(message):
+    """The words a refusal names as those that work: after "(expected", or "; use"."""
+    _, tail = re.split(r"\(expected (?:e\.g\. )?|; use ", message, maxsplit=1)
+    return re.findall(r"'([^']*)'", tail)
+
+
+@pytest.mark.parametrize("entry", OPTION_ENTRIES.values(), ids=OPTION_ENTRIES.keys())
+def test_every_unknown_option_word_is_a_korval_error_naming_the_words_that_work(entry):
+    with pytest.raises(k.KorvalError) as info:
+        entry("nonsense")
+    message = str(info.value)
+    # The word as its option's case rule converts it, quoted one way or the other.
+    assert message.startswith("unknown ") and re.search(r"""["']nonsense["']""", message, re.I), message
+    words = named_words(message)
+    assert len(words) >= 2, message
+    for word in words:
+        if word == "_non_fissure":  # the limit states' suffix, not a word of its own
+            continue
+        entry(word)  # each named word works where the refusal named it
+
+
+def test_a_ductility_class_outside_a_b_c_names_them():
+    with pytest.raises(k.KorvalError) as info:
+        k.SteelMaterial.eurocode(500.0, ductility="D")
+    assert str(info.value) == "unknown ductility class \"D\" (expected 'A', 'B', or 'C')"
+
+
+def test_an_unknown_frame_is_the_same_error_in_every_entry():
+    messages = set()
+    for entry in (OPTION_ENTRIES["deck frame"], OPTION_ENTRIES["analysis frame"], OPTION_ENTRIES["thin-wall frame"]):
+        with pytest.raises(k.KorvalError) as info:
+            entry("gross")
+        messages.add(str(info.value))
+    assert messages == {"unknown effort frame 'gross' (expected 'brut', 'geometrique', or 'section')"}
+    # KorvalError is the module's own kind, apart from ValueError.
+    assert not issubclass(k.KorvalError, ValueError)
+
+
 # ---------------------------------------------------------------- concrete strength and its unit
 
 
