@@ -142,20 +142,28 @@ const ClassDef warping_results_class(
         getter<&WarpingResults::a_sy>("a_sy", "Shear area for a shear force along y (mm^2)."),
         getter<&WarpingResults::a_sxy>("a_sxy", "Coupling shear area of x and y (mm^2); huge or infinite for a\n"
                                                 "section symmetric about an axis."),
-        getter<&WarpingResults::beta_x_plus>("beta_x_plus"),
-        getter<&WarpingResults::beta_x_minus>("beta_x_minus"),
-        getter<&WarpingResults::beta_y_plus>("beta_y_plus"),
-        getter<&WarpingResults::beta_y_minus>("beta_y_minus"),
+        getter<&WarpingResults::beta_x_plus>(
+            "beta_x_plus", "Monosymmetry constant about the x axis (mm); `beta_x_minus` is its negative."),
+        getter<&WarpingResults::beta_x_minus>(
+            "beta_x_minus", "Monosymmetry constant about the x axis (mm); `beta_x_plus` is its negative."),
+        getter<&WarpingResults::beta_y_plus>(
+            "beta_y_plus", "Monosymmetry constant about the y axis (mm); `beta_y_minus` is its negative."),
+        getter<&WarpingResults::beta_y_minus>(
+            "beta_y_minus", "Monosymmetry constant about the y axis (mm); `beta_y_plus` is its negative."),
         getter<&WarpingResults::x11_se>("x11_se", "Shear centre from the centroid along the 11 axis (mm), elasticity."),
         getter<&WarpingResults::y22_se>("y22_se", "Shear centre from the centroid along the 22 axis (mm), elasticity."),
         getter<&WarpingResults::x11_st>("x11_st", "Shear centre from the centroid along the 11 axis (mm), Trefftz."),
         getter<&WarpingResults::y22_st>("y22_st", "Shear centre from the centroid along the 22 axis (mm), Trefftz."),
         getter<&WarpingResults::a_s11>("a_s11", "Shear area for a shear force along the 11 axis (mm^2)."),
         getter<&WarpingResults::a_s22>("a_s22", "Shear area for a shear force along the 22 axis (mm^2)."),
-        getter<&WarpingResults::beta_11_plus>("beta_11_plus"),
-        getter<&WarpingResults::beta_11_minus>("beta_11_minus"),
-        getter<&WarpingResults::beta_22_plus>("beta_22_plus"),
-        getter<&WarpingResults::beta_22_minus>("beta_22_minus"),
+        getter<&WarpingResults::beta_11_plus>(
+            "beta_11_plus", "Monosymmetry constant about the 11 axis (mm); `beta_11_minus` is its negative."),
+        getter<&WarpingResults::beta_11_minus>(
+            "beta_11_minus", "Monosymmetry constant about the 11 axis (mm); `beta_11_plus` is its negative."),
+        getter<&WarpingResults::beta_22_plus>(
+            "beta_22_plus", "Monosymmetry constant about the 22 axis (mm); `beta_22_minus` is its negative."),
+        getter<&WarpingResults::beta_22_minus>(
+            "beta_22_minus", "Monosymmetry constant about the 22 axis (mm); `beta_22_plus` is its negative."),
     });
 
 }  // namespace korval::py

@@ -336,3 +336,50 @@ def test_the_mesh_and_the_ultimate_result_are_described():
     for name in ("d_n", "k_u", "n", "m_x", "m_y", "m_rd", "pivot"):
         assert getattr(k.UltimateResult, name).__doc__, name
     assert all(f'"{letter}"' in k.UltimateResult.pivot.__doc__ for letter in "ABC")
+
+
+@pytest.mark.parametrize("cls", [k.ShearVerdict, k.SlsStressVerdict, k.CrackWidth, k.WarpingResults],
+                         ids=lambda cls: cls.__name__)
+def test_every_field_of_the_check_and_warping_results_is_described(cls):
+    fields = [name for name in dir(cls) if not name.startswith("_")]
+    assert len(fields) >= 4
+    assert all(getattr(cls, name).__doc__ for name in fields), [n for n in fields if not getattr(cls, n).__doc__]
+
+
+def test_v_rd_is_zero_when_links_are_needed_and_none_are_given():
+    verdict = beam(BOTTOM).shear(3e5)
+    assert verdict.links_required and verdict.v_rd_s == verdict.v_rd == 0.0 and not verdict.ok
+    # The ratio it would need carries the force.
+    with_links = beam(BOTTOM).shear(3e5, asw_s=verdict.asw_s_req)
+    assert with_links.v_rd_s == pytest.approx(3e5, rel=1e-12) and with_links.ok
+    assert "So 0 when links are required and none are given" in k.ShearVerdict.v_rd.__doc__
+
+
+def test_sls_sigma_c_is_the_magnitude_of_the_signed_stress_minimum():
+    section = beam(BOTTOM)
+    state = section.elastic_cracked_stress(0.0, -80e6, 0.0)
+    assert state.concrete_stress_min < 0.0 < section.sls_stress(0.0, -80e6, 0.0).sigma_c == -state.concrete_stress_min
+    assert "as a magnitude" in k.SlsStressVerdict.sigma_c.__doc__
+    assert "signed" in k.SlsStressVerdict.sigma_c.__doc__
+
+
+def test_the_shear_centre_is_measured_from_the_centroid():
+    # A channel, web on the left: its shear centre lies left of the web, wherever it is drawn.
+    material = k.Material("S", 210000.0, 0.0, 355.0, 0.0)
+    centres = []
+    for dx, dy in ((0.0, 0.0), (1000.0, 2000.0)):
+        section = k.Section(k.library.channel_section(200.0, 100.0, 10.0, 8.0, 0.0, 4).shift(dx, dy), material)
+        warping, geometric = section.analyze(20.0).warping(), section.geometric()
+        assert abs(warping.y_se) < 1e-6 and warping.x_se < -geometric.cx + dx  # left of the web, from the centroid
+        centres.append((geometric.cx + warping.x_se - dx, geometric.cy + warping.y_se - dy))
+    assert centres[0] == pytest.approx(centres[1], abs=1e-6)
+    assert "measured from the centroid" in k.WarpingResults.__doc__
+
+
+def test_the_isostatic_action_says_which_sign_a_deck_takes():
+    section = beam(tendon=True)
+    n, m_x, m_y = section.prestress_isostatic_action(k.PrestressState.uniform(1, 1000.0, 1.0))
+    assert n == pytest.approx(300.0 * 1000.0) and m_x == pytest.approx(-150.0 * n)
+    doc = k.ConcreteSection.prestress_isostatic_action.__doc__
+    assert "tension positive: tensioned tendons give a positive `n`" in doc and "`-n, -m_x, -m_y`" in doc
+    assert "`confined`" in k.ConcreteSection.add_bar.__doc__ and "place_into" in k.ConcreteSection.add_bar.__doc__
