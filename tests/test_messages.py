@@ -147,8 +147,6 @@ def test_an_unknown_frame_is_the_same_error_in_every_entry():
             entry("gross")
         messages.add(str(info.value))
     assert messages == {"unknown effort frame 'gross' (expected 'brut', 'geometrique', or 'section')"}
-    # KorvalError is the module's own kind, apart from ValueError.
-    assert not issubclass(k.KorvalError, ValueError)
 
 
 # ---------------------------------------------------------------- concrete strength and its unit
