@@ -295,7 +295,9 @@ const ClassDef concrete_section_class(
         method<"set_normal($self)", set_normal>("Reset the section type to the default, `\"normal\"`."),
         method<"add_bar($self, x, y, area, material, confined=False)", add_bar>(
             "Add a single reinforcing bar. `confined` (default False) tells whether the bar carries\n"
-            "compression: an unconfined bar contributes nothing in compression.\n"
+            "compression: an unconfined bar contributes nothing in compression. Set it for bars that\n"
+            "links hold against buckling (a column's, a beam's compression steel); the bars that\n"
+            "`place_into` appends are unconfined.\n"
             "A position outside the concrete (outside the outline or in a void) is refused."),
         method<"add_bar_array($self, positions, area, material, confined=False)", add_bar_array>(
             "Add a row of identical bars (shared `confined` flag, default False). A position outside the\n"
@@ -395,7 +397,11 @@ const ClassDef concrete_section_class(
             "ratio below 1."),
         method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
-            "section strain, the primary effort the cables exert."),
+            "section strain, the primary effort the cables exert. It is the tendons' own pull, about the\n"
+            "section's origin and tension positive: tensioned tendons give a positive `n`. What the\n"
+            "prestress exerts on the concrete is its opposite: as the P effort of a `Sollicitation` (an\n"
+            "action, tension positive, like G and Q), add `-n, -m_x, -m_y` to a deck of frame \"section\",\n"
+            "whose moments are about the origin too."),
         method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
             "The decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
             "into its isostatic part and the hyperstatic remainder."),

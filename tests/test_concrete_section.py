@@ -77,7 +77,7 @@ def test_section_type_words():
 def test_tendon_bond_words_and_conversion_failures_leave_the_section_unchanged():
     section = k.ConcreteSection(RECT, C30)
     section.add_tendon(150.0, 50.0, 150.0, STRAND, bond="UNBONDED")
-    with pytest.raises(k.KorvalError, match='^unknown bond state "bond"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown bond state "bond" \(expected \'bonded\' or \'unbonded\'\)$'):
         section.add_tendon(150.0, 60.0, 150.0, STRAND, bond="bond")
     with pytest.raises(k.KorvalError):
         section.add_tendon_array([(1.0, 1.0)], 150.0, STRAND, "glued")
@@ -143,7 +143,7 @@ def test_frames_and_effort_words():
     assert section.effort_to_analysis(100.0, 0.0, 0.0, "BRUT") == pytest.approx((100.0, 15000.0, 25000.0))
     for word in ("SeCtion", "drawing", "geometrique_brut"):
         assert section.effort_to_analysis(100.0, 0.0, 0.0, word) == (100.0, 0.0, 0.0)
-    with pytest.raises(ValueError, match=r"^unknown effort frame 'nowhere' \(expected 'brut', 'geometrique', or 'section'\)$"):
+    with pytest.raises(k.KorvalError, match=r"^unknown effort frame 'nowhere' \(expected 'brut', 'geometrique', or 'section'\)$"):
         section.effort_to_analysis(1.0, 0.0, 0.0, "NoWhere")
     # An L-shape: the principal angle nearest the x axis.
     angle = k.ConcreteSection([(0, 0), (100, 0), (100, 20), (20, 20), (20, 60), (0, 60)], C30).brut_frame()[2]

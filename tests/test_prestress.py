@@ -135,7 +135,7 @@ def test_reconciliation_words():
     k.Reconciliation.return_to_zero("INSTANTANE")
     k.Reconciliation.return_to_zero()
     k.Reconciliation.weighted_law(0.3)
-    with pytest.raises(k.KorvalError, match='^unknown return variant "later"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown return variant "later" \(expected \'identique\' or \'instantane\'\)$'):
         k.Reconciliation.return_to_zero("Later")
 
 
@@ -158,7 +158,7 @@ def test_xi_bond_table(kind, pre, high, expected):
 
 def test_xi_bond_gaps_and_refusals():
     assert math.isnan(k.xi_bond("smooth", pre_tensioned=True))
-    with pytest.raises(k.KorvalError, match='^unknown bond kind "rope"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown bond kind "rope" \(expected \'smooth\', \'strands\', \'indented\', or \'ribbed\'\)$'):
         k.xi_bond("Rope")
 
 

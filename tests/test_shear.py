@@ -706,7 +706,7 @@ def test_box_sections(hole, b_w):
 def test_side_words():
     assert beam().shear(100e3, side="SAGGING").d == beam().shear(100e3).d
     assert beam().shear(100e3, side="Hogging").a_sl == 0.0
-    with pytest.raises(k.KorvalError, match=r'^unknown shear side "left"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown shear side "left" \(expected \'bottom\' or \'top\'\)$'):
         beam().shear(100e3, side="left")
 
 
