@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "counts.hpp"
+
 namespace korval {
 
 namespace {
@@ -14,6 +16,8 @@ constexpr double corner_turn = std::numbers::pi / 8.0;
 // Starts tried within the first equal step, and the halvings that widen the gap.
 constexpr std::size_t starts_per_step = 8;
 constexpr int widening_halvings = 20;
+// Stations beyond twice the groups needed, at most, when the blocked ones are left out.
+constexpr std::uint64_t extra_stations = 64;
 
 // Cells of the grid of placed groups along each axis, at most: a grid of a few
 // thousand cells is cleared cheaply between walks.
@@ -137,8 +141,10 @@ public:
         : paths_(paths), clearance_(clearance), placed_(paths, clearance.group_spacing()) {}
 
     // Up to n groups, `gap` or more apart along each ring, the ring holding `start`
-    // walked first from it, the others from their first vertices. Whether n fit.
-    bool walk(Start start, double gap, std::uint64_t n, OutlineLayout& layout) {
+    // walked first from it, the others from their first vertices. A point that is
+    // blocked gives way to the first that keeps clear past it, or with `stations` to
+    // the next station a gap further on. Whether n fit.
+    bool walk(Start start, double gap, bool stations, std::uint64_t n, OutlineLayout& layout) {
         placed_.clear();
         layout.least_gap = std::numeric_limits<double>::infinity();
         std::uint64_t count = 0;
@@ -153,7 +159,7 @@ public:
             double previous = from;
             for (double s = from; count < n;) {
                 Point p;
-                const std::optional<double> found = first_clear(path, s, limit, p);
+                const std::optional<double> found = first_clear(path, s, limit, stations ? gap : 0.0, p);
                 if (!found) break;
                 placed_.add(p);
                 ++count;
@@ -161,7 +167,9 @@ public:
                     layout.least_gap = std::fmin(layout.least_gap, *found - previous);
                 } else {
                     first = found;
-                    limit = *found + length - gap;  // the gap back round to the first
+                    // The gap back round to the first, short by rounding at most (so
+                    // that the last of m stations a gap apart still counts).
+                    limit = *found + length - gap * (1.0 - 1e-9);
                 }
                 previous = *found;
                 s = previous + gap;
@@ -174,10 +182,11 @@ public:
 
 private:
     // The first arc length from s to `limit` (s and limit within two turns of the
-    // ring) at which a group, moved out to the bar-axis distance where the ring cuts
-    // a rounded corner, keeps clear of the bars, the tendons and the groups placed;
-    // that group is `at`.
-    std::optional<double> first_clear(const RingPath& path, double s, double limit, Point& at) const {
+    // ring), in steps of `station` when it is positive, at which a group, moved out to
+    // the bar-axis distance where the ring cuts a rounded corner, keeps clear of the
+    // bars, the tendons and the groups placed; that group is `at`.
+    std::optional<double> first_clear(const RingPath& path, double s, double limit, double station,
+                                      Point& at) const {
         const double length = path.length();
         const double slack = clearance_.slack() / 2.0;
         const double spacing = clearance_.group_spacing();
@@ -215,6 +224,10 @@ private:
             if (!blocked) {
                 at = p;
                 return s;
+            }
+            if (station > 0.0) {
+                s += station;
+                continue;
             }
             // Along the edge out of the blocker's reach, widened by what settling may
             // move a point; else on to the next edge.
@@ -301,13 +314,13 @@ std::optional<OutlineLayout> walk_round_outline(std::span<const std::vector<Poin
     };
     OutlineLayout trial;
     for (const Start& start : walk_starts(paths, clearance, n)) {
-        if (!walker.walk(start, least_gap, n, trial) || !kept_clear(trial)) continue;
+        if (!walker.walk(start, least_gap, false, n, trial) || !kept_clear(trial)) continue;
         // The widest gap at which n groups still fit from this start, by halving.
         OutlineLayout best = trial;
         double fits = least_gap, fails = total / static_cast<double>(n);
         for (int round = 0; round < widening_halvings && fails > fits; ++round) {
             const double gap = (fits + fails) / 2.0;
-            if (walker.walk(start, gap, n, trial) && kept_clear(trial)) {
+            if (walker.walk(start, gap, false, n, trial) && kept_clear(trial)) {
                 fits = gap;
                 std::swap(best, trial);
             } else {
@@ -315,6 +328,18 @@ std::optional<OutlineLayout> walk_round_outline(std::span<const std::vector<Poin
             }
         }
         return best;
+    }
+    // Equal stations, m of them from n to what the outline holds (at most twice n and
+    // some more: the search stays bounded), each from a few starts within the first
+    // step, the stations that are blocked left out.
+    const std::uint64_t most_stations = saturating_add(saturating_add(n, n), extra_stations);
+    for (std::uint64_t m = n; m <= most_stations && static_cast<double>(m) * least_gap <= total; ++m) {
+        const double step = total / static_cast<double>(m);
+        for (std::size_t j = 0; j < starts_per_step; ++j) {
+            const double s = static_cast<double>(j) * step / static_cast<double>(starts_per_step);
+            if (!(s < paths.front().length())) break;
+            if (walker.walk({0, s}, step, true, n, trial) && kept_clear(trial)) return trial;
+        }
     }
     return std::nullopt;
 }
