@@ -13,9 +13,11 @@ namespace {
 
 constexpr double corner_turn = std::numbers::pi / 8.0;
 
-// Starts tried within the first equal step, and the halvings that widen the gap.
+// Starts tried within the first equal step; the starts whose gap is widened, and
+// the share of the gap within which the widening stops.
 constexpr std::size_t starts_per_step = 8;
-constexpr int widening_halvings = 20;
+constexpr std::size_t widened_starts = 4;
+constexpr double widening_precision = 1e-4;
 // Stations beyond twice the groups needed, at most, when the blocked ones are left out.
 constexpr std::uint64_t extra_stations = 64;
 
@@ -312,23 +314,32 @@ std::optional<OutlineLayout> walk_round_outline(std::span<const std::vector<Poin
                            [&](Point p) { return clearance.stands_clear(p); }) &&
                clearance.stand_apart(layout.positions);
     };
+    // The widest gap at which n groups fit, by halving between the widest found so
+    // far and the equal step, from each start that beats it (the first few only).
     OutlineLayout trial;
+    std::optional<OutlineLayout> best;
+    double widest = least_gap;
+    const double equal_step = total / static_cast<double>(n);
+    std::size_t widened = 0;
     for (const Start& start : walk_starts(paths, clearance, n)) {
-        if (!walker.walk(start, least_gap, false, n, trial) || !kept_clear(trial)) continue;
-        // The widest gap at which n groups still fit from this start, by halving.
-        OutlineLayout best = trial;
-        double fits = least_gap, fails = total / static_cast<double>(n);
-        for (int round = 0; round < widening_halvings && fails > fits; ++round) {
-            const double gap = (fits + fails) / 2.0;
+        if (widened == widened_starts) break;
+        const double beaten = best ? widest * (1.0 + widening_precision) : widest;
+        if (!walker.walk(start, beaten, false, n, trial) || !kept_clear(trial)) continue;
+        ++widened;
+        widest = beaten;
+        best = trial;
+        double fails = equal_step;
+        while (fails - widest > widening_precision * widest) {
+            const double gap = (widest + fails) / 2.0;
             if (walker.walk(start, gap, false, n, trial) && kept_clear(trial)) {
-                fits = gap;
-                std::swap(best, trial);
+                widest = gap;
+                std::swap(*best, trial);
             } else {
                 fails = gap;
             }
         }
-        return best;
     }
+    if (best) return best;
     // Equal stations, m of them from n to what the outline holds (at most twice n and
     // some more: the search stays bounded), each from a few starts within the first
     // step, the stations that are blocked left out.
