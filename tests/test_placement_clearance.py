@@ -526,8 +526,8 @@ def ring_arc(pieces, offset, p):
         length = piece_length(piece, offset)
         if piece[0] == "line":
             a, b = piece[1], piece[2]
-            t = 0.0 if length == 0 else min(1.0, max(0.0, ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1]))
-                                                   / length ** 2))
+            projected = (p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])
+            t = 0.0 if length == 0 else min(1.0, max(0.0, projected / length ** 2))
             q = (a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]))
             along = t * length
         else:
@@ -577,7 +577,7 @@ def pitch_breaches(outer, result, rules):
 
 def station_layouts(outer, phi, rules, discs, fewest=4):
     """Layouts of the checker's own: m equal stations round the eroded outline from a few
-    starts, m from 4 to what it holds at the pitch, each station kept when it keeps clear of
+    starts, m from `fewest` to what it holds at the pitch, each station kept when it keeps clear of
     the discs (x, y, diameter) and of the stations kept before it. A layout is left out when
     one of its choices lies within ROUNDING of the rule (where the engine's rounding, and
     the chords by which it follows arcs, could choose otherwise)."""
@@ -624,9 +624,11 @@ def hexagon(circumradius):
 
 
 PIER, PIER_RULES = hexagon(500.0), R(cover=40.0, link_dia=10.0)
-PIER_RING = 500.0 - 58.0 / math.cos(math.pi / 6)  # corners of 16 mm bars' ring: 40 + 10 + 8 in from the faces
-# Three ducts at the middle of alternate faces of the ring, two bars on two of its corners.
-PIER_DUCTS = [(375.0 * math.cos(math.radians(a)), 375.0 * math.sin(math.radians(a)), 80.0, "duct") for a in (0, 120, 240)]
+PIER_RING = 500.0 - 58.0 / math.cos(math.pi / 6)  # circumradius of the 16 mm bars' ring, 40 + 10 + 8 in
+# Three ducts at the middle of alternate faces of the ring and two bars on two of its corners: every
+# count at equal steps, and from corner to corner, meets one of them.
+PIER_DUCTS = [(375.0 * math.cos(math.radians(a)), 375.0 * math.sin(math.radians(a)), 80.0, "duct")
+              for a in (0, 120, 240)]
 PIER_BARS = [(PIER_RING * math.cos(math.radians(a)), PIER_RING * math.sin(math.radians(a)), 25.0, "bar")
              for a in (90, 270)]
 GIRDER_DECK = [(-1500, 0), (1500, 0), (1750, 1750), (2500, 1800), (2500, 2000), (-2500, 2000), (-2500, 1800),
@@ -717,8 +719,8 @@ def test_a_count_that_a_checker_layout_holds_is_placed_round_the_outline(outline
     rules = R(cover=cover, link_dia=link, d_g=d_g, e_min=e_min)
     offset = cover + link + phi / 2
     outer = outline(offset)
-    # Ducts (bores of 40 and more) and bars centred on the ring; one that the section
-    # refuses or that would overlap another is left out.
+    # Ducts (bores of 40 and more) and bars centred on the ring; one that would overlap
+    # another is left out.
     discs = []
     for x, y, diameter, kind in obstacles_on_the_ring(outer, offset, [(f, d, "duct" if d >= 40 else "bar")
                                                                       for f, d in steel]):
@@ -734,5 +736,6 @@ def test_a_count_that_a_checker_layout_holds_is_placed_round_the_outline(outline
     for n in sorted({4, built // 2, built - 1, built} - set(range(4))):
         result = made.place_zone(spec, n * one * (1 - 1e-9))
         assert placed_count(result) >= n
-        assert breaches(outer, (), result, rules, made.bars, [(x, y, d) for x, y, d, kind in discs if kind == "duct"]) == []
+        ducts = [(x, y, diameter) for x, y, diameter, kind in discs if kind == "duct"]
+        assert breaches(outer, (), result, rules, made.bars, ducts) == []
         assert pitch_breaches(outer, result, rules) == []

@@ -260,7 +260,9 @@ std::vector<Start> walk_starts(std::span<const RingPath> paths, const BarClearan
         if (s < first) starts.push_back({0, s});
     }
     for (std::size_t ring = 0; ring < paths.size(); ++ring) {
-        for (std::size_t corner : ring_corner_indices(paths[ring].points)) starts.push_back({ring, paths[ring].arc[corner]});
+        for (std::size_t corner : ring_corner_indices(paths[ring].points)) {
+            starts.push_back({ring, paths[ring].arc[corner]});
+        }
     }
     const std::span<const SteelDisc> discs = clearance.discs();
     const std::span<const double> distances = clearance.disc_distances();
