@@ -29,8 +29,10 @@ struct OutlineLayout {
 // clear, so a station that is blocked is passed over and the steps on either side
 // of it differ. The starts tried, in order: steps within the first equal step from
 // the first ring's start, the rings' corners, the far side of each bar and tendon
-// along the rings; the first that holds n is taken, and its gap widened as far as
-// n groups still fit. None when no start holds n.
+// along the rings; of the first few that hold n, the one whose gap widens most is
+// taken. When none holds n: m equal stations, m from n up, from a few starts, those
+// that are blocked left out. None when no such layout holds n; the search is
+// bounded and takes no random choice.
 std::optional<OutlineLayout> walk_round_outline(std::span<const std::vector<Point>> rings,
                                                 const BarClearance& clearance, std::uint64_t n, double least_gap);
 
