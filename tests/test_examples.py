@@ -128,11 +128,13 @@ def test_the_prestress_paragraph_gives_the_deck_the_opposite_of_the_pull():
     for got, want in ((by_action.concrete_stress_min, by_state.concrete_stress_min),
                       (by_action.concrete_stress_max, by_state.concrete_stress_max)):
         assert got == pytest.approx(want, rel=0.05)
-    # Service verdicts do not read the state; at the ultimate limit state the P effort
-    # and the state each carry the prestress, and both together count it twice.
+    # Service verdicts do not read the state, so a state given with a service
+    # combination that holds no P effort is refused; at the ultimate limit state the P
+    # effort and the state each carry the prestress, and both together count it twice.
     service = k.Sollicitation("service", frame="section")
     service.add_action("G", m_x=-200e6, limit_state="els_char")
-    assert beam.justify(service).max_ratio == beam.justify(service, prestress=state).max_ratio
+    with pytest.raises(k.KorvalError, match="service combination 'G\\[fav\\]' holds no P effort"):
+        beam.justify(service, prestress=state)
     by_p = beam.justify(deck).max_ratio
     g_only = k.Sollicitation("g", frame="section")
     g_only.add_action("G", m_x=-600e6, limit_state="elu", pre_weighted=True)
