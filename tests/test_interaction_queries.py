@@ -1,7 +1,6 @@
-"""Queries of the N-M and bounded-strain diagrams at axial forces the section carries only with a
-moment: what it carries at n lies between the planes of theta + pi and those of theta."""
+"""Queries of the N-M and bounded-strain diagrams: what a section carries at n, in the sense of
+theta, lies between the planes of theta + pi and those of theta."""
 
-import bisect
 import math
 
 import numpy as np
@@ -11,7 +10,6 @@ import korval._korval as k
 
 C30 = k.ConcreteMaterial.eurocode(30.0)
 B500 = k.SteelMaterial.eurocode(500.0)
-INF = math.inf
 
 
 def beam(at):
@@ -62,28 +60,34 @@ def theta_moment(ultimate, theta, reference):
     return -math.cos(theta) * m_x + math.sin(theta) * m_y
 
 
-def magnitude_answers(diagram, n, m):
-    """capacity, utilization, delta_m and point_in_diagram of |m| against the interpolated
-    magnitudes, the answers wherever the section carries n without a moment."""
-    ns, ms = list(diagram.n), list(diagram.m)
-    i = bisect.bisect_left(ns, n, 1) - 1  # the first segment whose upper end is at or above n
-    t = (n - ns[i]) / (ns[i + 1] - ns[i]) if ns[i + 1] > ns[i] else 0.0
-    capacity = ms[i] + t * (ms[i + 1] - ms[i])
-    if capacity <= 0.0:
-        ratio, margin = (0.0, 0.0) if m == 0.0 else (INF, INF)
-    else:
-        ratio, margin = (0.0 if m == 0.0 else abs(m) / capacity), abs(m) - capacity
-    return capacity, ratio, margin, abs(m) <= capacity + 1e-9 * max(ms)
+def largest_moment(diagram):
+    return max(np.abs(diagram.m).max(), np.abs(diagram.m_min).max())
 
 
 def answers(diagram, n, m):
-    return diagram.capacity(n), diagram.utilization(n, m), diagram.delta_m(n, m), diagram.point_in_diagram(n, m)
+    return diagram.utilization(n, m), diagram.delta_m(n, m), diagram.point_in_diagram(n, m)
 
 
-# 60 axial forces across the diagram at every 30 degrees, for each kind of diagram; the
-# ultimate planes of theta and theta + pi give the range [c-, c+] the section carries. The
-# sampled diagram follows them within a percent of its largest moment: outside three
-# percent of the range's edges, each query must side with them.
+def reading(c_plus, c_minus, m):
+    """The ratio and margin of m against [c-, c+] as the queries read them: from zero where the
+    range holds it, else from its middle; and the edge they are measured against."""
+    if c_minus <= 0.0 <= c_plus:
+        edge = c_plus if m >= 0.0 else -c_minus
+        return abs(m) / edge, abs(m) - edge, edge
+    middle, half = 0.5 * (c_plus + c_minus), 0.5 * (c_plus - c_minus)
+    return abs(m - middle) / half, abs(m - middle) - half, half
+
+
+# The axial forces of each diagram: 40 across its range and 7 in the last percent at each end.
+FRACTIONS = np.concatenate([np.linspace(0.0, 1.0, 42)[1:-1], np.linspace(0.0, 0.01, 8)[1:],
+                            1.0 - np.linspace(0.0, 0.01, 8)[1:]])
+
+
+# Both diagrams at every 30 degrees (120 points: N-M's default 30 samples its partially
+# compressed range coarser than the 0.5 % asked of the reading); the ultimate planes of theta
+# and theta + pi give the range [c-, c+] the section carries in the sense of theta. Both edges
+# follow them within 0.5 % of the diagram's largest moment, every query sides with them
+# beyond that, and a moment 2 % of it past either edge is outside.
 # Centred, the L and the circle carry zero moment nearly everywhere; about a far origin every
 # section leaves it out over much of its range.
 @pytest.mark.parametrize("make, where, least_without_zero", [
@@ -96,46 +100,56 @@ def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, 
     section = placed(make, *where)
     gross = tuple(section.gross_properties()[1:3])
     thetas = [step * math.pi / 6.0 for step in range(12)]
-    squash, tension = section.moment_interaction(0.0).n[[0, -1]]
-    levels = np.linspace(squash, tension, 62)[1:-1]
+    counts = {"zero carried": 0, "zero not carried": 0, "ends": 0}
     planes = {}
-    for step, theta in enumerate(thetas):
-        for n in levels:
+
+    def ultimate(step, n):
+        if (step, n) not in planes:
             try:
-                planes[step, n] = section.ultimate_bending(theta, n)
-            except k.KorvalError:  # beyond what the planes of this angle reach
+                planes[step, n] = section.ultimate_bending(thetas[step], n)
+            except k.KorvalError:  # the planes of this angle do not reach n (the fold at squash)
                 planes[step, n] = None
-    counts = {"zero carried": 0, "zero not carried": 0}
+        return planes[step, n]
+
     for kind in ("nm", "bounded"):
         reference = (0.0, 0.0) if kind == "nm" else gross
         for step, theta in enumerate(thetas):
-            diagram = section.moment_interaction(theta) if kind == "nm" else section.bounded_strain_interaction(theta)
-            largest = max(diagram.m)
-            margin = 0.03 * largest
-            for n in levels:
-                if not diagram.n[0] <= n <= diagram.n[-1]:
-                    continue
-                upper, lower = planes[step, n], planes[(step + 6) % 12, n]
+            make_diagram = section.moment_interaction if kind == "nm" else section.bounded_strain_interaction
+            diagram = make_diagram(theta, 120)
+            largest = largest_moment(diagram)
+            tolerance, beyond = 0.005 * largest, 0.02 * largest
+            for fraction in FRACTIONS:
+                n = diagram.n[0] + fraction * (diagram.n[-1] - diagram.n[0])
+                upper, lower = ultimate(step, n), ultimate((step + 6) % 12, n)
                 if upper is None or lower is None:
                     continue
                 c_plus, c_minus = theta_moment(upper, theta, reference), theta_moment(lower, theta, reference)
-                probes = (0.0, 0.4 * largest, -0.4 * largest, 1.5 * largest, c_plus, c_minus)
-                where_is = (kind, round(math.degrees(theta)), n)
-                if c_minus < -margin and c_plus > margin:
+                where_is = (kind, round(math.degrees(theta)), fraction)
+                counts["ends"] += not 0.01 <= fraction <= 0.99
+                # The arrays are the range the queries read.
+                assert diagram.capacity(n) == pytest.approx(c_plus, abs=tolerance), where_is
+                assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(c_minus, abs=tolerance), where_is
+                for m in (c_plus + beyond, c_minus - beyond):
+                    ratio, delta, inside = answers(diagram, n, m)
+                    assert ratio > 1.0 and delta > 0.0 and not inside, (where_is, m)
+                if c_minus < -tolerance and c_plus > tolerance:
                     counts["zero carried"] += 1
-                    for m in probes:
-                        assert answers(diagram, n, m) == magnitude_answers(diagram, n, m), where_is
-                elif c_minus > margin or c_plus < -margin:
+                elif c_minus > tolerance or c_plus < -tolerance:
                     counts["zero not carried"] += 1
-                    assert diagram.capacity(n) == pytest.approx(c_plus, abs=0.01 * largest), where_is
-                    outside = [0.0, c_plus + margin, c_minus - margin]
-                    inside = [0.5 * (c_plus + c_minus)]
-                    if c_plus - c_minus > 2.0 * margin:
-                        inside += [c_plus - margin, c_minus + margin]
-                    for m in outside:
-                        _, ratio, delta, within = answers(diagram, n, m)
-                        assert ratio > 1.0 and delta > 0.0 and not within, (where_is, m)
-                    for m in inside:
-                        _, ratio, delta, within = answers(diagram, n, m)
-                        assert ratio <= 1.0 and delta <= 0.0 and within, (where_is, m)
+                else:
+                    continue  # zero on an edge: either reading
+                probes = (0.0, 0.4 * largest, -0.4 * largest, 0.5 * (c_plus + c_minus), c_plus - 2.0 * tolerance,
+                          c_plus + 2.0 * tolerance, c_minus + 2.0 * tolerance, c_minus - 2.0 * tolerance)
+                for m in probes:
+                    ratio, delta, inside = answers(diagram, n, m)
+                    expected_ratio, expected_delta, edge = reading(c_plus, c_minus, m)
+                    if c_minus + tolerance < m < c_plus - tolerance:
+                        assert ratio <= 1.0 and delta <= 0.0 and inside, (where_is, m)
+                    elif m > c_plus + tolerance or m < c_minus - tolerance:
+                        assert ratio > 1.0 and delta > 0.0 and not inside, (where_is, m)
+                    assert delta == pytest.approx(expected_delta, abs=tolerance), (where_is, m)
+                    if edge > 0.05 * largest:
+                        assert ratio == pytest.approx(expected_ratio, abs=2.0 * (1.0 + ratio) * tolerance / edge), \
+                            (where_is, m)
     assert counts["zero carried"] > 200 and counts["zero not carried"] >= least_without_zero, counts
+    assert counts["ends"] > 50, counts
