@@ -117,9 +117,9 @@ KTEST(rc_interaction_measures_from_the_middle_of_a_range_without_zero) {
         CHECK_EQ(interaction_delta_m(d, 0.0, m), margin);
         CHECK_EQ(interaction_point_inside(d, 0.0, m), ratio <= 1.0);
     }
-    // Widened by 1e-9 of the largest magnitude at both edges.
-    CHECK(interaction_point_inside(d, 0.0, 50.0 + 0.9e-7) && !interaction_point_inside(d, 0.0, 50.0 + 1.1e-7));
-    CHECK(interaction_point_inside(d, 0.0, 20.0 - 0.9e-7) && !interaction_point_inside(d, 0.0, 20.0 - 1.1e-7));
+    // Widened by 1e-9 of the largest moment, 50, at both edges.
+    CHECK(interaction_point_inside(d, 0.0, 50.0 + 0.45e-7) && !interaction_point_inside(d, 0.0, 50.0 + 0.55e-7));
+    CHECK(interaction_point_inside(d, 0.0, 20.0 - 0.45e-7) && !interaction_point_inside(d, 0.0, 20.0 - 0.55e-7));
     // At n = 5, c+ = 40 and c- = 20 - 40 * 3 / 18.
     const double lower = 20.0 - 40.0 * 3.0 / 18.0;
     CHECK_EQ(interaction_capacity_at(d, 5.0), 40.0);
