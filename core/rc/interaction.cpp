@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "bisection.hpp"
 #include "concrete_laws.hpp"
@@ -157,14 +158,43 @@ FullyCompressedPlanes fully_compressed_planes(const ConcreteSection& section,
 // Two axial forces closer than (|a| + |b| + 1) 1e-6 are one.
 bool same_axial_force(double a, double b) { return (std::fabs(a) + std::fabs(b) + 1.0) * 1e-6 > std::fabs(b - a); }
 
+// A stretch of a family's parameter over which a residual of its planes changes
+// sign, with the residual at `lo`.
+struct Bracket {
+    double lo, hi, f_lo;
+};
+
+// For each of `count` brackets, `bracket(k)`, the plane where `residual(k, point)`
+// changes sign, by bisection to 1e-6 of the bracket, one job of the worker pool
+// each; `point_at(parameter)` gives the point of the family's plane, or nothing
+// where there is none (a bracket end there, and no plane found).
+template <class BracketOf, class Residual, class PointAt>
+std::vector<SampledPoint> sign_changes(std::size_t count, const BracketOf& bracket, const Residual& residual,
+                                       const PointAt& point_at) {
+    const std::vector<std::optional<SampledPoint>> found =
+        ordered_sweep<std::optional<SampledPoint>>(count, [&](std::size_t k) -> std::optional<SampledPoint> {
+            const Bracket b = bracket(k);
+            auto f = [&](double t) {
+                const std::optional<DiagramPoint> p = point_at(t);
+                return p ? residual(k, *p) : 0.0;
+            };
+            const double at = bisect(b.lo, b.hi, b.f_lo, 1e-6 * std::fabs(b.hi - b.lo), f);
+            if (std::optional<DiagramPoint> p = point_at(at)) return SampledPoint{at, *p};
+            return std::nullopt;
+        });
+    std::vector<SampledPoint> points;
+    for (const std::optional<SampledPoint>& p : found) {
+        if (p) points.push_back(*p);
+    }
+    return points;
+}
+
 // The planes, among those of one family sampled along its parameter, where the
 // moment's magnitude has a minimum that no chord follows: where the moment turns
 // by more than a right angle between two neighbouring samples (a kink down to 0
-// when the moment changes sign), the plane between them found by bisection on the
-// moment's projection on the change between the neighbours (the zero of the
-// moment itself when it changes sign along a line). `point_at(parameter)` gives
-// the point of the family's plane, or nothing where there is none (a bracket end
-// there, and no minimum).
+// when the moment changes sign), the plane between them where the moment's
+// projection on the change between the neighbours is zero (the zero of the moment
+// itself when it changes sign along a line).
 template <class PointAt>
 std::vector<SampledPoint> moment_minima(const SampledCurve& curve, const PointAt& point_at) {
     const std::span<const DiagramPoint> sampled = curve.points;
@@ -179,33 +209,31 @@ std::vector<SampledPoint> moment_minima(const SampledCurve& curve, const PointAt
         const DiagramPoint& b = sampled[i + 1];
         if (std::min(a.m, b.m) > 1e-9 * largest && dot(a, b.m_x, b.m_y) < 0.0) kinks.push_back(i);
     }
-    const std::vector<std::optional<SampledPoint>> minima =
-        ordered_sweep<std::optional<SampledPoint>>(kinks.size(), [&](std::size_t k) -> std::optional<SampledPoint> {
+    // The change between the neighbours of kink k.
+    auto along = [&](std::size_t k) {
+        const DiagramPoint& a = sampled[kinks[k]];
+        const DiagramPoint& b = sampled[kinks[k] + 1];
+        return std::pair{b.m_x - a.m_x, b.m_y - a.m_y};
+    };
+    return sign_changes(
+        kinks.size(),
+        [&](std::size_t k) {
+            const auto [along_x, along_y] = along(k);
             const std::size_t i = kinks[k];
-            const DiagramPoint& a = sampled[i];
-            const DiagramPoint& b = sampled[i + 1];
-            const double along_x = b.m_x - a.m_x, along_y = b.m_y - a.m_y;
-            auto projection = [&](double t) {
-                const std::optional<DiagramPoint> p = point_at(t);
-                return p ? dot(*p, along_x, along_y) : 0.0;
-            };
-            const double lo = curve.parameters[i], hi = curve.parameters[i + 1];
-            const double at = bisect(lo, hi, dot(a, along_x, along_y), 1e-6 * std::fabs(hi - lo), projection);
-            if (std::optional<DiagramPoint> p = point_at(at)) return SampledPoint{at, *p};
-            return std::nullopt;
-        });
-    std::vector<SampledPoint> found;
-    for (const std::optional<SampledPoint>& p : minima) {
-        if (p) found.push_back(*p);
-    }
-    return found;
+            return Bracket{curve.parameters[i], curve.parameters[i + 1], dot(sampled[i], along_x, along_y)};
+        },
+        [&](std::size_t k, const DiagramPoint& p) {
+            const auto [along_x, along_y] = along(k);
+            return dot(p, along_x, along_y);
+        },
+        point_at);
 }
 
 // The planes where the axial force of a family turns back (the pivot-C planes
 // near the uniform plane fold past its force when the steel on the compressed side
 // yields later than the concrete): between neighbouring steps of N of opposite
-// sense, the zero of dN / dparameter by bisection. `slope_of(point)` gives that
-// derivative from the point's tangent, `point_at(parameter)` the point.
+// sense, the zero of dN / dparameter, which `slope_of(point)` gives from the
+// point's tangent.
 template <class PointAt, class SlopeOf>
 std::vector<SampledPoint> axial_turns(const SampledCurve& curve, const PointAt& point_at, const SlopeOf& slope_of) {
     const std::span<const DiagramPoint> sampled = curve.points;
@@ -218,25 +246,15 @@ std::vector<SampledPoint> axial_turns(const SampledCurve& curve, const PointAt& 
     for (std::size_t i = 1; i + 1 < sampled.size(); ++i) {
         if (step(i - 1) * step(i) < 0.0) turns.push_back(i);
     }
-    const std::vector<std::optional<SampledPoint>> found =
-        ordered_sweep<std::optional<SampledPoint>>(turns.size(), [&](std::size_t k) -> std::optional<SampledPoint> {
+    // Across the turning sample the slope changes sense: the step before it gives
+    // the sense at the lower end.
+    return sign_changes(
+        turns.size(),
+        [&](std::size_t k) {
             const std::size_t i = turns[k];
-            // The slope changes sense across the turning sample: the secant before it
-            // gives the sense at the lower end.
-            const double lo = curve.parameters[i - 1], hi = curve.parameters[i + 1];
-            auto slope = [&](double t) {
-                const std::optional<DiagramPoint> p = point_at(t);
-                return p ? slope_of(*p) : 0.0;
-            };
-            const double at = bisect(lo, hi, sampled[i].n - sampled[i - 1].n, 1e-6 * std::fabs(hi - lo), slope);
-            if (std::optional<DiagramPoint> p = point_at(at)) return SampledPoint{at, *p};
-            return std::nullopt;
-        });
-    std::vector<SampledPoint> points;
-    for (const std::optional<SampledPoint>& p : found) {
-        if (p) points.push_back(*p);
-    }
-    return points;
+            return Bracket{curve.parameters[i - 1], curve.parameters[i + 1], step(i - 1)};
+        },
+        [&](std::size_t, const DiagramPoint& p) { return slope_of(p); }, point_at);
 }
 
 // The fully compressed planes, `curve` sampled at their curvatures (both ends
