@@ -684,6 +684,9 @@ def test_list_attributes_are_fresh_copies():
     n = nm.n
     n += 1.0
     assert nm.n[0] == n[0] - 1.0
+    lower = nm.m_min
+    lower[:] = 0.0
+    assert nm.m_min is not lower and nm.m_min.dtype == np.float64 and np.any(nm.m_min != 0.0)
 
 
 def test_signatures_and_docstrings():
