@@ -293,12 +293,14 @@ def pivot_c_crossings(section, angle, theta, n, count=4001):
     return found
 
 
-def test_the_squash_fold_is_followed():
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+def test_the_squash_fold_is_followed(kind):
     # Compressed on the heavy steel's side (theta = pi), the 28 mm bars still gain stress past
     # eps_c2 while the concrete on the far side loses it: the turning planes reach a force past
     # the uniform plane's, and fold back to it. There one family crosses each force twice.
+    # Both diagrams turn the same planes; the gross centroid is the origin.
     section, theta = heavy_bottom(), math.pi
-    diagram = section.moment_interaction(theta)
+    diagram = section.moment_interaction(theta) if kind == "nm" else section.bounded_strain_interaction(theta)
     # The uniform plane -eps_c2: the concrete at f_cd, every bar at 400 MPa.
     squash = -(20.0 * 350.0 * 600.0 + (3 * math.pi * 196.0 + 2 * math.pi * 25.0) * 400.0)
     assert diagram.n[0] < squash - 30e3
