@@ -174,18 +174,6 @@ def test_yield_moments_of_an_unsymmetric_section_scan_every_vertex():
         assert close(getattr(y, name), 1 / largest), name
 
 
-def test_degenerate_values_are_not_errors():
-    # A zero modulus: ea is 0 and every denominator built on it gives NaN or inf.
-    void = k.Material("void", 0.0, 0.3, 1.0, 0.0)
-    section = composite((rect(0, 0, 10, 10), void))
-    r = section.composite()
-    assert r.area == 100.0 and r.get_ea() == 0.0 and r.get_e_eff() == 0.0
-    assert all(math.isnan(v) for v in (r.get_ea(0.0), r.cx, r.cy, r.get_nu_eff(), *r.get_ez()))
-    # Every utilisation is NaN and ignored: the moments are 1 / 0.
-    y = section.yield_moments()
-    assert (y.my_xx, y.my_yy, y.my_11, y.my_22) == (math.inf,) * 4
-
-
 def test_identical_regions_keep_the_later_material():
     section = composite((rect(0, 0, 10, 10), STEEL), (rect(0, 0, 10, 10), ALUMINIUM))
     assert section.n_regions == 1
@@ -392,21 +380,20 @@ def test_separate_regions_cannot_be_solved_as_one():
 
 
 @pytest.mark.parametrize(
-    "modulus, poissons_ratio",
+    "modulus, poissons_ratio, refused",
     [
-        (0.0, 0.3),
-        (-1000.0, 0.3),
-        # A NaN ratio leaves the first solve finite but makes the shear-weighted one
-        # NaN: refused, not reported as a NaN gj.
-        (30000.0, math.nan),
+        (0.0, 0.3, "elastic_modulus must be a finite positive value, got 0"),
+        (-1000.0, 0.3, "elastic_modulus must be a finite positive value, got -1000"),
+        (math.nan, 0.2, "elastic_modulus must be a finite positive value, got NaN"),
+        (30000.0, math.nan, "poissons_ratio must be a finite value, got NaN"),
     ],
 )
-def test_region_without_positive_stiffness_cannot_be_solved(modulus, poissons_ratio):
-    void = k.Material("void", modulus, poissons_ratio, 1.0, 0.0)
-    section = composite((rect(0, 0, 10, 10), STEEL), (rect(0, 10, 10, 20), void))
-    with pytest.raises(k.KorvalError) as info:
-        section.analyze([5.0, 5.0])
-    assert str(info.value).startswith("singular warping system: reduced warping system is not positive-definite")
+def test_a_region_without_positive_stiffness_never_reaches_the_composite(modulus, poissons_ratio, refused):
+    # Such a region once gave NaN or inf centroids and stiffnesses from composite(),
+    # inf yield moments, and an analysis failing with "reduced warping system is not
+    # positive-definite", naming no material: the material is refused where it is made.
+    with pytest.raises(k.KorvalError, match=f'^unsupported operation: Material "void": {refused}$'):
+        k.Material("void", modulus, poissons_ratio, 1.0, 0.0)
 
 
 def test_warping_matches_the_solved_handle():
