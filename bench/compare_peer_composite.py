@@ -2,21 +2,32 @@
 
 Two sections symmetric about x = 0: a concrete slab 600 x 150 on a rolled steel I
 400 x 180 (two ratios, or one for comparison), and a slab, steel web plate and
-aluminium bottom flange of rectangles (three ratios). For each mesh: the shear
-centre relative to the modulus-weighted centroid, the modulus-weighted shear areas
-and warping constant, from korval and from the peer (sectionproperties, from PyPI,
-used as a black box through its public interface; korval never depends on it).
-For the rectangles, korval's shear stresses are integrated on a Gauss grid of their
-own: their resultant must be the applied shear force, their moment about the
-centroid the force times the shear centre's lever arm.
+aluminium bottom flange of rectangles (three ratios); and three rectangles of three
+ratios, asymmetric both ways. For each mesh: the shear centre relative to the
+modulus-weighted centroid, the modulus-weighted shear areas and warping constant,
+from korval and from the peer (sectionproperties, from PyPI, used as a black box
+through its public interface; korval never depends on it).
+
+For the sections of rectangles: korval's shear stresses integrated on a Gauss grid
+of their own (their resultant must be the applied shear force, their moment about
+the centroid the force times the shear centre's lever arm), and the linear-triangle
+reference of the tests (tests/composite_shear_reference.py) on a 2 mm grid, once
+with each region's own ratio and once with the one effective ratio
+nu_eff = ea / (2 ga) - 1 given to every region.
 
 Run: .venv/bin/pip install sectionproperties
-     .venv/bin/python bench/compare_peer_composite.py
+     .venv/bin/python bench/compare_peer_composite.py [--quick]   (--quick: no finest mesh)
 """
+
+import pathlib
+import sys
 
 import numpy as np
 
 import korval
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
+from composite_shear_reference import shear_reference  # noqa: E402
 
 CONCRETE = ("concrete", 33000.0, 0.2, 30.0)
 STEEL = ("steel", 210000.0, 0.3, 355.0)
@@ -36,10 +47,14 @@ def slab_on_i(nu_slab):
 STACK = [(rectangle(-300, 400, 300, 550), CONCRETE), (rectangle(-10, 30, 10, 400), STEEL),
          (rectangle(-150, 0, 150, 30), ALUMINIUM)]
 
+ASYMMETRIC = [(rectangle(0, 0, 100, 200), STEEL), (rectangle(100, 0, 200, 60), ("concrete", 33000.0, 0.0, 30.0)),
+              (rectangle(100, 60, 160, 200), ("ratio 0.45", 70000.0, 0.45, 200.0))]
+
 SECTIONS = {
     "slab nu 0.2 on I nu 0.3": (slab_on_i(0.2), [[200.0, 8.0], [50.0, 2.0], [25.0, 1.0], [5.0, 0.2]]),
     "slab nu 0.3 on I nu 0.3": (slab_on_i(0.3), [[200.0, 8.0], [50.0, 2.0], [25.0, 1.0], [5.0, 0.2]]),
     "three ratios": (STACK, [[400.0, 40.0, 40.0], [100.0, 10.0, 10.0], [25.0, 2.5, 2.5], [5.0, 0.5, 0.5]]),
+    "three ratios, asymmetric": (ASYMMETRIC, [[20.0] * 3, [5.0] * 3, [2.0] * 3, [0.5] * 3]),
 }
 
 
@@ -97,17 +112,30 @@ def shear_balance(solved, regions, composite, w):
     return "; ".join(out)
 
 
+def reference_lines(regions):
+    boxes = [(ring[0][0], ring[0][1], ring[2][0], ring[2][1]) for ring, _ in regions]
+    materials = [(e, nu) for _, (_, e, nu, _) in regions]
+    for mode in ("own ratios", "effective"):
+        r = shear_reference(boxes, materials, 2.0, mode)
+        print(f"  reference, {mode:10s} sc ({r['x_se']:+.5f}, {r['y_se']:.5f})  EAs ({r['e_a_sx']:.6e}, "
+              f"{r['e_a_sy']:.6e})  resultants ({r['force_x']:.6f}, {r['force_y']:.6f}) of 1")
+
+
 def main():
+    quick = "--quick" in sys.argv[1:]
     for name, (regions, meshes) in SECTIONS.items():
         print(name)
         section = korval_section(regions)
-        for sizes in meshes:
+        rectangles = all(len(ring) == 4 for ring, _ in regions)
+        if rectangles:
+            reference_lines(regions)
+        for sizes in meshes[:-1] if quick else meshes:
             solved = section.analyze(sizes)
             w = solved.warping()
             print(f"  sizes {sizes}")
             print(f"    korval  sc ({w.x_se:+.5f}, {w.y_se:.5f})  EAs ({w.e_a_sx:.6e}, {w.e_a_sy:.6e})  "
                   f"EIw {w.egamma:.6e}")
-            if all(len(ring) == 4 for ring, _ in regions):
+            if rectangles:
                 print("    " + shear_balance(solved, regions, section.composite(), w))
             try:
                 x_se, y_se, e_a_sx, e_a_sy, egamma = peer_figures(regions, sizes)

@@ -61,8 +61,8 @@ def _triangles(rectangles, step):
 
 
 def shear_reference(rectangles, materials, step, mode="own ratios"):
-    """Shear centre (relative to the modulus-weighted centroid) and modulus-weighted
-    shear areas, korval's definitions: e_a_s = 2 (1 + nu_eff) e^2 / integral of
+    """Shear centre (relative to the modulus-weighted centroid), modulus-weighted
+    shear areas and warping constant (about the shear centre), korval's definitions: e_a_s = 2 (1 + nu_eff) e^2 / integral of
     G |tau e / (V G)|^2 (2 (1 + nu) times the shear rigidity), with the shear centre
     the point the stresses' moment acts about. `rectangles` are (x0, y0, x1, y1),
     `materials` (E, nu) pairs, one per rectangle; a later rectangle wins where they
@@ -112,6 +112,17 @@ def shear_reference(rectangles, materials, step, mode="own ratios"):
     matrix = scipy.sparse.bmat([[matrix, mean[:, None]], [mean[None, :], None]], format="csc")
     factor = scipy.sparse.linalg.splu(matrix)
 
+    # The warping function of torsion, grad . (G (grad w - (y, -x))) = 0, and its
+    # modulus-weighted integrals about the centroid.
+    load = np.zeros(n)
+    np.add.at(load, nodes.ravel(), (g_mod[:, None] * (np.sum(dA * y, axis=1)[:, None] * bx -
+                                                     np.sum(dA * x, axis=1)[:, None] * by)).ravel())
+    omega = factor.solve(np.append(load, 0.0))[:n]
+    w = np.einsum("kp,ek->ep", shape, omega[nodes])
+    weighted = e_mod[:, None] * dA
+    qw, iw = np.sum(weighted * w), np.sum(weighted * w * w)
+    ixw, iyw = np.sum(weighted * x * w), np.sum(weighted * y * w)
+
     r, q = x * x - y * y, 2 * x * y
     terms = {"vx": ((ixx * r - ixy * q, ixx * q + ixy * r), ixx * x - ixy * y),
              "vy": ((iyy * q - ixy * r, -iyy * r - ixy * q), iyy * y - ixy * x)}
@@ -130,5 +141,8 @@ def shear_reference(rectangles, materials, step, mode="own ratios"):
         out[action] = {"force": np.sum(dA * (tau_x if action == "vx" else tau_y)),
                        "moment": np.sum(dA * (x * tau_y - y * tau_x)),
                        "e_a_s": 2 * (1 + nu_eff) / np.sum(dA * (tau_x ** 2 + tau_y ** 2) / g_mod[:, None])}
-    return {"x_se": out["vy"]["moment"], "y_se": -out["vx"]["moment"], "e_a_sx": out["vx"]["e_a_s"],
-            "e_a_sy": out["vy"]["e_a_s"], "force_x": out["vx"]["force"], "force_y": out["vy"]["force"]}
+    x_se, y_se = out["vy"]["moment"], -out["vx"]["moment"]
+    # The warping constant about the shear centre, E-weighted.
+    egamma = iw - qw * qw / ea - y_se * ixw + x_se * iyw
+    return {"x_se": x_se, "y_se": y_se, "e_a_sx": out["vx"]["e_a_s"], "e_a_sy": out["vy"]["e_a_s"],
+            "egamma": egamma, "force_x": out["vx"]["force"], "force_y": out["vy"]["force"]}

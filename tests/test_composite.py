@@ -447,12 +447,14 @@ def test_the_shear_stresses_carry_the_force_at_the_shear_centre(table):
 def test_the_shear_properties_match_an_independent_solution(table):
     """Linear triangles on a 1 mm grid, a zero-mean multiplier and an LU factor
     (composite_shear_reference) against six-node triangles, a pinned node and a
-    Cholesky factor: the shear centres to 0.01 mm, the shear areas to 2e-4."""
+    Cholesky factor: the shear centres to 0.01 mm, the shear areas to 2e-4, the
+    warping constant, whose linear triangles converge slowest, to 1.5e-3."""
     w = of_rectangles(table).analyze([2.0, 2.0, 2.0]).warping()
     ref = shear_reference([box for box, _ in table], [m for _, m in table], 1.0)
     assert ref["force_x"] == pytest.approx(1.0, rel=1e-9) and ref["force_y"] == pytest.approx(1.0, rel=1e-9)
     assert (w.x_se, w.y_se) == pytest.approx((ref["x_se"], ref["y_se"]), abs=0.01)
     assert (w.e_a_sx, w.e_a_sy) == pytest.approx((ref["e_a_sx"], ref["e_a_sy"]), rel=2e-4)
+    assert w.egamma == pytest.approx(ref["egamma"], rel=1.5e-3)
 
 
 def test_one_material_in_two_regions_is_a_solid_circle():
