@@ -118,7 +118,7 @@ def reference_lines(regions):
     for mode in ("own ratios", "effective"):
         r = shear_reference(boxes, materials, 2.0, mode)
         print(f"  reference, {mode:10s} sc ({r['x_se']:+.5f}, {r['y_se']:.5f})  EAs ({r['e_a_sx']:.6e}, "
-              f"{r['e_a_sy']:.6e})  resultants ({r['force_x']:.6f}, {r['force_y']:.6f}) of 1")
+              f"{r['e_a_sy']:.6e})  EIw {r['egamma']:.6e}  resultants ({r['force_x']:.6f}, {r['force_y']:.6f}) of 1")
 
 
 def main():
