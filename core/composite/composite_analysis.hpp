@@ -67,11 +67,11 @@ Status check_region_mesh_sizes(const CompositeSection& section, std::span<const 
 // Mesh, solve, centre, integrate; then gj: ga ej / ea when every region's
 // Poisson's ratio is within 1e-12 of region 0's, otherwise a second solve weighted
 // by the shear moduli, which also gives the shear functions, the warping function
-// of every property but ej, and the shear stresses. Errors of the mesher, of either solve ("singular warping
-// system: " for regions in separate pieces or a matrix that is not
-// positive-definite) and of the properties are returned unchanged. The sizes must
-// match the regions (check_region_mesh_sizes). The interpreter lock may be
-// released around it.
+// of every property but ej, and the shear stresses. Errors of the mesher, of
+// either solve ("singular warping system: " for regions in separate pieces or a
+// matrix that is not positive-definite) and of the properties are returned
+// unchanged. The sizes must match the regions (check_region_mesh_sizes). The
+// interpreter lock may be released around it.
 Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection& section,
                                                          std::span<const double> region_mesh_sizes,
                                                          const MeshOptions& options);
