@@ -1225,15 +1225,13 @@ MEMBER_CALLS = [
 ]
 
 
-@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS])
 @pytest.mark.parametrize("modulus", [0.0, -1.0, -210000.0, NAN, INF])
-def test_walls_without_a_modulus_are_refused_by_the_member(modulus, call):
-    # -210000 on the web once gave NaN flows, 0 on the flanges 62 MPa at their free edges.
-    own = k.Material("own", modulus, 0.3, 355.0, 0.0)
-    for materials in ([own, None, own], [None, own, None]):
-        with pytest.raises(k.KorvalError) as raised:
-            call(k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, materials))
-        assert str(raised.value) == NO_WARPING
+def test_walls_without_a_modulus_cannot_reach_the_member(modulus):
+    # -210000 on the web once gave NaN flows, 0 on the flanges 62 MPa at their free
+    # edges: such a material is refused where it is made.
+    with pytest.raises(k.KorvalError, match='^unsupported operation: Material "own": elastic_modulus must be a '
+                                            "finite positive value, got "):
+        k.Material("own", modulus, 0.3, 355.0, 0.0)
 
 
 @pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS[1:]])

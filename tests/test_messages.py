@@ -381,3 +381,79 @@ def test_the_isostatic_action_says_which_sign_a_deck_takes():
     doc = k.ConcreteSection.prestress_isostatic_action.__doc__
     assert "tension positive: tensioned tendons give a positive `n`" in doc and "`-n, -m_x, -m_y`" in doc
     assert "`confined`" in k.ConcreteSection.add_bar.__doc__ and "place_into" in k.ConcreteSection.add_bar.__doc__
+
+
+# ------------------------------------------------------- finite-element inputs
+
+MATERIAL = 'unsupported operation: Material "C": '
+
+
+@pytest.mark.parametrize("values, refused", [
+    ((float("nan"), 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got NaN"),
+    ((float("inf"), 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got inf"),
+    ((0.0, 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got 0"),
+    ((-33000.0, 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got -33000"),
+    ((33000.0, float("nan"), 30.0, 1.0), "poissons_ratio must be a finite value, got NaN"),
+    ((33000.0, -1.0, 30.0, 1.0),
+     "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got -1"),
+    ((33000.0, -1.5, 30.0, 1.0),
+     "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got -1.5"),
+    ((33000.0, 0.2, float("-inf"), 1.0), "yield_strength must be a finite non-negative value, got -inf"),
+    ((33000.0, 0.2, 30.0, float("nan")), "density must be a finite non-negative value, got NaN"),
+])
+def test_a_material_no_analysis_can_use_is_refused_naming_it(values, refused):
+    with pytest.raises(k.KorvalError) as info:
+        k.Material("C", *values)
+    assert str(info.value) == MATERIAL + refused
+
+
+def test_the_edges_of_a_usable_material_are_accepted():
+    # Zero strength and density, a ratio just above -1, and 0.5: each has a positive,
+    # finite shear modulus.
+    for nu in (-0.999, 0.0, 0.5):
+        assert k.Material("C", 33000.0, nu, 0.0, 0.0).shear_modulus == 33000.0 / ((nu + 1.0) * 2.0)
+
+
+SQUARE = k.Geometry([[(0.0, 0.0), (10.0, 0.0), (10.0, 10.0), (0.0, 10.0)]])
+STEEL = k.Material("S", 210000.0, 0.3, 355.0, 0.0)
+SOLVED = {
+    "section": k.Section(SQUARE, STEEL).analyze(10.0),
+    "composite": k.CompositeSection(k.CompoundGeometry([k.MaterialRegion(SQUARE, STEEL)])).analyze([10.0]),
+}
+
+
+@pytest.mark.parametrize("kind", SOLVED)
+@pytest.mark.parametrize("method", ["stress", "stress_at"])
+@pytest.mark.parametrize("action, value, shown", [
+    ("n", float("nan"), "NaN"), ("vx", float("inf"), "inf"), ("mzz", float("inf"), "inf"),
+    ("m22", float("-inf"), "-inf"),
+])
+def test_a_non_finite_action_is_refused_naming_it(kind, method, action, value, shown):
+    # n = NaN once gave NaN at every node, mzz = inf an infinite field.
+    solved = SOLVED[kind]
+    call = solved.stress if method == "stress" else lambda **a: solved.stress_at([(5.0, 5.0)], **a)
+    with pytest.raises(k.KorvalError) as info:
+        call(**{action: value})
+    assert str(info.value) == f"unsupported operation: {action} must be a finite value, got {shown}"
+    assert info.value.__notes__ == [f"while processing '{action}'"]
+
+
+BELOW_MESHER = ("non-positive material area: net area below the 0.000000001 mm^2 the mesher resolves: the "
+                "section is too small to analyse in mm; give its coordinates in a smaller unit, such as "
+                "micrometres")
+
+
+@pytest.mark.parametrize("side", [1e-6, 1e-5, 3e-5])
+def test_a_section_below_what_the_mesher_resolves_says_so(side):
+    with pytest.raises(k.KorvalError) as info:
+        k.Geometry([[(0.0, 0.0), (side, 0.0), (side, side), (0.0, side)]])
+    assert str(info.value) == BELOW_MESHER
+    # The same drawing in micrometres is a section.
+    um = side * 1000.0
+    in_um = k.Geometry([[(0.0, 0.0), (um, 0.0), (um, um), (0.0, um)]])
+    assert k.Section(in_um).geometric().area == pytest.approx(um * um, rel=1e-6)
+
+
+def test_a_region_with_nothing_left_keeps_the_plain_refusal():
+    with pytest.raises(k.KorvalError, match=r"^non-positive material area: net area <= 0$"):
+        SQUARE - SQUARE
