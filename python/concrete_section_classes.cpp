@@ -301,7 +301,9 @@ const ClassDef concrete_section_class(
         method<"set_normal($self)", set_normal>("Reset the section type to the default, `\"normal\"`."),
         method<"add_bar($self, x, y, area, material, confined=False)", add_bar>(
             "Add a single reinforcing bar. `confined` (default False) tells whether the bar carries\n"
-            "compression: an unconfined bar contributes nothing in compression.\n"
+            "compression: an unconfined bar contributes nothing in compression. Set it for bars that\n"
+            "links hold against buckling (a column's, a beam's compression steel); the bars that\n"
+            "`place_into` appends are unconfined.\n"
             "A position outside the concrete (outside the outline or in a void) is refused."),
         method<"add_bar_array($self, positions, area, material, confined=False)", add_bar_array>(
             "Add a row of identical bars (shared `confined` flag, default False). A position outside the\n"
@@ -396,13 +398,20 @@ const ClassDef concrete_section_class(
             "also needs a plane-section equilibrium within the strain limits (`pivot_c` adds the centroid\n"
             "against eps_c2). A service combination is checked by `sls_stress` and, with `crack=True` on a\n"
             "cracked combination of a section without tendons, by the crack width. The tendons carry\n"
-            "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. The ultimate\n"
-            "ratio is measured from the gross centroid's zero-moment point, or from inside the diagram when\n"
-            "that point lies outside it (axial tension with unsymmetric steel): a combination outside the\n"
-            "diagram has a ratio above 1, one inside a ratio below 1."),
+            "`prestress` in the ultimate verdicts only: the service verdicts take prestress from the deck's\n"
+            "P efforts, so with `prestress` every service combination must hold one (the action of the\n"
+            "tendons on the concrete is minus `prestress_isostatic_action`), else the call is refused.\n"
+            "`reconciliation` changes no verdict. The ultimate ratio is measured from the gross centroid's\n"
+            "zero-moment point, or from inside the diagram when that point lies outside it (axial tension\n"
+            "with unsymmetric steel): a combination outside the diagram has a ratio above 1, one inside a\n"
+            "ratio below 1."),
         method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
-            "section strain, the primary effort the cables exert."),
+            "section strain, the primary effort the cables exert. It is the tendons' own pull, about the\n"
+            "section's origin and tension positive: tensioned tendons give a positive `n`. What the\n"
+            "prestress exerts on the concrete is its opposite: as the P effort of a `Sollicitation` (an\n"
+            "action, tension positive, like G and Q), add `-n, -m_x, -m_y` to a deck of frame \"section\",\n"
+            "whose moments are about the origin too."),
         method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
             "The decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
             "into its isostatic part and the hyperstatic remainder."),
@@ -412,8 +421,10 @@ const ClassDef concrete_section_class(
             "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
             "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
             "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. The total\n"
-            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. Returns\n"
-            "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
+            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. \"P_hyper\"\n"
+            "holds no isostatic part: every service combination of the deck must hold a P effort of its\n"
+            "own, as in `justify`. Returns `(JustificationResult, PrestressDecomposition)`; the options are\n"
+            "those of `justify`."),
         method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
             "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
             "Equilibrium with the section's own laws; with `prestress` (a `PrestressState`) the tendons\n"
@@ -506,7 +517,10 @@ const ClassDef concrete_section_class(
             "ratios and the chord force. `n_ed` is tension positive (a net tension lowers V_Rd,c);\n"
             "`alpha_deg` is the links' angle to the axis, strictly between 0 and 180 degrees; `side`\n"
             "\"bottom\" (sagging) or \"top\" (hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left\n"
-            "as None are derived from the section; the links' f_ywd is `f_ywk / gamma_s`."),
+            "as None are derived from the section: `d` to the resultant (by design force) of the bars and\n"
+            "bonded tendons beyond the centroid on that side, 0.9 h without any, and the web width less\n"
+            "the ducts' shares of EN 1992-1-1 6.2.3(6), `b_w_nom`, for V_Rd,max and Eq. 6.4; the links'\n"
+            "f_ywd is `f_ywk / gamma_s`."),
         method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
                "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
                "reconciliation=None)",

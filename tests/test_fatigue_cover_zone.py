@@ -77,7 +77,7 @@ def test_fatigue_directions(direction, f_ct_limit, ok):
 
 
 def test_fatigue_rejects_unknown_directions():
-    with pytest.raises(k.KorvalError, match=r'^unknown fatigue direction "tensile"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown fatigue direction "tensile" \(expected \'compression\', \'traction\', or \'tous\'\)$'):
         section().fatigue(*SAG, direction="Tensile")
 
 

@@ -5,6 +5,7 @@ import math
 import pytest
 
 import korval._korval as k
+from stress_blocks import E_S, GAMMA_S, yielded_steel_capacity
 
 C30 = k.ConcreteMaterial.eurocode(30.0)
 C50 = k.ConcreteMaterial.eurocode(50.0)
@@ -86,7 +87,10 @@ def test_a_bar_beyond_the_face_no_longer_adds_capacity():
     section = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)], C30)
     section.add_bar_array_dia([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 20.0, B500)
     capacity = section.ultimate_bending().m_rd
-    assert capacity == pytest.approx(170.0e6, rel=1e-3)
+    # By hand: three phi 20 yielded at 500 / 1.15 MPa, d = 450, the top at eps_cu2.
+    by_hand, _, eps_s = yielded_steel_capacity(300.0, 450.0, 3 * math.pi * 10.0**2 * 500.0 / GAMMA_S, 30.0)
+    assert eps_s > 500.0 / GAMMA_S / E_S
+    assert capacity == pytest.approx(by_hand, rel=1e-9) and by_hand == pytest.approx(170.0e6, rel=1e-3)
     with pytest.raises(k.KorvalError, match=r"^point outside section domain: bar 3 at \(500, 50\) lies outside"):
         section.add_bar_dia(500.0, 50.0, 20.0, B500)
     assert section.ultimate_bending().m_rd == capacity
