@@ -724,10 +724,13 @@ def test_a_count_that_a_checker_layout_holds_is_placed_round_the_outline(outline
     offset = cover + link + phi / 2
     outer = outline(offset)
     # Ducts (bores of 40 and more) and bars centred on the ring; one that would overlap
-    # another is left out.
+    # another is left out, and so is a duct wider than the ring's distance from the faces
+    # (it would leave the concrete).
     discs = []
     for x, y, diameter, kind in obstacles_on_the_ring(outer, offset, [(f, d, "duct" if d >= 40 else "bar")
                                                                       for f, d in steel]):
+        if kind == "duct" and diameter / 2 > offset:
+            continue
         if all(math.dist((x, y), other[:2]) > (diameter + other[2]) / 2 for other in discs):
             discs.append((x, y, diameter, kind))
     made = with_steel(outer, (), discs)
