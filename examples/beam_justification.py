@@ -34,7 +34,9 @@ prestressed.add_tendon(200.0, 120.0, 300.0, strand)
 state = k.PrestressState.uniform(2, 1000.0, 1.0)
 
 iso = prestressed.prestress_isostatic_action(state)
-total = (iso[0], iso[1] + 25e6, iso[2])  # the continuity adds 25 kNm
+# The total is given in the sign of the tendons' pull, as `iso`: here the continuity adds 25 kNm
+# to it, so its hyperstatic action on the section, "P_hyper", is -25 kNm (sagging).
+total = (iso[0], iso[1] + 25e6, iso[2])
 
 # The service verdicts take the prestress from the deck's P efforts, not from the state: the
 # tendons' action on the concrete is minus their isostatic action (their pull, about the

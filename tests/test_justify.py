@@ -497,8 +497,9 @@ def test_hyperstatic_effort_joins_every_group():
 
     # The same deck with the effort written by hand: P_hyper has rho 0, so the tendons carry the
     # state with xi_1 = 0 in the ultimate verdicts, and the service verdicts see no prestress.
+    # The effort is the hyperstatic action on the section, minus the decomposition's part.
     by_hand = total_deck()
-    h = decomposition.hyperstatic
+    h = tuple(-c for c in decomposition.hyperstatic)
     for limit_state in ("els_char", "elu"):
         by_hand.add_action("P", *h, limit_state=limit_state, rho=0.0, pre_weighted=True, label="P_hyper")
     same = section.justify(by_hand, prestress=st)
@@ -536,13 +537,13 @@ def rectangle_with_tendon():
 
 
 @pytest.mark.parametrize("make, tendons, hyperstatic, ratio", [
-    (l_section, 2, (0.0, -25e6, 0.0), 1.258),
-    (rectangle_with_tendon, 1, (-1e5, -25e6, 0.0), None),
+    (l_section, 2, (0.0, 25e6, 0.0), 1.258),
+    (rectangle_with_tendon, 1, (1e5, 25e6, 0.0), None),
 ])
 @pytest.mark.parametrize("frame", ["section", "brut", "geometrique"])
 def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic, ratio, frame):
-    """The total action is about the origin: its hyperstatic part reaches the verdicts unmoved,
-    whatever frame the deck's own efforts are given in."""
+    """The total action is about the origin: its hyperstatic part reaches the verdicts unmoved, as
+    its action on the section (-25 kNm), whatever frame the deck's own efforts are given in."""
     section, st = make(), k.PrestressState.uniform(tendons, 1000.0, 1.0)
     iso = section.prestress_isostatic_action(st)
     total = tuple(i + h for i, h in zip(iso, hyperstatic))
@@ -558,7 +559,7 @@ def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic
         assert [v.label for v in result.verdicts] == ["G0+P0", "G0+P_hyper"]
         return result.verdicts[1]
 
-    n, m_x, m_y = hyperstatic
+    n, m_x, m_y = (-c for c in hyperstatic)
     verdict, at_origin = verdict_in(frame), verdict_in("section")
     assert at_origin.target == pytest.approx((n, m_y, m_x), abs=1e-6)
     assert verdict.target == pytest.approx(at_origin.target, abs=1e-6 * abs(m_x))
@@ -566,6 +567,76 @@ def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic
     if ratio is not None:
         assert at_origin.ratio == pytest.approx(ratio, abs=5e-4)
         assert verdict.justified is False
+
+
+def two_span_hyperstatic_moment(primary, span=20e3, ei=1.0):
+    """The hyperstatic moment over the middle support of a girder on two equal spans whose tendon,
+    straight at a constant eccentricity, puts the uniform moment `primary` on the concrete. Force
+    method, the middle support released: the free girder of 2L under a uniform moment rises at
+    midspan by primary (2L)^2 / (8 EI); the support's reaction R takes that back, R (2L)^3 / (48 EI),
+    and moments the girder there by R 2L / 4 the other way. EI and L cancel: -1.5 primary."""
+    rise = primary * (2 * span) ** 2 / (8 * ei)
+    reaction = rise / ((2 * span) ** 3 / (48 * ei))
+    moment = -reaction * 2 * span / 4
+    assert moment == pytest.approx(-1.5 * primary, rel=1e-12)
+    return moment
+
+
+def support_section(e):
+    """The girder over its middle support: 400 x 800 (centroid at y = 400), 4 phi 20 at each face,
+    one straight strand of 1000 mm^2 at x = 200, `e` below the centroid (above it when negative)."""
+    section = k.ConcreteSection([(0, 0), (400, 0), (400, 800), (0, 800)], C30)
+    section.add_bar_array_dia([(x, y) for y in (50.0, 750.0) for x in (50.0, 150.0, 250.0, 350.0)], 20.0, B500)
+    section.add_tendon(200.0, 400.0 - e, 1000.0, STRAND)
+    return section
+
+
+@pytest.mark.parametrize("e, total_on_concrete", [
+    (200.0, -1e8),  # strand below the centroid: sagging over the support, the pressure line 100 above
+    (-200.0, 1e8),  # strand above it: hogging, the pressure line 100 below
+])
+def test_hyperstatic_action_of_a_two_span_girder(e, total_on_concrete):
+    """The strand pulls with P = 1000 kN, so the concrete takes the primary moment P e about the
+    centroid and, over the middle support, the hyperstatic moment M_h = -1.5 P e: in all
+    P e - 1.5 P e = -0.5 P e. The total action, given in the sign of the strand's pull, is its
+    opposite; "P_hyper" applies M_h to the section."""
+    section, st = support_section(e), k.PrestressState.uniform(1, 1000.0, 1.0)
+    pull = section.prestress_isostatic_action(st)
+    force = 1000.0 * 1000.0
+    assert pull == pytest.approx((force, force * (400.0 - e), force * 200.0), rel=1e-12)
+    m_h = two_span_hyperstatic_moment(force * e)
+    assert force * e + m_h == pytest.approx(total_on_concrete, rel=1e-12)
+    # The concrete's total action about the origin, and the total as the analysis gives it.
+    on_concrete = (-force, total_on_concrete - force * 400.0, -force * 200.0)
+    total = tuple(-c for c in on_concrete)
+
+    d = k.Sollicitation("support", frame="section")
+    d.add_action("G", m_x=-5e7, limit_state="els_char", pre_weighted=True)
+    d.add_action("P", *(-c for c in pull), limit_state="els_char", pre_weighted=True)
+    d.add_action("G", m_x=-3e8, limit_state="elu", pre_weighted=True)
+    result, decomposition = section.justify_total_prestress(d, st, total)
+    assert decomposition.hyperstatic == pytest.approx((0.0, -m_h, 0.0), abs=1e-6)
+    assert [(v.label, v.limit_state) for v in result.verdicts] == [
+        ("G+P", "els_caracteristique"), ("G+P_hyper", "els_caracteristique"), ("G+P_hyper", "elu_durable")]
+    own, hyper, ultimate = result.verdicts
+    assert hyper.target == pytest.approx((0.0, 0.0, -5e7 + m_h), abs=1e-6)
+    assert ultimate.target == pytest.approx((0.0, 0.0, -3e8 + m_h), abs=1e-6)
+    # The deck's own P effort and "P_hyper" together are the concrete's total action.
+    g = (0.0, 0.0, -5e7)
+    assert [a + b - 2 * c for a, b, c in zip(own.target, hyper.target, g)] == pytest.approx(
+        (on_concrete[0], on_concrete[2], on_concrete[1]), abs=1e-6)
+
+    # The same actions written by hand as P efforts of a plain justification: "P_hyper" beside the
+    # service group's own P, and at rho 0 with the ultimate group (the strand at its prestress).
+    on_section = tuple(-c for c in decomposition.hyperstatic)
+    by_hand = k.Sollicitation("support", frame="section")
+    by_hand.add_action("G", m_x=-5e7, limit_state="els_char", pre_weighted=True)
+    by_hand.add_action("P", *(-c for c in pull), limit_state="els_char", pre_weighted=True)
+    by_hand.add_action("P", *on_section, limit_state="els_char", pre_weighted=True, label="P_hyper")
+    by_hand.add_action("G", m_x=-3e8, limit_state="elu", pre_weighted=True)
+    by_hand.add_action("P", *on_section, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
+    plain = section.justify(by_hand, prestress=st)
+    assert [fields(v) for v in result.verdicts] == [fields(v) for v in plain.verdicts]
 
 
 @pytest.mark.parametrize("argument, value, error", [
@@ -584,7 +655,7 @@ def test_total_prestress_arguments(argument, value, error):
 def test_total_prestress_result_shape_and_caller_deck_unchanged():
     section, d = prestressed_beam(), total_deck()
     before = [c.label for c in d.combine()]
-    pair = section.justify_total_prestress(d, state(), (1e5, 0.0, 0.0))
+    pair = section.justify_total_prestress(d, state(), (1.1e6, 1.44e8, 1.8e8))
     assert isinstance(pair, tuple) and len(pair) == 2
     assert isinstance(pair[0], k.JustificationResult) and isinstance(pair[1], k.PrestressDecomposition)
     assert [c.label for c in d.combine()] == before
