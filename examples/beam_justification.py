@@ -52,4 +52,4 @@ pre_deck.add_action("Q", m_x=-60e6, limit_state="els_char", label="traffic")
 result, decomposition = prestressed.justify_total_prestress(pre_deck, state, total)
 print("hyperstatic action (n, m_x, m_y):", tuple(round(c) for c in decomposition.hyperstatic))
 for v in result.verdicts:
-    print(f"  {v.limit_state:20} {v.label:40} ratio {v.ratio:.3f}  {'ok' if v.justified else 'NOT JUSTIFIED'}")
+    print(f"  {v.limit_state:20} {v.label:48} ratio {v.ratio:.3f}  {'ok' if v.justified else 'NOT JUSTIFIED'}")

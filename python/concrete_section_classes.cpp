@@ -408,7 +408,10 @@ const ClassDef concrete_section_class(
             "isostatic part of `prestress` is carried by the tendons; the hyperstatic rest\n"
             "`total_prestress - prestress_isostatic_action(prestress)` acts on the section as its opposite,\n"
             "which is added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck: an\n"
-            "action on the section like the deck's own P efforts. The total action, and so \"P_hyper\",\n"
+            "action on the section like the deck's own P efforts. In a service group \"P_hyper\" joins each\n"
+            "of the group's own P efforts, so that the service verdicts read the concrete's whole prestress\n"
+            "action (\"G+P+P_hyper\"); in an ultimate group it stands beside them with rho 0 (\"G+P\",\n"
+            "\"G+P_hyper\"), the tendons carrying the isostatic part. The total action, and so \"P_hyper\",\n"
             "stays about the origin whatever the deck's frame. \"P_hyper\" holds no isostatic part: every\n"
             "service combination of the deck must hold a P effort of its own, as in `justify`. Returns\n"
             "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),

@@ -489,23 +489,27 @@ def test_hyperstatic_effort_joins_every_group():
     total = (iso[0], iso[1] + 3e7, iso[2])
     result, decomposition = section.justify_total_prestress(total_deck(), st, total)
     assert decomposition.hyperstatic == pytest.approx((0.0, 3e7, 0.0), abs=1e-6)
-    # One P_hyper per group: each G variant pairs with it once (no doubled combinations), and
-    # apart from the deck's own P.
+    # One P_hyper per group: each G variant pairs with it once (no doubled combinations). In the
+    # service group it joins the deck's own P; in the ultimate one, which has none, it stands.
     assert [v.label for v in result.verdicts] == [
-        "G[fav]+P", "G[fav]+P_hyper", "G[def]+P", "G[def]+P_hyper", "G[fav]+P_hyper", "G[def]+P_hyper"]
-    assert [v.limit_state for v in result.verdicts] == ["els_caracteristique"] * 4 + ["elu_durable"] * 2
+        "G[fav]+P+P_hyper", "G[def]+P+P_hyper", "G[fav]+P_hyper", "G[def]+P_hyper"]
+    assert [v.limit_state for v in result.verdicts] == ["els_caracteristique"] * 2 + ["elu_durable"] * 2
 
-    # The same deck with the effort written by hand: P_hyper has rho 0, so the tendons carry the
-    # state with xi_1 = 0 in the ultimate verdicts, and the service verdicts see no prestress.
-    # The effort is the hyperstatic action on the section, minus the decomposition's part.
-    by_hand = total_deck()
+    # The same deck with the efforts written by hand: the service P effort is the concrete's whole
+    # prestress action, the tendons' own plus the hyperstatic action on the section (minus the
+    # decomposition's part); the ultimate P_hyper has rho 0, so the tendons carry the state with
+    # xi_1 = 0 there, while the service verdicts see no state.
     h = tuple(-c for c in decomposition.hyperstatic)
-    for limit_state in ("els_char", "elu"):
-        by_hand.add_action("P", *h, limit_state=limit_state, rho=0.0, pre_weighted=True, label="P_hyper")
+    whole = tuple(p + c for p, c in zip(tendons_on_concrete(section, st), h))
+    by_hand = k.Sollicitation("deck", frame="section")
+    by_hand.add_action("G", 0.0, -1e8, limit_state="els_char")
+    by_hand.add_action("P", *whole, limit_state="els_char", pre_weighted=True, label="P+P_hyper")
+    by_hand.add_action("G", 0.0, -1.2e8, limit_state="elu")
+    by_hand.add_action("P", *h, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
     same = section.justify(by_hand, prestress=st)
     assert [fields(v) for v in result.verdicts] == [fields(v) for v in same.verdicts]
     without_state = section.justify(by_hand)
-    assert [fields(v) for v in result.verdicts[:4]] == [fields(v) for v in without_state.verdicts[:4]]
+    assert [fields(v) for v in result.verdicts[:2]] == [fields(v) for v in without_state.verdicts[:2]]
 
 
 def test_decomposition_does_not_depend_on_deck_or_options():
@@ -552,12 +556,12 @@ def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic
         d = k.Sollicitation("deck", frame=frame)
         d.add_action("G", limit_state="els_char", pre_weighted=True, label="G0")
         # The deck's own P effort, which the service verdicts need with a state; empty, so that
-        # the verdict of G0+P_hyper reads the hyperstatic part alone.
+        # the verdict of G0+P0+P_hyper reads the hyperstatic part alone.
         d.add_action("P", limit_state="els_char", pre_weighted=True, label="P0")
         result, decomposition = section.justify_total_prestress(d, st, total)
         assert decomposition.hyperstatic == pytest.approx(hyperstatic, abs=1e-6)
-        assert [v.label for v in result.verdicts] == ["G0+P0", "G0+P_hyper"]
-        return result.verdicts[1]
+        assert [v.label for v in result.verdicts] == ["G0+P0+P_hyper"]
+        return result.verdicts[0]
 
     n, m_x, m_y = (-c for c in hyperstatic)
     verdict, at_origin = verdict_in(frame), verdict_in("section")
@@ -591,15 +595,17 @@ def support_section(e):
     return section
 
 
-@pytest.mark.parametrize("e, total_on_concrete", [
-    (200.0, -1e8),  # strand below the centroid: sagging over the support, the pressure line 100 above
-    (-200.0, 1e8),  # strand above it: hogging, the pressure line 100 below
+@pytest.mark.parametrize("e, total_on_concrete, service_ratio", [
+    (200.0, -1e8, 0.370),  # strand below the centroid: sagging over the support, the pressure line 100 above
+    (-200.0, 1e8, 0.239),  # strand above it: hogging, the pressure line 100 below
 ])
-def test_hyperstatic_action_of_a_two_span_girder(e, total_on_concrete):
+def test_hyperstatic_action_of_a_two_span_girder(e, total_on_concrete, service_ratio):
     """The strand pulls with P = 1000 kN, so the concrete takes the primary moment P e about the
     centroid and, over the middle support, the hyperstatic moment M_h = -1.5 P e: in all
     P e - 1.5 P e = -0.5 P e. The total action, given in the sign of the strand's pull, is its
-    opposite; "P_hyper" applies M_h to the section."""
+    opposite; "P_hyper" applies M_h to the section. The service verdict reads the concrete's whole
+    action, the deck's own P (the primary part) with "P_hyper" joined to it; the ultimate verdict
+    reads M_h beside the strand at its prestress."""
     section, st = support_section(e), k.PrestressState.uniform(1, 1000.0, 1.0)
     pull = section.prestress_isostatic_action(st)
     force = 1000.0 * 1000.0
@@ -617,22 +623,24 @@ def test_hyperstatic_action_of_a_two_span_girder(e, total_on_concrete):
     result, decomposition = section.justify_total_prestress(d, st, total)
     assert decomposition.hyperstatic == pytest.approx((0.0, -m_h, 0.0), abs=1e-6)
     assert [(v.label, v.limit_state) for v in result.verdicts] == [
-        ("G+P", "els_caracteristique"), ("G+P_hyper", "els_caracteristique"), ("G+P_hyper", "elu_durable")]
-    own, hyper, ultimate = result.verdicts
-    assert hyper.target == pytest.approx((0.0, 0.0, -5e7 + m_h), abs=1e-6)
+        ("G+P+P_hyper", "els_caracteristique"), ("G+P_hyper", "elu_durable")]
+    service, ultimate = result.verdicts
+    n, m_x, m_y = on_concrete
+    assert service.target == pytest.approx((n, m_y, -5e7 + m_x), abs=1e-6)
     assert ultimate.target == pytest.approx((0.0, 0.0, -3e8 + m_h), abs=1e-6)
-    # The deck's own P effort and "P_hyper" together are the concrete's total action.
-    g = (0.0, 0.0, -5e7)
-    assert [a + b - 2 * c for a, b, c in zip(own.target, hyper.target, g)] == pytest.approx(
-        (on_concrete[0], on_concrete[2], on_concrete[1]), abs=1e-6)
+    # The stresses of the whole action. Apart, the primary part and M_h read 0.370 and 0.995
+    # (sagging), 0.562 and 0.711 (hogging): neither is what the concrete takes.
+    sls = section.sls_stress(n, -5e7 + m_x, m_y)
+    assert service.ratio == pytest.approx(sls.sigma_c / sls.sigma_c_limit, rel=1e-12)
+    assert service.ratio == pytest.approx(service_ratio, abs=5e-4) and service.justified
 
-    # The same actions written by hand as P efforts of a plain justification: "P_hyper" beside the
-    # service group's own P, and at rho 0 with the ultimate group (the strand at its prestress).
+    # The same actions written by hand as P efforts of a plain justification: the service P is the
+    # concrete's whole action, and "P_hyper" is at rho 0 in the ultimate group (the strand at its
+    # prestress).
     on_section = tuple(-c for c in decomposition.hyperstatic)
     by_hand = k.Sollicitation("support", frame="section")
     by_hand.add_action("G", m_x=-5e7, limit_state="els_char", pre_weighted=True)
-    by_hand.add_action("P", *(-c for c in pull), limit_state="els_char", pre_weighted=True)
-    by_hand.add_action("P", *on_section, limit_state="els_char", pre_weighted=True, label="P_hyper")
+    by_hand.add_action("P", *on_concrete, limit_state="els_char", pre_weighted=True, label="P+P_hyper")
     by_hand.add_action("G", m_x=-3e8, limit_state="elu", pre_weighted=True)
     by_hand.add_action("P", *on_section, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
     plain = section.justify(by_hand, prestress=st)

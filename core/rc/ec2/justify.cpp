@@ -260,7 +260,7 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
                                                                  std::array<double, 3> total,
                                                                  const JustifyOptions& options) {
     // "P_hyper" carries the hyperstatic action only: the service verdicts still need
-    // the caller's own P efforts for the tendons' isostatic part.
+    // the caller's own P efforts for the tendons' isostatic part, which it joins.
     Result<std::vector<CombinedAction>> own = combine_sollicitation(deck);
     if (!own.ok()) return std::move(own.error());
     Status service = require_prestressed_service(deck, *own, prestress.state);
@@ -281,9 +281,14 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
             const std::pair<DesignSituation, LimitState> group{effort.situation, effort.limit_state};
             if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
         }
+        // A service verdict reads its combination's action alone: there "P_hyper" joins each
+        // P effort of the group, so that it sees the concrete's whole prestress action. An
+        // ultimate verdict takes the isostatic part from the tendons: there "P_hyper" stands
+        // beside the group's P efforts, at rho 0.
         for (const auto& [situation, limit_state] : groups) {
             with_hyper.efforts.push_back(SollicitationEffort{"P_hyper", in_frame[0], in_frame[1], in_frame[2], 0.0,
-                                                             limit_state, ActionNature::P, true, situation});
+                                                             limit_state, ActionNature::P, true, situation,
+                                                             !is_ultimate(limit_state)});
         }
     }
 

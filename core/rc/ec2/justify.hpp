@@ -65,7 +65,10 @@ struct TotalPrestressJustification {
 // section (its opposite, an action like the deck's other efforts) as one
 // pre-weighted P effort "P_hyper" per (situation, limit state) group of a copy of
 // the deck (none when the rest is exactly zero), and justifies that copy with the
-// state.
+// state. In a service group "P_hyper" joins each of the group's own P efforts (the
+// combination "G+P+P_hyper" reads the concrete's whole prestress action); in an
+// ultimate group it stands beside them at rho 0 ("G+P", "G+P_hyper"), the tendons
+// carrying the isostatic part.
 // Every service combination of the caller's deck must hold a P effort of its own, as
 // in justify_sollicitation: "P_hyper" brings no isostatic part.
 Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteSection& section,
