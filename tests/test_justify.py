@@ -512,6 +512,54 @@ def test_hyperstatic_effort_joins_every_group():
     assert [fields(v) for v in result.verdicts[:2]] == [fields(v) for v in without_state.verdicts[:2]]
 
 
+def own_and_variable_deck():
+    """Two P efforts of the service group: the tendons' action at the default factors, and 0.8 of
+    it pre-weighted; a variable action; and an ultimate group with the tendons' action as P1."""
+    on_concrete = tendons_on_concrete(prestressed_beam(), state())
+    d = k.Sollicitation("deck", frame="section")
+    d.add_action("G", 0.0, -1e8, limit_state="els_char")
+    d.add_action("P", *on_concrete, limit_state="els_char", label="P1")
+    d.add_action("P", *(0.8 * c for c in on_concrete), limit_state="els_char", pre_weighted=True, label="P2")
+    d.add_action("Q", 0.0, -2e7, limit_state="els_char")
+    d.add_action("G", 0.0, -1.2e8, limit_state="elu")
+    d.add_action("P", *on_concrete, limit_state="elu", rho=1.0, pre_weighted=True, label="P1")
+    return d
+
+
+def test_hyperstatic_action_joins_each_own_prestress_of_a_service_group():
+    """A service group with two P efforts of its own, one weighted by the default factors (0.9 and
+    1.1), and a variable action: "P_hyper" joins each P variant once, at factor 1, before the
+    variable action; the ultimate group's own P and "P_hyper" stay apart. Each verdict equals that
+    of a plain justification whose P efforts are the sums written by hand."""
+    section, st = prestressed_beam(), state()
+    iso = section.prestress_isostatic_action(st)
+    result, decomposition = section.justify_total_prestress(
+        own_and_variable_deck(), st, (iso[0] + 2e5, iso[1] + 3e7, iso[2] - 1e7))
+    h = tuple(-c for c in decomposition.hyperstatic)
+    assert h == pytest.approx((-2e5, -3e7, 1e7), abs=1e-6)
+    service = [f"{g}+{p}+P_hyper{q}" for g in ("G[fav]", "G[def]") for p in ("P1[fav]", "P1[def]", "P2")
+               for q in ("", "+Q")]
+    ultimate = [f"{g}+{p}" for g in ("G[fav]", "G[def]") for p in ("P1", "P_hyper")]
+    assert [v.label for v in result.verdicts] == service + ultimate
+
+    on_concrete = tendons_on_concrete(section, st)
+    by_hand = k.Sollicitation("deck", frame="section")
+    by_hand.add_action("G", 0.0, -1e8, limit_state="els_char")
+    for label, factor in (("P1[fav]", 0.9), ("P1[def]", 1.1), ("P2", 0.8)):
+        whole = tuple(factor * p + c for p, c in zip(on_concrete, h))
+        by_hand.add_action("P", *whole, limit_state="els_char", pre_weighted=True, label=label + "+P_hyper")
+    by_hand.add_action("Q", 0.0, -2e7, limit_state="els_char")
+    by_hand.add_action("G", 0.0, -1.2e8, limit_state="elu")
+    by_hand.add_action("P", *on_concrete, limit_state="elu", rho=1.0, pre_weighted=True, label="P1")
+    by_hand.add_action("P", *h, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
+    plain = section.justify(by_hand, prestress=st)
+    assert [v.label for v in plain.verdicts] == [v.label for v in result.verdicts]
+    for verdict, same in zip(result.verdicts, plain.verdicts):
+        assert verdict.target == pytest.approx(same.target, rel=1e-12, abs=1e-6)
+        assert verdict.ratio == pytest.approx(same.ratio, rel=1e-9)
+        assert (verdict.justified, verdict.exceeded) == (same.justified, same.exceeded)
+
+
 def test_decomposition_does_not_depend_on_deck_or_options():
     section, st = prestressed_beam(), state(900.0)
     iso = section.prestress_isostatic_action(st)
@@ -767,6 +815,19 @@ def test_a_state_of_untensioned_tendons_leaves_no_service_verdict_short():
     one.set(1, 1e-9, 1.0)
     with pytest.raises(k.KorvalError, match=unprestressed_service("service", "els_caracteristique", "G[fav]")):
         section.justify(d, prestress=one)
+
+
+def test_hyperstatic_action_alone_of_untensioned_tendons():
+    """A state that tensions no tendon has no isostatic part and asks for no P effort: a service
+    group without one takes "P_hyper", the whole prestress action, as its P effort."""
+    section, d = pretensioned_i_beam(), service_deck(("G", "service", "els_char", -200e6))
+    slack = k.PrestressState.uniform(2, 0.0, 1.0)
+    result, decomposition = section.justify_total_prestress(d, slack, (2e6, 2e8, 0.0))
+    assert decomposition.hyperstatic == (2e6, 2e8, 0.0)
+    by_hand = service_deck(("G", "service", "els_char", -200e6))
+    by_hand.add_action("P", -2e6, -2e8, 0.0, limit_state="els_char", pre_weighted=True, label="P_hyper")
+    assert [v.label for v in result.verdicts] == ["G[fav]+P_hyper", "G[def]+P_hyper"]
+    assert [fields(v) for v in result.verdicts] == [fields(v) for v in section.justify(by_hand).verdicts]
 
 
 @pytest.mark.parametrize("efforts, count", [
