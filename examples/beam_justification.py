@@ -34,7 +34,9 @@ prestressed.add_tendon(200.0, 120.0, 300.0, strand)
 state = k.PrestressState.uniform(2, 1000.0, 1.0)
 
 iso = prestressed.prestress_isostatic_action(state)
-total = (iso[0], iso[1] + 25e6, iso[2])  # the continuity adds 25 kNm
+# The total is given in the sign of the tendons' pull, as `iso`: here the continuity adds 25 kNm
+# to it, so its hyperstatic action on the section, "P_hyper", is -25 kNm (sagging).
+total = (iso[0], iso[1] + 25e6, iso[2])
 
 # The service verdicts take the prestress from the deck's P efforts, not from the state: the
 # tendons' action on the concrete is minus their isostatic action (their pull, about the
@@ -50,4 +52,4 @@ pre_deck.add_action("Q", m_x=-60e6, limit_state="els_char", label="traffic")
 result, decomposition = prestressed.justify_total_prestress(pre_deck, state, total)
 print("hyperstatic action (n, m_x, m_y):", tuple(round(c) for c in decomposition.hyperstatic))
 for v in result.verdicts:
-    print(f"  {v.limit_state:20} {v.label:40} ratio {v.ratio:.3f}  {'ok' if v.justified else 'NOT JUSTIFIED'}")
+    print(f"  {v.limit_state:20} {v.label:48} ratio {v.ratio:.3f}  {'ok' if v.justified else 'NOT JUSTIFIED'}")

@@ -419,12 +419,18 @@ const ClassDef concrete_section_class(
                "deformation=\"bornees\", fixer=\"n\", pivot_c=True, n_points=24, crack=False)",
                concrete_section_justify_total_prestress>(
             "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
-            "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
-            "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. The total\n"
-            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. \"P_hyper\"\n"
-            "holds no isostatic part: every service combination of the deck must hold a P effort of its\n"
-            "own, as in `justify`. Returns `(JustificationResult, PrestressDecomposition)`; the options are\n"
-            "those of `justify`."),
+            "origin, in the sign of `prestress_isostatic_action` (the tendons' pull, tension positive:\n"
+            "`total_prestress = prestress_isostatic_action(prestress)` has no hyperstatic part). The\n"
+            "isostatic part of `prestress` is carried by the tendons; the hyperstatic rest\n"
+            "`total_prestress - prestress_isostatic_action(prestress)` acts on the section as its opposite,\n"
+            "which is added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck: an\n"
+            "action on the section like the deck's own P efforts. In a service group \"P_hyper\" joins each\n"
+            "of the group's own P efforts, so that the service verdicts read the concrete's whole prestress\n"
+            "action (\"G+P+P_hyper\"); in an ultimate group it stands beside them with rho 0 (\"G+P\",\n"
+            "\"G+P_hyper\"), the tendons carrying the isostatic part. The total action, and so \"P_hyper\",\n"
+            "stays about the origin whatever the deck's frame. \"P_hyper\" holds no isostatic part: every\n"
+            "service combination of the deck must hold a P effort of its own, as in `justify`. Returns\n"
+            "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
         method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
             "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
             "Equilibrium with the section's own laws; with `prestress` (a `PrestressState`) the tendons\n"

@@ -90,7 +90,10 @@ const ClassDef reconciliation_class(
 
 const ClassDef prestress_decomposition_class(
     "PrestressDecomposition",
-    "A total prestress action split into its isostatic part and the hyperstatic remainder.",
+    "A total prestress action split into its isostatic part and the hyperstatic remainder, each\n"
+    "`(n, m_x, m_y)` about the origin in the sign of `prestress_isostatic_action` (the tendons' pull,\n"
+    "tension positive). The hyperstatic action on the section, the \"P_hyper\" effort of\n"
+    "`justify_total_prestress`, is minus `hyperstatic`.",
     class_layout<PrestressDecomposition>(),
     {
         getter<total>("total", "The supplied total prestress action `(n, m_x, m_y)`."),

@@ -489,22 +489,75 @@ def test_hyperstatic_effort_joins_every_group():
     total = (iso[0], iso[1] + 3e7, iso[2])
     result, decomposition = section.justify_total_prestress(total_deck(), st, total)
     assert decomposition.hyperstatic == pytest.approx((0.0, 3e7, 0.0), abs=1e-6)
-    # One P_hyper per group: each G variant pairs with it once (no doubled combinations), and
-    # apart from the deck's own P.
+    # One P_hyper per group: each G variant pairs with it once (no doubled combinations). In the
+    # service group it joins the deck's own P; in the ultimate one, which has none, it stands.
     assert [v.label for v in result.verdicts] == [
-        "G[fav]+P", "G[fav]+P_hyper", "G[def]+P", "G[def]+P_hyper", "G[fav]+P_hyper", "G[def]+P_hyper"]
-    assert [v.limit_state for v in result.verdicts] == ["els_caracteristique"] * 4 + ["elu_durable"] * 2
+        "G[fav]+P+P_hyper", "G[def]+P+P_hyper", "G[fav]+P_hyper", "G[def]+P_hyper"]
+    assert [v.limit_state for v in result.verdicts] == ["els_caracteristique"] * 2 + ["elu_durable"] * 2
 
-    # The same deck with the effort written by hand: P_hyper has rho 0, so the tendons carry the
-    # state with xi_1 = 0 in the ultimate verdicts, and the service verdicts see no prestress.
-    by_hand = total_deck()
-    h = decomposition.hyperstatic
-    for limit_state in ("els_char", "elu"):
-        by_hand.add_action("P", *h, limit_state=limit_state, rho=0.0, pre_weighted=True, label="P_hyper")
+    # The same deck with the efforts written by hand: the service P effort is the concrete's whole
+    # prestress action, the tendons' own plus the hyperstatic action on the section (minus the
+    # decomposition's part); the ultimate P_hyper has rho 0, so the tendons carry the state with
+    # xi_1 = 0 there, while the service verdicts see no state.
+    h = tuple(-c for c in decomposition.hyperstatic)
+    whole = tuple(p + c for p, c in zip(tendons_on_concrete(section, st), h))
+    by_hand = k.Sollicitation("deck", frame="section")
+    by_hand.add_action("G", 0.0, -1e8, limit_state="els_char")
+    by_hand.add_action("P", *whole, limit_state="els_char", pre_weighted=True, label="P+P_hyper")
+    by_hand.add_action("G", 0.0, -1.2e8, limit_state="elu")
+    by_hand.add_action("P", *h, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
     same = section.justify(by_hand, prestress=st)
     assert [fields(v) for v in result.verdicts] == [fields(v) for v in same.verdicts]
     without_state = section.justify(by_hand)
-    assert [fields(v) for v in result.verdicts[:4]] == [fields(v) for v in without_state.verdicts[:4]]
+    assert [fields(v) for v in result.verdicts[:2]] == [fields(v) for v in without_state.verdicts[:2]]
+
+
+def own_and_variable_deck():
+    """Two P efforts of the service group: the tendons' action at the default factors, and 0.8 of
+    it pre-weighted; a variable action; and an ultimate group with the tendons' action as P1."""
+    on_concrete = tendons_on_concrete(prestressed_beam(), state())
+    d = k.Sollicitation("deck", frame="section")
+    d.add_action("G", 0.0, -1e8, limit_state="els_char")
+    d.add_action("P", *on_concrete, limit_state="els_char", label="P1")
+    d.add_action("P", *(0.8 * c for c in on_concrete), limit_state="els_char", pre_weighted=True, label="P2")
+    d.add_action("Q", 0.0, -2e7, limit_state="els_char")
+    d.add_action("G", 0.0, -1.2e8, limit_state="elu")
+    d.add_action("P", *on_concrete, limit_state="elu", rho=1.0, pre_weighted=True, label="P1")
+    return d
+
+
+def test_hyperstatic_action_joins_each_own_prestress_of_a_service_group():
+    """A service group with two P efforts of its own, one weighted by the default factors (0.9 and
+    1.1), and a variable action: "P_hyper" joins each P variant once, at factor 1, before the
+    variable action; the ultimate group's own P and "P_hyper" stay apart. Each verdict equals that
+    of a plain justification whose P efforts are the sums written by hand."""
+    section, st = prestressed_beam(), state()
+    iso = section.prestress_isostatic_action(st)
+    result, decomposition = section.justify_total_prestress(
+        own_and_variable_deck(), st, (iso[0] + 2e5, iso[1] + 3e7, iso[2] - 1e7))
+    h = tuple(-c for c in decomposition.hyperstatic)
+    assert h == pytest.approx((-2e5, -3e7, 1e7), abs=1e-6)
+    service = [f"{g}+{p}+P_hyper{q}" for g in ("G[fav]", "G[def]") for p in ("P1[fav]", "P1[def]", "P2")
+               for q in ("", "+Q")]
+    ultimate = [f"{g}+{p}" for g in ("G[fav]", "G[def]") for p in ("P1", "P_hyper")]
+    assert [v.label for v in result.verdicts] == service + ultimate
+
+    on_concrete = tendons_on_concrete(section, st)
+    by_hand = k.Sollicitation("deck", frame="section")
+    by_hand.add_action("G", 0.0, -1e8, limit_state="els_char")
+    for label, factor in (("P1[fav]", 0.9), ("P1[def]", 1.1), ("P2", 0.8)):
+        whole = tuple(factor * p + c for p, c in zip(on_concrete, h))
+        by_hand.add_action("P", *whole, limit_state="els_char", pre_weighted=True, label=label + "+P_hyper")
+    by_hand.add_action("Q", 0.0, -2e7, limit_state="els_char")
+    by_hand.add_action("G", 0.0, -1.2e8, limit_state="elu")
+    by_hand.add_action("P", *on_concrete, limit_state="elu", rho=1.0, pre_weighted=True, label="P1")
+    by_hand.add_action("P", *h, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
+    plain = section.justify(by_hand, prestress=st)
+    assert [v.label for v in plain.verdicts] == [v.label for v in result.verdicts]
+    for verdict, same in zip(result.verdicts, plain.verdicts):
+        assert verdict.target == pytest.approx(same.target, rel=1e-12, abs=1e-6)
+        assert verdict.ratio == pytest.approx(same.ratio, rel=1e-9)
+        assert (verdict.justified, verdict.exceeded) == (same.justified, same.exceeded)
 
 
 def test_decomposition_does_not_depend_on_deck_or_options():
@@ -536,13 +589,13 @@ def rectangle_with_tendon():
 
 
 @pytest.mark.parametrize("make, tendons, hyperstatic, ratio", [
-    (l_section, 2, (0.0, -25e6, 0.0), 1.258),
-    (rectangle_with_tendon, 1, (-1e5, -25e6, 0.0), None),
+    (l_section, 2, (0.0, 25e6, 0.0), 1.258),
+    (rectangle_with_tendon, 1, (1e5, 25e6, 0.0), None),
 ])
 @pytest.mark.parametrize("frame", ["section", "brut", "geometrique"])
 def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic, ratio, frame):
-    """The total action is about the origin: its hyperstatic part reaches the verdicts unmoved,
-    whatever frame the deck's own efforts are given in."""
+    """The total action is about the origin: its hyperstatic part reaches the verdicts unmoved, as
+    its action on the section (-25 kNm), whatever frame the deck's own efforts are given in."""
     section, st = make(), k.PrestressState.uniform(tendons, 1000.0, 1.0)
     iso = section.prestress_isostatic_action(st)
     total = tuple(i + h for i, h in zip(iso, hyperstatic))
@@ -551,14 +604,14 @@ def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic
         d = k.Sollicitation("deck", frame=frame)
         d.add_action("G", limit_state="els_char", pre_weighted=True, label="G0")
         # The deck's own P effort, which the service verdicts need with a state; empty, so that
-        # the verdict of G0+P_hyper reads the hyperstatic part alone.
+        # the verdict of G0+P0+P_hyper reads the hyperstatic part alone.
         d.add_action("P", limit_state="els_char", pre_weighted=True, label="P0")
         result, decomposition = section.justify_total_prestress(d, st, total)
         assert decomposition.hyperstatic == pytest.approx(hyperstatic, abs=1e-6)
-        assert [v.label for v in result.verdicts] == ["G0+P0", "G0+P_hyper"]
-        return result.verdicts[1]
+        assert [v.label for v in result.verdicts] == ["G0+P0+P_hyper"]
+        return result.verdicts[0]
 
-    n, m_x, m_y = hyperstatic
+    n, m_x, m_y = (-c for c in hyperstatic)
     verdict, at_origin = verdict_in(frame), verdict_in("section")
     assert at_origin.target == pytest.approx((n, m_y, m_x), abs=1e-6)
     assert verdict.target == pytest.approx(at_origin.target, abs=1e-6 * abs(m_x))
@@ -566,6 +619,80 @@ def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic
     if ratio is not None:
         assert at_origin.ratio == pytest.approx(ratio, abs=5e-4)
         assert verdict.justified is False
+
+
+def two_span_hyperstatic_moment(primary, span=20e3, ei=1.0):
+    """The hyperstatic moment over the middle support of a girder on two equal spans whose tendon,
+    straight at a constant eccentricity, puts the uniform moment `primary` on the concrete. Force
+    method, the middle support released: the free girder of 2L under a uniform moment rises at
+    midspan by primary (2L)^2 / (8 EI); the support's reaction R takes that back, R (2L)^3 / (48 EI),
+    and moments the girder there by R 2L / 4 the other way. EI and L cancel: -1.5 primary."""
+    rise = primary * (2 * span) ** 2 / (8 * ei)
+    reaction = rise / ((2 * span) ** 3 / (48 * ei))
+    moment = -reaction * 2 * span / 4
+    assert moment == pytest.approx(-1.5 * primary, rel=1e-12)
+    return moment
+
+
+def support_section(e):
+    """The girder over its middle support: 400 x 800 (centroid at y = 400), 4 phi 20 at each face,
+    one straight strand of 1000 mm^2 at x = 200, `e` below the centroid (above it when negative)."""
+    section = k.ConcreteSection([(0, 0), (400, 0), (400, 800), (0, 800)], C30)
+    section.add_bar_array_dia([(x, y) for y in (50.0, 750.0) for x in (50.0, 150.0, 250.0, 350.0)], 20.0, B500)
+    section.add_tendon(200.0, 400.0 - e, 1000.0, STRAND)
+    return section
+
+
+@pytest.mark.parametrize("e, total_on_concrete, service_ratio", [
+    (200.0, -1e8, 0.370),  # strand below the centroid: sagging over the support, the pressure line 100 above
+    (-200.0, 1e8, 0.239),  # strand above it: hogging, the pressure line 100 below
+])
+def test_hyperstatic_action_of_a_two_span_girder(e, total_on_concrete, service_ratio):
+    """The strand pulls with P = 1000 kN, so the concrete takes the primary moment P e about the
+    centroid and, over the middle support, the hyperstatic moment M_h = -1.5 P e: in all
+    P e - 1.5 P e = -0.5 P e. The total action, given in the sign of the strand's pull, is its
+    opposite; "P_hyper" applies M_h to the section. The service verdict reads the concrete's whole
+    action, the deck's own P (the primary part) with "P_hyper" joined to it; the ultimate verdict
+    reads M_h beside the strand at its prestress."""
+    section, st = support_section(e), k.PrestressState.uniform(1, 1000.0, 1.0)
+    pull = section.prestress_isostatic_action(st)
+    force = 1000.0 * 1000.0
+    assert pull == pytest.approx((force, force * (400.0 - e), force * 200.0), rel=1e-12)
+    m_h = two_span_hyperstatic_moment(force * e)
+    assert force * e + m_h == pytest.approx(total_on_concrete, rel=1e-12)
+    # The concrete's total action about the origin, and the total as the analysis gives it.
+    on_concrete = (-force, total_on_concrete - force * 400.0, -force * 200.0)
+    total = tuple(-c for c in on_concrete)
+
+    d = k.Sollicitation("support", frame="section")
+    d.add_action("G", m_x=-5e7, limit_state="els_char", pre_weighted=True)
+    d.add_action("P", *(-c for c in pull), limit_state="els_char", pre_weighted=True)
+    d.add_action("G", m_x=-3e8, limit_state="elu", pre_weighted=True)
+    result, decomposition = section.justify_total_prestress(d, st, total)
+    assert decomposition.hyperstatic == pytest.approx((0.0, -m_h, 0.0), abs=1e-6)
+    assert [(v.label, v.limit_state) for v in result.verdicts] == [
+        ("G+P+P_hyper", "els_caracteristique"), ("G+P_hyper", "elu_durable")]
+    service, ultimate = result.verdicts
+    n, m_x, m_y = on_concrete
+    assert service.target == pytest.approx((n, m_y, -5e7 + m_x), abs=1e-6)
+    assert ultimate.target == pytest.approx((0.0, 0.0, -3e8 + m_h), abs=1e-6)
+    # The stresses of the whole action. Apart, the primary part and M_h read 0.370 and 0.995
+    # (sagging), 0.562 and 0.711 (hogging): neither is what the concrete takes.
+    sls = section.sls_stress(n, -5e7 + m_x, m_y)
+    assert service.ratio == pytest.approx(sls.sigma_c / sls.sigma_c_limit, rel=1e-12)
+    assert service.ratio == pytest.approx(service_ratio, abs=5e-4) and service.justified
+
+    # The same actions written by hand as P efforts of a plain justification: the service P is the
+    # concrete's whole action, and "P_hyper" is at rho 0 in the ultimate group (the strand at its
+    # prestress).
+    on_section = tuple(-c for c in decomposition.hyperstatic)
+    by_hand = k.Sollicitation("support", frame="section")
+    by_hand.add_action("G", m_x=-5e7, limit_state="els_char", pre_weighted=True)
+    by_hand.add_action("P", *on_concrete, limit_state="els_char", pre_weighted=True, label="P+P_hyper")
+    by_hand.add_action("G", m_x=-3e8, limit_state="elu", pre_weighted=True)
+    by_hand.add_action("P", *on_section, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
+    plain = section.justify(by_hand, prestress=st)
+    assert [fields(v) for v in result.verdicts] == [fields(v) for v in plain.verdicts]
 
 
 @pytest.mark.parametrize("argument, value, error", [
@@ -584,7 +711,7 @@ def test_total_prestress_arguments(argument, value, error):
 def test_total_prestress_result_shape_and_caller_deck_unchanged():
     section, d = prestressed_beam(), total_deck()
     before = [c.label for c in d.combine()]
-    pair = section.justify_total_prestress(d, state(), (1e5, 0.0, 0.0))
+    pair = section.justify_total_prestress(d, state(), (1.1e6, 1.44e8, 1.8e8))
     assert isinstance(pair, tuple) and len(pair) == 2
     assert isinstance(pair[0], k.JustificationResult) and isinstance(pair[1], k.PrestressDecomposition)
     assert [c.label for c in d.combine()] == before
@@ -688,6 +815,19 @@ def test_a_state_of_untensioned_tendons_leaves_no_service_verdict_short():
     one.set(1, 1e-9, 1.0)
     with pytest.raises(k.KorvalError, match=unprestressed_service("service", "els_caracteristique", "G[fav]")):
         section.justify(d, prestress=one)
+
+
+def test_hyperstatic_action_alone_of_untensioned_tendons():
+    """A state that tensions no tendon has no isostatic part and asks for no P effort: a service
+    group without one takes "P_hyper", the whole prestress action, as its P effort."""
+    section, d = pretensioned_i_beam(), service_deck(("G", "service", "els_char", -200e6))
+    slack = k.PrestressState.uniform(2, 0.0, 1.0)
+    result, decomposition = section.justify_total_prestress(d, slack, (2e6, 2e8, 0.0))
+    assert decomposition.hyperstatic == (2e6, 2e8, 0.0)
+    by_hand = service_deck(("G", "service", "els_char", -200e6))
+    by_hand.add_action("P", -2e6, -2e8, 0.0, limit_state="els_char", pre_weighted=True, label="P_hyper")
+    assert [v.label for v in result.verdicts] == ["G[fav]+P_hyper", "G[def]+P_hyper"]
+    assert [fields(v) for v in result.verdicts] == [fields(v) for v in section.justify(by_hand).verdicts]
 
 
 @pytest.mark.parametrize("efforts, count", [

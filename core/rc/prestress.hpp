@@ -80,7 +80,9 @@ Reconciliation return_to_zero(ReturnVariant variant);
 double reconciled_modulus(const Reconciliation& rule, double e_cm, double phi);
 
 // Total prestress action split into its isostatic part and the hyperstatic
-// remainder, each (n, m_x, m_y).
+// remainder, each (n, m_x, m_y) about the origin in the sign of the tendons' pull
+// (tension positive, as isostatic_prestress_action): the action of the hyperstatic
+// part on the section is minus `hyperstatic`.
 struct PrestressDecomposition {
     std::array<double, 3> total{};
     std::array<double, 3> isostatic{};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -99,6 +100,24 @@ struct Base {
     double rho = 0.0;
 };
 
+// Each base with each variant of each effort: the effort's label joined, its weighted
+// action added. The rho of a P effort's combinations is its own where it stands
+// (never multiplied by its factor), the base's where it joins.
+std::vector<Base> paired_with_each(const Sollicitation& deck, const std::vector<Base>& bases,
+                                   std::span<const SollicitationEffort* const> efforts, bool sets_rho) {
+    std::vector<Base> paired;
+    for (const Base& base : bases) {
+        for (const SollicitationEffort* effort : efforts) {
+            for (const Variant& variant : variants_of(effort_factors(deck, *effort))) {
+                paired.push_back({joined_label(base.label, effort_label(*effort), variant.suffix),
+                                  plus_scaled(base.action, variant.factor, *effort),
+                                  sets_rho ? effort->rho : base.rho});
+            }
+        }
+    }
+    return paired;
+}
+
 struct Group {
     DesignSituation situation;
     LimitState limit_state;
@@ -141,24 +160,16 @@ Status combine_group(const Sollicitation& deck, const Group& group, std::vector<
                                 "limit-state) group");
     }
 
-    std::vector<Base> bases;
-    for (const SollicitationEffort* g : permanent) {
-        for (const Variant& variant : variants_of(effort_factors(deck, *g))) {
-            bases.push_back({joined_label("", effort_label(*g), variant.suffix),
-                             plus_scaled({0.0, 0.0, 0.0}, variant.factor, *g), 0.0});
-        }
-    }
-    if (!prestress.empty()) {
-        std::vector<Base> with_prestress;
-        for (const Base& base : bases) {
-            for (const SollicitationEffort* p : prestress) {
-                for (const Variant& variant : variants_of(effort_factors(deck, *p))) {
-                    with_prestress.push_back({joined_label(base.label, effort_label(*p), variant.suffix),
-                                              plus_scaled(base.action, variant.factor, *p), p->rho});
-                }
-            }
-        }
-        bases = std::move(with_prestress);
+    std::vector<Base> bases = paired_with_each(deck, {Base{}}, permanent, false);
+    // Each P effort that stands gives combinations of its own; those that join are
+    // added to each of them in turn, and stand themselves only when none does.
+    std::vector<const SollicitationEffort*> standing;
+    std::vector<const SollicitationEffort*> joining;
+    for (const SollicitationEffort* p : prestress) (p->joins_prestress ? joining : standing).push_back(p);
+    if (standing.empty()) std::swap(standing, joining);
+    if (!standing.empty()) {
+        bases = paired_with_each(deck, bases, standing, true);
+        for (const SollicitationEffort* p : joining) bases = paired_with_each(deck, bases, {&p, 1}, false);
     }
 
     std::vector<std::optional<double>> variable_factors;

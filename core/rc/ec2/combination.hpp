@@ -33,6 +33,10 @@ struct SollicitationEffort {
     ActionNature nature = ActionNature::G;
     bool pre_weighted = false;  // already factored: factor 1 in every variant
     DesignSituation situation = DesignSituation::Service;
+    // P efforts only: joins every combination of its group's other P efforts (its
+    // action added, its label after theirs) instead of standing beside them. With no
+    // other P effort in the group it stands as any P effort does.
+    bool joins_prestress = false;
 };
 
 // An override of the default factors; (limit_state, nature) is unique in a deck.

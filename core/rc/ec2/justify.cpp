@@ -200,13 +200,18 @@ Status require_prestressed_service(const Sollicitation& deck, const std::vector<
     return success();
 }
 
-// (n, m_x, m_y) about the origin to the deck's frame. A frame at the origin along the
-// section's axes keeps the effort as it is, infinite components included.
-std::array<double, 3> hyperstatic_in_deck_frame(const ConcreteSection& section, const EffortFrame& frame,
-                                                const std::array<double, 3>& hyper) {
+// The hyperstatic action on the section, (n, m_x, m_y) in the deck's frame, of a
+// decomposition's hyperstatic part. That part is in the sign of the tendons' pull
+// (total minus the pull, about the origin), while a deck's efforts, P efforts
+// included, are actions on the section: the action is its opposite. A frame at the
+// origin along the section's axes keeps the effort as it is, infinite components
+// included.
+std::array<double, 3> hyperstatic_action_in_deck_frame(const ConcreteSection& section, const EffortFrame& frame,
+                                                       const std::array<double, 3>& hyperstatic) {
+    const std::array<double, 3> action{-hyperstatic[0], -hyperstatic[1], -hyperstatic[2]};
     const auto [x0, y0, theta] = resolve_effort_frame(frame, section);
-    if (x0 == 0.0 && y0 == 0.0 && theta == 0.0) return hyper;
-    const auto [n, m_y, m_x] = effort_in_frame(hyper[0], hyper[2], hyper[1], x0, y0, theta);
+    if (x0 == 0.0 && y0 == 0.0 && theta == 0.0) return action;
+    const auto [n, m_y, m_x] = effort_in_frame(action[0], action[2], action[1], x0, y0, theta);
     return {n, m_x, m_y};
 }
 
@@ -254,8 +259,8 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
                                                                  const JustifyPrestress& prestress,
                                                                  std::array<double, 3> total,
                                                                  const JustifyOptions& options) {
-    // "P_hyper" carries the hyperstatic part only: the service verdicts still need
-    // the caller's own P efforts for the tendons' isostatic part.
+    // "P_hyper" carries the hyperstatic action only: the service verdicts still need
+    // the caller's own P efforts for the tendons' isostatic part, which it joins.
     Result<std::vector<CombinedAction>> own = combine_sollicitation(deck);
     if (!own.ok()) return std::move(own.error());
     Status service = require_prestressed_service(deck, *own, prestress.state);
@@ -268,16 +273,22 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
     // A NaN component counts as non-zero: the justification then shows it.
     if (hyper[0] != 0.0 || hyper[1] != 0.0 || hyper[2] != 0.0) {
         // The hyperstatic part is about the origin while the deck's efforts are in its
-        // frame: it enters the deck in that frame, which the justification moves back.
-        const std::array<double, 3> in_frame = hyperstatic_in_deck_frame(section, deck.frame, hyper);
+        // frame: its action enters the deck in that frame, which the justification
+        // moves back.
+        const std::array<double, 3> in_frame = hyperstatic_action_in_deck_frame(section, deck.frame, hyper);
         std::vector<std::pair<DesignSituation, LimitState>> groups;
         for (const SollicitationEffort& effort : deck.efforts) {
             const std::pair<DesignSituation, LimitState> group{effort.situation, effort.limit_state};
             if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
         }
+        // A service verdict reads its combination's action alone: there "P_hyper" joins each
+        // P effort of the group, so that it sees the concrete's whole prestress action. An
+        // ultimate verdict takes the isostatic part from the tendons: there "P_hyper" stands
+        // beside the group's P efforts, at rho 0.
         for (const auto& [situation, limit_state] : groups) {
             with_hyper.efforts.push_back(SollicitationEffort{"P_hyper", in_frame[0], in_frame[1], in_frame[2], 0.0,
-                                                             limit_state, ActionNature::P, true, situation});
+                                                             limit_state, ActionNature::P, true, situation,
+                                                             !is_ultimate(limit_state)});
         }
     }
 

@@ -59,10 +59,16 @@ struct TotalPrestressJustification {
     PrestressDecomposition decomposition;
 };
 
-// Splits the total prestress action (n, m_x, m_y about the section origin) into
-// the state's isostatic part and the hyperstatic rest, adds the rest as one
+// Splits the total prestress action (n, m_x, m_y about the section origin, in the
+// sign of the tendons' pull, as isostatic_prestress_action gives it) into the
+// state's isostatic part and the hyperstatic rest, adds the rest's action on the
+// section (its opposite, an action like the deck's other efforts) as one
 // pre-weighted P effort "P_hyper" per (situation, limit state) group of a copy of
-// the deck (none when it is exactly zero), and justifies that copy with the state.
+// the deck (none when the rest is exactly zero), and justifies that copy with the
+// state. In a service group "P_hyper" joins each of the group's own P efforts (the
+// combination "G+P+P_hyper" reads the concrete's whole prestress action); in an
+// ultimate group it stands beside them at rho 0 ("G+P", "G+P_hyper"), the tendons
+// carrying the isostatic part.
 // Every service combination of the caller's deck must hold a P effort of its own, as
 // in justify_sollicitation: "P_hyper" brings no isostatic part.
 Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteSection& section,
