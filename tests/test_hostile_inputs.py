@@ -1134,15 +1134,21 @@ def test_walls_without_a_modulus_are_refused_by_the_member(modulus, call):
         assert str(raised.value) == NO_WARPING
 
 
-@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS[1:]])
+NO_WARPING_CONSTANT = ("singular warping system: member warping: the section has no warping constant (I_omega* "
+                       "is 0 to rounding: its walls meet in one point, as in an angle or a tee, or otherwise leave "
+                       "nothing to warp), so Saint-Venant torsion carries the whole torque: theta' = T / (G K) with "
+                       "K = analyze().k, and no bimoment or warping shear")
+
+
+@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS])
 @pytest.mark.parametrize("modulus", [1e-300, 1e-9, 1e-6])
 def test_flanges_without_a_modulus_to_speak_of_leave_no_warping_flows(modulus, call):
     # The web alone carries stiffness: a strip, which does not warp (once a parabola of
-    # 20 MPa along the web, a net force of 26.7 kN).
+    # 20 MPa along the web, a net force of 26.7 kN, and a member of I_omega* 8.9e9 mm^6).
     own = k.Material("own", modulus, 0.3, 355.0, 0.0)
     with pytest.raises(k.KorvalError) as raised:
         call(k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, [own, None, own]))
-    assert str(raised.value) == NO_WARPING
+    assert str(raised.value) == NO_WARPING_CONSTANT
 
 
 STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)

@@ -138,13 +138,22 @@ def test_wall_materials_weight_the_warping_constant():
     same = [k.Material("same", 210000.0, 0.2, 1.0, 1.0)] * 4
     assert member(shape, materials=same).i_omega_eff == results.i_omega
     assert member(shape, materials=[None] * 4).i_omega_eff == results.i_omega
-    stiffer = [None, k.Material("stiff", 420000.0, 0.3, 355.0, 0.0), None, None]
-    assert member(shape, materials=stiffer).i_omega_eff == pytest.approx(
-        results.i_omega + results.i_omega_k[1], rel=1e-14)
+    # Doubling the modulus of both flanges of an I leaves the shear centre in place: each
+    # wall's share of I_omega counts once more. (Doubling one wall of the box moves the
+    # pole, and I_omega* is taken about the new one: test_thinwall_mixed_moduli.)
+    flanges = i_shape()
+    results = section(flanges).analyze()
+    stiff = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)
+    stiffer = [stiff, stiff, None, stiff, stiff]
+    assert member(flanges, materials=stiffer).i_omega_eff == pytest.approx(
+        results.i_omega + sum(results.i_omega_k[w] for w in (0, 1, 3, 4)), rel=1e-14)
 
 
 STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)
-NO_WARPING = "singular warping system: member warping: non-positive or non-finite G*K or E*I_omega"
+NO_WARPING = ("singular warping system: member warping: the section has no warping constant (I_omega* is 0 to "
+              "rounding: its walls meet in one point, as in an angle or a tee, or otherwise leave nothing to warp), "
+              "so Saint-Venant torsion carries the whole torque: theta' = T / (G K) with K = analyze().k, and no "
+              "bimoment or warping shear")
 # Sections whose every wall passes through the shear centre: omega is 0 on every wall,
 # I_omega 0 or rounding of either sign.
 THROUGH_THE_CENTRE = {

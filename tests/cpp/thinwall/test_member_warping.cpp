@@ -205,10 +205,15 @@ KTEST(member_failures_in_order) {
         "Free + Free is a rigid-body mechanism";
     const std::string rigidity = "singular warping system: member warping: non-positive or non-finite G*K or E*I_omega";
     const std::string benscoter =
-        "singular warping system: member warping: degenerate Benscoter reduction (K >= Ic; section does not warp)";
+        "singular warping system: member warping: degenerate Benscoter reduction: the torsion constant K = 30000000 "
+        "mm^4 is not below Ic = 30000000 mm^4, the polar moment of the walls about the shear centre, so the closed "
+        "section does not warp: Saint-Venant torsion carries the whole torque, theta' = T / (G K) with K = "
+        "analyze().k, and no bimoment or warping shear";
+    const std::string no_constant = korval::no_warping_constant().message();
+    CHECK(no_constant.find("the section has no warping constant") != std::string::npos);
     const MemberSection no_warping{1e6, 1e6, 1e6, 0.0};
     CHECK_EQ(failure(no_warping, EndCondition::Free, EndCondition::Free), rigid);
-    CHECK_EQ(failure(no_warping, EndCondition::Clamped, EndCondition::Free), rigidity);
+    CHECK_EQ(failure(no_warping, EndCondition::Clamped, EndCondition::Free), no_constant);
     CHECK_EQ(failure(i_section, EndCondition::Clamped, EndCondition::Free, Material{"nan", NAN, 0.3, 0, 0}),
              rigidity);
     CHECK_EQ(failure({0.0, 0.0, 1.0, 1.0}, EndCondition::Clamped, EndCondition::Free), rigidity);
@@ -216,7 +221,8 @@ KTEST(member_failures_in_order) {
     CHECK_EQ(failure({1.0, 1.0, 1.0, -1.0}, EndCondition::Forked, EndCondition::Free), rigidity);
     // K >= Ic with closed cells: the reduction leaves nothing to warp.
     CHECK_EQ(failure({3e7, 2e7, 3e7, 1e9}, EndCondition::Clamped, EndCondition::Free), benscoter);
-    CHECK_EQ(failure({3e7, 2e7, 2e7, 1e9}, EndCondition::Clamped, EndCondition::Free), benscoter);
+    CHECK(failure({3e7, 2e7, 2e7, 1e9}, EndCondition::Clamped, EndCondition::Free)
+              .find("K = 30000000 mm^4 is not below Ic = 20000000 mm^4") != std::string::npos);
     // Closed cells too small to count, or no Ic: no reduction.
     CHECK_EQ(solved({3e7, 29.0, 2e7, 1e9}, EndCondition::Clamped, EndCondition::Free).k, 1.0);
     CHECK_EQ(solved({3e7, 2e7, 0.0, 1e9}, EndCondition::Clamped, EndCondition::Free).k, 1.0);
