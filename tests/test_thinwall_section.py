@@ -68,8 +68,9 @@ def test_tuple_subclasses_and_numbers_convert():
     class Pair(tuple):
         pass
 
+    # Walls 5 long and 1 thick: at 10 thick they lie within their thickness of one line.
     section = k.ThinWallSection([Pair((0, 0)), (np.float64(3.0), 4), (4, -3)],
-                                [(np.int64(0), True, 10, 10.5), (0, 2, 10, 10)])
+                                [(np.int64(0), True, 1, 1.05), (0, 2, 1, 1)])
     assert section.nodes == [(0.0, 0.0), (3.0, 4.0), (4.0, -3.0)]
 
 
