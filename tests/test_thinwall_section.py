@@ -32,7 +32,9 @@ def test_two_wall_section_and_its_nodes():
 
 def test_class_surface():
     assert k.ThinWallSection.__text_signature__ == "(nodes, walls, wall_materials=None)"
-    assert k.ThinWallSection.__doc__.endswith("a connected oriented graph of straight walls.")
+    assert k.ThinWallSection.__doc__.startswith(
+        "A thin-walled cross-section modelled by its mid-line: a connected oriented graph of straight walls.\n")
+    assert "Each of `walls` is a tuple\n`(start, end, t0, t1)`" in k.ThinWallSection.__doc__
     assert k.ThinWallSection.from_contour.__text_signature__ == "(contour, branches, snap_tol=0.0)"
     assert k.ThinWallSection.from_morphologie.__text_signature__ == "(contour, noeuds, branches, snap_tol=0.0)"
     assert "its junctions and its branches" in k.ThinWallSection.from_morphologie.__doc__
