@@ -137,9 +137,9 @@ WeakestAxis weakest_axis(const WallGraph& graph, const WallGraphProperties& prop
     double own = 0.0;
     for (std::size_t w = 0; w < graph.walls.size(); ++w) {
         const Point a = graph.nodes[graph.walls[w].i], b = graph.nodes[graph.walls[w].j];
-        const double length = distance(a, b);
-        const double along = (axis.x * (b.x - a.x) + axis.y * (b.y - a.y)) / length;
-        own += wall_open_torsion_term(graph, w) / 4.0 * along * along;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double along = axis.x * dx + axis.y * dy;
+        own += wall_open_torsion_term(graph, w) / 4.0 * (along * along / (dx * dx + dy * dy));
     }
     return {least, own};
 }
