@@ -167,6 +167,21 @@ def test_a_shallow_v_passes_from_a_depth_of_root_two_thicknesses(lift, built):
     assert made.tau_t_max(vy=1e3, n_samples=21) == pytest.approx(3.0 * 1e3 / (4.0 * 10.0 * lift), rel=1e-12)
 
 
+@pytest.mark.parametrize("scale", [1e-3, 1e6, 1e60])
+def test_the_margin_is_the_same_at_any_size(scale):
+    """A ratio of second moments, each the size to the fourth: the strip lifted by 1 mm
+    is refused and the V of 30 mm built at any scale (at 1e60 the sums of squares of
+    the moments would overflow)."""
+    for lift, built in ((1.0, False), (30.0, True)):
+        nodes, walls, _, _ = lifted_strip(lift)
+        scaled = ([(x * scale, y * scale) for x, y in nodes], [(i, j, t * scale, u * scale) for i, j, t, u in walls])
+        if built:
+            k.ThinWallSection(*scaled)
+        else:
+            with pytest.raises(k.KorvalError, match="the walls lie too nearly on one line"):
+                k.ThinWallSection(*scaled)
+
+
 # Thin-walled shapes close to flat that keep their model: a strip with a lip, a deck
 # sheet of shallow ribs, a plate on a stiffener, and parallel walls one thickness apart.
 FLAT_BUT_THIN_WALLED = {

@@ -123,7 +123,9 @@ struct WeakestAxis {
 };
 
 WeakestAxis weakest_axis(const WallGraph& graph, const WallGraphProperties& properties) {
-    const double ixx = properties.ixx, iyy = properties.iyy, ixy = properties.ixy;
+    // Relative to their sum, whose square could overflow where the moments do not.
+    const double sum = properties.ixx + properties.iyy;
+    const double ixx = properties.ixx / sum, iyy = properties.iyy / sum, ixy = properties.ixy / sum;
     const double least = principal_axes(ixx, iyy, ixy).i22;
     // The moment about an axis of direction a is a_x^2 ixx + a_y^2 iyy - 2 a_x a_y ixy;
     // the least one's axis solves either row of that form less `least`, the longer
@@ -141,7 +143,7 @@ WeakestAxis weakest_axis(const WallGraph& graph, const WallGraphProperties& prop
         const double along = axis.x * dx + axis.y * dy;
         own += wall_open_torsion_term(graph, w) / 4.0 * (along * along / (dx * dx + dy * dy));
     }
-    return {least, own};
+    return {least * sum, own};
 }
 
 }  // namespace
@@ -188,7 +190,9 @@ Status require_walls_off_one_line(const WallGraph& graph) {
         return invalid("the section has no second moment across one axis, to rounding: its walls lie on one line, "
                        "or those off it are too thin to count");
     }
+    // Moments beyond the range of doubles (walls of 1e100 mm) are not weighed here.
     const WeakestAxis weakest = weakest_axis(graph, properties);
+    if (!std::isfinite(weakest.midline) || !std::isfinite(weakest.own)) return success();
     if (weakest.midline > kOwnMomentMargin * weakest.own) return success();
     return invalid("the walls lie too nearly on one line for a thin-walled model: about the section's weakest axis "
                    "their mid-lines give a second moment of " +
