@@ -3,8 +3,9 @@
 Run: .venv/bin/python bench/justify.py
 Sections: the 300 x 600 beam (C30, 4 phi 20 at d = 550) and a prestressed box girder
 (2400 x 1400 with a 1800 x 900 void, C40, 40 phi 16 bars along the faces, 8 bonded strands of
-1500 mm^2 at 1100 MPa, passed as `prestress`). Decks: 100 combinations, 50 ELU and 50
-characteristic ELS, each with its own axial force, and 1000 (500 + 500) for growth.
+1500 mm^2 at 1100 MPa, passed as `prestress`, their action on the concrete the service group's P
+effort). Decks: 100 combinations, 50 ELU and 50 characteristic ELS, each with its own axial
+force, and 1000 (500 + 500) for growth.
 Timed: the whole justification, the ELU half and the ELS half alone (per-verdict times), and
 one `biaxial` diagram at the same n and angle count as an ELU verdict. Each worker count runs
 in its own process (the pool's size is read from OMP_NUM_THREADS at start-up).
@@ -42,14 +43,18 @@ def box_girder():
     return section, k.PrestressState.uniform(8, 1100.0, 1.0), 12.0
 
 
-def deck(count, scale, kinds=("elu", "els_char")):
-    """`count` combinations split over `kinds`, each a pre-weighted G with its own n (compression)."""
+def deck(count, scale, kinds=("elu", "els_char"), prestress=None):
+    """`count` combinations split over `kinds`, each a pre-weighted G with its own n (compression).
+    With `prestress` (the tendons' action on the concrete, about the gross centroid) the service
+    group holds it as its one pre-weighted P effort, which each G pairs with."""
     d = k.Sollicitation("bench")  # about the gross centroid
     per_kind = count // len(kinds)
     for limit_state in kinds:
         for i in range(per_kind):
             n = -scale * 2e4 * i
             d.add_action("G", n, -scale * (6e7 + 1e6 * i), 0.0, limit_state=limit_state, pre_weighted=True)
+        if prestress is not None and limit_state.startswith("els"):
+            d.add_action("P", *prestress, limit_state=limit_state, pre_weighted=True)
     return d
 
 
@@ -58,10 +63,14 @@ def measure():
     """Prints one line per run: name, milliseconds."""
     for name, make in (("beam", beam), ("box", box_girder)):
         section, state, scale = make()
+        # The service verdicts read the prestress from the deck: minus the tendons' pull, about
+        # the origin, which is the box girder's gross centroid.
+        on_concrete = None if state is None else [-c for c in section.prestress_isostatic_action(state)]
         for count in (100, 1000):
             repeats = 3 if count == 100 else 1
-            whole = deck(count, scale)
-            elu, els = deck(count // 2, scale, ("elu",)), deck(count // 2, scale, ("els_char",))
+            whole = deck(count, scale, prestress=on_concrete)
+            elu = deck(count // 2, scale, ("elu",), prestress=on_concrete)
+            els = deck(count // 2, scale, ("els_char",), prestress=on_concrete)
             run = lambda d: section.justify(d, prestress=state)
             print(f"{name} {count} total\t{best_time(lambda: run(whole), repeats):.3f}")
             print(f"{name} {count} per ELU verdict\t{best_time(lambda: run(elu), repeats) / (count // 2):.3f}")

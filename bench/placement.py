@@ -5,6 +5,12 @@ Cases: the 300 x 500 beam with five 16 mm bottom bars and with six layers of 12 
 girder of 40 vertices (deck and void with rounded corners) with top bars on both faces of
 the walls (`Parois`); bars all round a 256-vertex circle of radius 400. The goal is under
 1 ms per call; the interpreter lock is released for each call.
+
+Bars all round outlines where equal steps do not keep clear, so that the placement walks
+past what blocks them: a hexagonal pier with a duct under its lower corner (36 x 16 mm), a
+box girder with three ducts in its bottom slab (120 x 16 mm), an L whose 180 mm leg holds
+bars on one face only (23 x 20 mm) and a T with a 160 mm flange (25 x 12 mm). A refused
+case prints its message and the time it takes to refuse.
 """
 
 import math
@@ -14,7 +20,9 @@ from rc_section import best_rate  # the same timing as the section benchmarks
 
 CONCRETE = k.ConcreteMaterial.eurocode(30.0)
 B500 = k.SteelMaterial.eurocode(500.0)
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
 D = k.Disposition
+NO_AS_MIN = k.MemberKind.beam(0.0, 450.0)  # the area asked is placed
 
 
 def rounded(corners, radius, points=4):
@@ -51,6 +59,34 @@ def circle(vertices=256, radius=400.0):
     return k.ConcreteSection(ring, CONCRETE)
 
 
+def with_ducts(section, ducts, bore):
+    for x, y in ducts:
+        section.add_tendon(x, y, 1000.0, STRAND, duct_dia=bore)
+    return section
+
+
+def hexagonal_pier():
+    corners = [(500 * math.cos(math.radians(30 + 60 * i)), 500 * math.sin(math.radians(30 + 60 * i)))
+               for i in range(6)]
+    return with_ducts(k.ConcreteSection(corners, CONCRETE), [(0.0, -330.0)], 80.0)
+
+
+def box_girder_with_ducts():
+    deck = [(-1500, 0), (1500, 0), (1750, 1750), (2500, 1800), (2500, 2000), (-2500, 2000), (-2500, 1800),
+            (-1750, 1750)]
+    section = k.ConcreteSection(deck, CONCRETE)
+    section.add_hole([(-1250, 250), (1250, 250), (1450, 1550), (-1450, 1550)])
+    return with_ducts(section, [(-600.0, 125.0), (0.0, 110.0), (600.0, 125.0)], 90.0)
+
+
+def peripheral(phi, rules=None):
+    return k.ZoneSpec(D.Peripheral, k.DiameterCatalogue([phi]), B500, NO_AS_MIN, rules=rules)
+
+
+def bars(n, phi):
+    return n * math.pi * phi * phi / 4 * (1 - 1e-9)
+
+
 def main():
     cases = [
         ("300 x 500, 5 x 16 mm", beam(),
@@ -63,14 +99,33 @@ def main():
                     mode=k.WallMode.Parois), 20000.0),
         ("256-gon, peripheral", circle(),
          k.ZoneSpec(D.Peripheral, k.DiameterCatalogue.full(), B500, k.MemberKind.column(3.0e6)), 6000.0),
+        ("hexagon, duct, 36", hexagonal_pier(), peripheral(16.0, k.PlacementRules(cover=40.0, link_dia=10.0)),
+         bars(36, 16.0)),
+        ("box girder, ducts, 120", box_girder_with_ducts(), peripheral(16.0), bars(120, 16.0)),
+        ("L, 180 mm leg, 23", k.ConcreteSection([(0, 0), (900, 0), (900, 180), (250, 180), (250, 500), (0, 500)],
+                                                CONCRETE),
+         peripheral(20.0, k.PlacementRules(cover=50.0, link_dia=10.0, d_g=32.0)), bars(23, 20.0)),
+        ("T, 160 mm flange, 25", k.ConcreteSection([(325, 0), (575, 0), (575, 640), (900, 640), (900, 800), (0, 800),
+                                                    (0, 640), (325, 640)], CONCRETE),
+         peripheral(12.0, k.PlacementRules(cover=50.0, link_dia=10.0, d_g=32.0)), bars(25, 12.0)),
     ]
     print(f"{'case':>28} {'vertices':>9} {'bars':>5} {'phi':>5} {'governing':>24} {'us/call':>8}")
     for name, section, zone, required in cases:
-        result = section.place_zone(zone, required)
-        bars = sum(layer.n_bars for layer in result.layers)
         vertices = len(section.outer) + sum(len(hole) for hole in section.holes)
-        rate = best_rate(lambda: section.place_zone(zone, required))
-        print(f"{name:>28} {vertices:9d} {bars:5d} {result.diameter:5.0f} {result.governing!r:>24} {1e6 / rate:8.1f}")
+
+        def place():
+            try:
+                return section.place_zone(zone, required)
+            except k.KorvalError as error:
+                return error
+
+        result = place()
+        rate = best_rate(place)
+        if isinstance(result, k.KorvalError):
+            print(f"{name:>28} {vertices:9d} {'refused: ' + str(result)[-48:]:>60} {1e6 / rate:8.1f}")
+            continue
+        count = sum(layer.n_bars for layer in result.layers)
+        print(f"{name:>28} {vertices:9d} {count:5d} {result.diameter:5.0f} {result.governing!r:>24} {1e6 / rate:8.1f}")
 
 
 if __name__ == "__main__":

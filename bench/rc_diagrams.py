@@ -2,9 +2,10 @@
 
 Run: .venv/bin/python bench/rc_diagrams.py
 Section: a 64-gon of radius 300 (C30, parabola-rectangle) with 20 confined 25 mm B500 bars on
-a radius of 250. Timed: a 100-point N-M diagram, a 100-level bounded-strain diagram (each
-with its 25 fully compressed planes and those where bars yield, and all of these again for
-the opposite orientation, the other side of what the section carries) and a
+a radius of 250. Timed: a 100-point N-M diagram (with six shallower depths towards its
+tension end), a 100-level bounded-strain diagram (each with its 25 fully compressed planes,
+those where bars yield and those where the axial force turns back, and all of these again
+for the opposite orientation, the other side of what the section carries) and a
 36-direction biaxial diagram at N = -1 MN, each with 1, 2, 4 workers and one per hardware
 thread (the pool's size is read from OMP_NUM_THREADS when the process starts, so every
 worker count runs in its own process). Moment-curvature runs on the calling thread; it is

@@ -17,6 +17,8 @@ bool in_domain(double value, ValueDomain domain) {
         case ValueDomain::Number: return !std::isnan(value);
         case ValueDomain::NonNegativeOrInfinite: return value >= 0.0;
         case ValueDomain::PositiveOrInfinite: return value > 0.0;
+        case ValueDomain::UnitInterval: return value >= 0.0 && value <= 1.0;
+        case ValueDomain::PositiveUpToOne: return value > 0.0 && value <= 1.0;
     }
     panic("value domain out of range");
 }
@@ -29,6 +31,8 @@ std::string_view domain_words(ValueDomain domain) {
         case ValueDomain::Number: return " must be a number, got ";
         case ValueDomain::NonNegativeOrInfinite: return " must be a non-negative value (inf allowed), got ";
         case ValueDomain::PositiveOrInfinite: return " must be a positive value (inf allowed), got ";
+        case ValueDomain::UnitInterval: return " must be a value in [0, 1], got ";
+        case ValueDomain::PositiveUpToOne: return " must be a value in (0, 1], got ";
     }
     panic("value domain out of range");
 }

@@ -35,7 +35,19 @@ state = k.PrestressState.uniform(2, 1000.0, 1.0)
 
 iso = prestressed.prestress_isostatic_action(state)
 total = (iso[0], iso[1] + 25e6, iso[2])  # the continuity adds 25 kNm
-result, decomposition = prestressed.justify_total_prestress(deck, state, total)
+
+# The service verdicts take the prestress from the deck's P efforts, not from the state: the
+# tendons' action on the concrete is minus their isostatic action (their pull, about the
+# origin), here moved to the deck's frame, the gross centroid.
+y_g = prestressed.gross_properties()[2]
+n_p, m_p = -iso[0], -iso[1]
+pre_deck = k.Sollicitation("span", section="B1")
+pre_deck.add_action("G", m_x=-80e6, limit_state="elu", label="self weight")
+pre_deck.add_action("Q", m_x=-60e6, limit_state="elu", label="traffic")
+pre_deck.add_action("G", m_x=-80e6, limit_state="els_char", label="self weight")
+pre_deck.add_action("P", n=n_p, m_x=m_p - n_p * y_g, limit_state="els_char", label="tendons")
+pre_deck.add_action("Q", m_x=-60e6, limit_state="els_char", label="traffic")
+result, decomposition = prestressed.justify_total_prestress(pre_deck, state, total)
 print("hyperstatic action (n, m_x, m_y):", tuple(round(c) for c in decomposition.hyperstatic))
 for v in result.verdicts:
     print(f"  {v.limit_state:20} {v.label:40} ratio {v.ratio:.3f}  {'ok' if v.justified else 'NOT JUSTIFIED'}")

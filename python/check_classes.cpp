@@ -106,34 +106,61 @@ Result<Pivot3Verdict> section_pivot3(const ConcreteSection& self, Finite theta, 
     return pivot3_verdict(eps_centroid, self.concrete.eps_c2);
 }
 
-const ClassDef shear_verdict_class("ShearVerdict", "EN 1992-1-1 cl. 6.2 shear verdict of a section.",
-                                   class_layout<ShearVerdict>(),
-                                   {
-                                       getter<&ShearVerdict::v_ed>("v_ed"),
-                                       getter<&ShearVerdict::v_rd_c>("v_rd_c"),
-                                       getter<&ShearVerdict::v_rd_c_cracked>("v_rd_c_cracked"),
-                                       getter<&ShearVerdict::v_rd_c_min>("v_rd_c_min"),
-                                       getter<&ShearVerdict::v_rd_c_uncracked>("v_rd_c_uncracked"),
-                                       getter<&ShearVerdict::k_size>("k_size"),
-                                       getter<&ShearVerdict::rho_l>("rho_l"),
-                                       getter<&ShearVerdict::sigma_cp>("sigma_cp"),
-                                       getter<&ShearVerdict::links_required>("links_required"),
-                                       getter<&ShearVerdict::cot_theta>("cot_theta"),
-                                       getter<&ShearVerdict::v_rd_s>("v_rd_s"),
-                                       getter<&ShearVerdict::v_rd_max>("v_rd_max"),
-                                       getter<&ShearVerdict::v_rd>("v_rd"),
-                                       getter<&ShearVerdict::asw_s_req>("asw_s_req"),
-                                       getter<&ShearVerdict::asw_s_min>("asw_s_min"),
-                                       getter<&ShearVerdict::strut_crushed>("strut_crushed"),
-                                       getter<&ShearVerdict::delta_f_td>("delta_f_td"),
-                                       getter<&ShearVerdict::f_td>("f_td"),
-                                       getter<&ShearVerdict::chord_capacity>("chord_capacity"),
-                                       getter<&ShearVerdict::b_w>("b_w"),
-                                       getter<&ShearVerdict::d>("d"),
-                                       getter<&ShearVerdict::a_sl>("a_sl"),
-                                       getter<&ShearVerdict::z>("z"),
-                                       getter<&ShearVerdict::ok>("ok"),
-                                   });
+const ClassDef shear_verdict_class(
+    "ShearVerdict",
+    "EN 1992-1-1 cl. 6.2 shear verdict of a section. Forces in N, lengths in mm, stresses in MPa;\n"
+    "the shear acts along the section's y axis.",
+    class_layout<ShearVerdict>(),
+    {
+        getter<&ShearVerdict::v_ed>("v_ed", "The design shear force V_Ed, as given."),
+        getter<&ShearVerdict::v_rd_c>(
+            "v_rd_c", "V_Rd,c, the resistance without shear links: the larger of `v_rd_c_cracked` and\n"
+                      "`v_rd_c_uncracked`."),
+        getter<&ShearVerdict::v_rd_c_cracked>("v_rd_c_cracked", "Eq. 6.2a, with the floor of Eq. 6.2b."),
+        getter<&ShearVerdict::v_rd_c_min>("v_rd_c_min", "The floor of Eq. 6.2b alone, (v_min + k1 sigma_cp) b_w d."),
+        getter<&ShearVerdict::v_rd_c_uncracked>(
+            "v_rd_c_uncracked", "Eq. 6.4 for a section uncracked in bending under axial compression; 0 where it\n"
+                                "does not apply."),
+        getter<&ShearVerdict::k_size>("k_size", "Size factor k = min(1 + sqrt(200 / d), 2)."),
+        getter<&ShearVerdict::rho_l>("rho_l", "Longitudinal ratio A_sl / (b_w d), at most 0.02."),
+        getter<&ShearVerdict::sigma_cp>(
+            "sigma_cp", "Mean axial stress of Eq. 6.2 with EN 1992's sign, compression positive (a net tension\n"
+                        "gives a negative value), at most 0.2 f_cd."),
+        getter<&ShearVerdict::links_required>("links_required", "V_Ed exceeds V_Rd,c: the section needs links."),
+        getter<&ShearVerdict::cot_theta>("cot_theta", "Cotangent of the strut angle chosen, within 1 to 2.5."),
+        getter<&ShearVerdict::v_rd_s>(
+            "v_rd_s", "Resistance of the links given (`asw_s`), Eq. 6.13; 0 when none are given."),
+        getter<&ShearVerdict::v_rd_max>("v_rd_max", "Strut-crushing limit at the chosen angle, Eq. 6.14."),
+        getter<&ShearVerdict::v_rd>(
+            "v_rd", "The governing resistance: `v_rd_c` when no links are required, else the smaller of\n"
+                    "`v_rd_s` and `v_rd_max`. So 0 when links are required and none are given (`asw_s` 0):\n"
+                    "the section fails, and `asw_s_req` gives the link ratio it needs."),
+        getter<&ShearVerdict::asw_s_req>(
+            "asw_s_req", "Link ratio A_sw/s (mm^2/mm) that carries V_Ed at the chosen angle, whether or not\n"
+                         "links are required."),
+        getter<&ShearVerdict::asw_s_min>("asw_s_min", "Minimum link ratio A_sw/s (mm^2/mm), Eq. 9.5N."),
+        getter<&ShearVerdict::strut_crushed>(
+            "strut_crushed", "No strut angle within the bounds carries V_Ed: a larger web is needed."),
+        getter<&ShearVerdict::delta_f_td>(
+            "delta_f_td", "Additional tensile force in the longitudinal steel, Eq. 6.18."),
+        getter<&ShearVerdict::f_td>("f_td", "The chord force, `delta_f_td` + |M_Ed| / z."),
+        getter<&ShearVerdict::chord_capacity>(
+            "chord_capacity", "What the tension chord carries: A f_yd of its bars plus A f_pd of its bonded\n"
+                              "tendons, or a given `a_sl` times f_yd of the first bar."),
+        getter<&ShearVerdict::b_w>(
+            "b_w", "Web width used by Eq. 6.2a, rho_l and the minimum links (given, or the narrowest width of\n"
+                   "the section)."),
+        getter<&ShearVerdict::b_w_nom>(
+            "b_w_nom", "Web width less the ducts' shares of EN 1992-1-1 6.2.3(6), used by V_Rd,max, the\n"
+                       "uncracked V_Rd,c and the strut angle; equal to `b_w` without ducts or when `b_w` is given."),
+        getter<&ShearVerdict::d>(
+            "d", "Effective depth used: given, or to the resultant (by design force) of the tension bars and\n"
+                 "bonded tendons beyond the centroid, 0.9 h without any."),
+        getter<&ShearVerdict::a_sl>("a_sl", "Tension steel area used (mm^2)."),
+        getter<&ShearVerdict::z>("z", "Lever arm used (given, or 0.9 d)."),
+        getter<&ShearVerdict::ok>(
+            "ok", "The strut holds, V_Ed is within `v_rd` and `v_rd_max`, and the chord carries `f_td`."),
+    });
 
 const ClassDef principal_stress_verdict_class(
     "PrincipalStressVerdict", "Principal tensile stress at the centroid against 0.7 f_ctm.",

@@ -154,7 +154,10 @@ const ClassDef composite_warping_results_class(
     "CompositeWarpingResults",
     "Composite warping/torsion/shear results. `ej`/`egamma` and the `e_a_*` shear areas are\n"
     "modulus-weighted (sums of E times the plain quantity); the shear centres are\n"
-    "modulus-independent; `gj` is the composite torsional rigidity (GJ)_eff.",
+    "modulus-independent; `gj` is the composite torsional rigidity (GJ)_eff. Where the regions'\n"
+    "Poisson's ratios differ, every value but `ej` follows the regions' own shear moduli: the\n"
+    "warping and shear functions are solved weighted by G, and `e_a_*` are 2 (1 + nu_eff) times\n"
+    "the shear rigidities (as E A_s = 2 (1 + nu) G A_s for one material).",
     class_layout<CompositeWarpingResults>(),
     {
         getter<weighted<&WarpingResults::j>>("ej", "E-weighted torsion constant"),

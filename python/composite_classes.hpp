@@ -42,11 +42,11 @@ KORVAL_RECORD(RegionStress, region_stress_class, false);
 KORVAL_RECORD(CompositePointStress, composite_point_stress_class, false);
 
 // Bodies of CompositeSolvedSection.stress and stress_at.
-Outcome composite_stress(const CompositeSolvedSection& self, double n, double vx, double vy, double mxx,
-                         double myy, double m11, double m22, double mzz);
+Outcome composite_stress(const CompositeSolvedSection& self, Finite n, Finite vx, Finite vy, Finite mxx,
+                         Finite myy, Finite m11, Finite m22, Finite mzz);
 Result<std::vector<CompositePointStress>> composite_stress_at(const CompositeSolvedSection& self,
-                                                              std::vector<Point> points, double n, double vx,
-                                                              double vy, double mxx, double myy, double m11,
-                                                              double m22, double mzz);
+                                                              std::vector<Point> points, Finite n, Finite vx,
+                                                              Finite vy, Finite mxx, Finite myy, Finite m11,
+                                                              Finite m22, Finite mzz);
 
 }  // namespace korval::py

@@ -3,8 +3,8 @@
 
 namespace korval::py {
 
-Outcome composite_stress(const CompositeSolvedSection& self, double n, double vx, double vy, double mxx,
-                         double myy, double m11, double m22, double mzz) {
+Outcome composite_stress(const CompositeSolvedSection& self, Finite n, Finite vx, Finite vy, Finite mxx,
+                         Finite myy, Finite m11, Finite m22, Finite mzz) {
     const LoadCase load{n, vx, vy, mxx, myy, m11, m22, mzz};
     auto fields = without_interpreter([&] { return composite_section_stress(self, load); });
     if (!fields.ok()) return to_korval_error(std::move(fields.error()));
@@ -21,9 +21,9 @@ Outcome composite_stress(const CompositeSolvedSection& self, double n, double vx
 }
 
 Result<std::vector<CompositePointStress>> composite_stress_at(const CompositeSolvedSection& self,
-                                                              std::vector<Point> points, double n, double vx,
-                                                              double vy, double mxx, double myy, double m11,
-                                                              double m22, double mzz) {
+                                                              std::vector<Point> points, Finite n, Finite vx,
+                                                              Finite vy, Finite mxx, Finite myy, Finite m11,
+                                                              Finite m22, Finite mzz) {
     const LoadCase load{n, vx, vy, mxx, myy, m11, m22, mzz};
     return without_interpreter([&] { return composite_stress_at_points(self, load, points); });
 }

@@ -52,6 +52,7 @@ namespace {
 
 FloatArray interaction_n(const MomentInteraction& self) { return FloatArray{self.n}; }
 FloatArray interaction_m(const MomentInteraction& self) { return FloatArray{self.m}; }
+FloatArray interaction_m_min(const MomentInteraction& self) { return FloatArray{self.m_min}; }
 double capacity(const MomentInteraction& self, Finite n) { return interaction_capacity_at(self, n); }
 bool interaction_inside(const MomentInteraction& self, Finite n, Finite m) {
     return interaction_point_inside(self, n, m);
@@ -120,25 +121,36 @@ const ClassDef moment_curvature_class(
     });
 
 const ClassDef moment_interaction_class(
-    "MomentInteraction", "N-M interaction diagram of a concrete section: points `(n, m)` sorted by `n`.",
+    "MomentInteraction",
+    "N-M interaction diagram of a concrete section: points `(n, m)` sorted by `n`.\n"
+    "Moments are signed in the sense of `theta`: a moment's component along\n"
+    "`(m_x, m_y) = (-cos theta, sin theta)`, the way the diagram's compressed side turns.\n"
+    "At each `n` the section carries the moments from `m_min` (`c-`, from the planes of\n"
+    "`theta + pi`) to `m` (`c+`, from the planes of `theta`); a plot of both against `n` is\n"
+    "the range the queries read.",
     class_layout<MomentInteraction>(),
     {
         getter<interaction_n>("n"),
-        getter<interaction_m>("m"),
+        getter<interaction_m>("m", "The largest moment carried at each `n`, in the sense of `theta` (`c+`)."),
+        getter<interaction_m_min>("m_min", "The least moment carried at each `n`, in the sense of `theta` (`c-`)."),
         method<"capacity($self, n)", capacity>(),
         method<"point_in_diagram($self, n, m)", interaction_inside>(),
         method<"delta_m($self, n, m)", interaction_margin>(
             "Signed margin to the envelope edge `ΔM = |m| - capacity(n)` (negative => justified).\n"
-            "Where the section cannot carry `n` without a moment, the margin of `m` in the sense of\n"
-            "`theta` from the middle of `[c-, c+]` (see `utilization`): negative inside, positive outside."),
+            "`m` is signed in the sense of `theta`; the edge is the one on its side, `c+ = capacity(n)`\n"
+            "for `m >= 0` and `c-` for `m < 0`, where the section carries zero moment at `n`; where it\n"
+            "does not, the margin of `m` from the middle of `[c-, c+]` (see `utilization`): negative\n"
+            "inside, positive outside."),
         method<"utilization($self, n, m)", interaction_ratio>(
-            "Signed utilization ratio `r = |m| / capacity(n)` (< 1 justified), where the section carries\n"
-            "zero moment at `n`. Where it does not, `m` is signed in the sense of `theta` (its component\n"
-            "along `(m_x, m_y) = (-cos theta, sin theta)`, the way the diagram's compressed side turns),\n"
-            "the section carries only the moments `[c-, c+]` in that sense (`c+ = capacity(n)` from the\n"
-            "planes of `theta`, `c-` from those of `theta + pi`), and `r` is the distance of `m` from\n"
-            "the middle of that range over the distance from the middle to its edge on the side of `m`:\n"
-            "above 1 outside the range (zero moment included), at most 1 inside."),
+            "Signed utilization ratio `r = |m| / capacity(n)` (< 1 justified), `m` signed in the sense\n"
+            "of `theta` (its component along `(m_x, m_y) = (-cos theta, sin theta)`, the way the\n"
+            "diagram's compressed side turns). The section carries the moments `[c-, c+]` in that sense\n"
+            "(`c+ = capacity(n)` from the planes of `theta`, `c-` from those of `theta + pi`; the\n"
+            "arrays `m` and `m_min`). Where that range holds zero, `r` is measured from zero: `m / c+`\n"
+            "for `m >= 0` and `m / c-` for `m < 0`. Where it does not, `r` is the distance of `m` from\n"
+            "the middle of the range over the distance from the middle to its edge on the side of `m`.\n"
+            "Either way above 1 outside the range (zero moment included where it is not carried), at\n"
+            "most 1 inside."),
     });
 
 const ClassDef biaxial_diagram_class(

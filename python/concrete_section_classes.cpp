@@ -89,18 +89,20 @@ double nominal_area(NonNegative dia) { return rebar_area(dia); }
 // Tendons. A duct bore is finite and not negative, 0 meaning no duct (the net
 // section deducts the strand instead): NaN or a negative bore is no tendon's, +inf
 // would deduct an infinite disc. Every change of the tendons must leave concrete in
-// the net section: one that does not is undone and refused, naming the argument that
-// took the concrete away.
+// the net section, and the ducts of the tendons it touches (first .. last - 1) in the
+// concrete and apart: a change that does not is undone and refused, naming the
+// argument that took the concrete away or the tendons whose ducts do not fit.
 using DuctBore = NonNegative;
 
 template <class Change, class Undo>
-PyResult<Unit> keeping_net_concrete(ConcreteSection& self, std::string_view what, double value, Change change,
-                                    Undo undo) {
+PyResult<Unit> keeping_sound_tendons(ConcreteSection& self, std::string_view what, double value, std::size_t first,
+                                     std::size_t last, Change change, Undo undo) {
     change();
-    Status net = require_positive_net_area(self, what, value);
-    if (net.ok()) return Unit{};
+    Status sound = require_positive_net_area(self, what, value);
+    if (sound.ok()) sound = require_ducts_in_concrete(self, first, last);
+    if (sound.ok()) return Unit{};
     undo();
-    return to_korval_error(std::move(net.error()));
+    return to_korval_error(std::move(sound.error()));
 }
 
 PyResult<Unit> add_tendon(ConcreteSection& self, Finite x, Finite y, NonNegative area, StrandMaterial material,
@@ -110,11 +112,12 @@ PyResult<Unit> add_tendon(ConcreteSection& self, Finite x, Finite y, NonNegative
     Status direction = require_tendon_direction(alpha_y, alpha_z);
     if (!direction.ok()) return to_korval_error(std::move(direction.error()));
     const Point position{x, y};
-    Status inside = require_in_concrete(self, {&position, 1}, "tendon", self.tendons.size());
+    const std::size_t index = self.tendons.size();
+    Status inside = require_in_concrete(self, {&position, 1}, "tendon", index);
     if (!inside.ok()) return to_korval_error(std::move(inside.error()));
     const bool ducted = duct_dia > 0.0;
-    return keeping_net_concrete(
-        self, ducted ? "duct_dia" : "area", ducted ? double(duct_dia) : double(area),
+    return keeping_sound_tendons(
+        self, ducted ? "duct_dia" : "area", ducted ? double(duct_dia) : double(area), index, index + 1,
         [&] { self.tendons.push_back(Tendon{std::move(material), x, y, area, alpha_y, alpha_z, duct_dia, *state}); },
         [&] { self.tendons.pop_back(); });
 }
@@ -127,8 +130,9 @@ PyResult<Unit> add_tendon_array(ConcreteSection& self, FinitePoints positions, N
     Status inside = require_in_concrete(self, positions.value, "tendon", first);
     if (!inside.ok()) return to_korval_error(std::move(inside.error()));
     const bool ducted = duct_dia > 0.0;
-    return keeping_net_concrete(
-        self, ducted ? "duct_dia" : "area", ducted ? double(duct_dia) : double(area),
+    return keeping_sound_tendons(
+        self, ducted ? "duct_dia" : "area", ducted ? double(duct_dia) : double(area), first,
+        first + positions.value.size(),
         [&] {
             push_tendon_array(self, positions.value, area, material, *state);
             if (!ducted) return;
@@ -140,8 +144,8 @@ PyResult<Unit> add_tendon_array(ConcreteSection& self, FinitePoints positions, N
 PyResult<Unit> set_duct_dia(ConcreteSection& self, std::uint64_t index, DuctBore dia) {
     if (index >= self.tendons.size()) return Unit{};
     const double before = self.tendons[index].duct_dia;
-    return keeping_net_concrete(
-        self, "dia", dia, [&] { self.tendons[index].duct_dia = dia; },
+    return keeping_sound_tendons(
+        self, "dia", dia, index, index + 1, [&] { self.tendons[index].duct_dia = dia; },
         [&] { self.tendons[index].duct_dia = before; });
 }
 
@@ -149,8 +153,8 @@ PyResult<Unit> set_all_duct_dia(ConcreteSection& self, DuctBore dia) {
     std::vector<double> before;
     before.reserve(self.tendons.size());
     for (const Tendon& tendon : self.tendons) before.push_back(tendon.duct_dia);
-    return keeping_net_concrete(
-        self, "dia", dia,
+    return keeping_sound_tendons(
+        self, "dia", dia, 0, self.tendons.size(),
         [&] {
             for (Tendon& tendon : self.tendons) tendon.duct_dia = dia;
         },
@@ -272,7 +276,8 @@ const ClassDef concrete_section_class(
         constructor<ConcreteSection, "ConcreteSection(outer, concrete)", make_section>(),
         method<"add_hole($self, hole)", add_hole>(
             "Add a concrete void.\n"
-            "It must lie inside the outline, overlap no other void and hold no bar or tendon."),
+            "It must lie inside the outline, overlap no other void, hold no bar or tendon and keep clear of\n"
+            "every duct."),
         method<"add_region($self, polygon, material)", add_region>(
             "Add a nested concrete region of a differing grade:\n"
             "the region's law overrides the base concrete where it lies, the innermost region winning.\n"
@@ -284,7 +289,8 @@ const ClassDef concrete_section_class(
             "image on an existing element being dropped (on-axis deduplication). \"y\" reflects about the\n"
             "x axis (flips the section's y), \"z\" about the y axis (flips its x), \"yz\" both; the result does not depend\n"
             "on the order of the reflections. The declared bars and tendons stay first and the images are\n"
-            "appended, so declared zone indices remain valid. Returns a new section."),
+            "appended, so declared zone indices remain valid. Returns a new section; a completion whose\n"
+            "ducts would overlap their images is refused."),
         method<"set_pile($self, k3, fck_star)", set_pile>(
             "Mark the section as a deep-foundation pile (NF P94-262): the SLS\n"
             "concrete compression is capped with `k3` (casting-condition factor) and `fck_star` (the reduced\n"
@@ -295,7 +301,9 @@ const ClassDef concrete_section_class(
         method<"set_normal($self)", set_normal>("Reset the section type to the default, `\"normal\"`."),
         method<"add_bar($self, x, y, area, material, confined=False)", add_bar>(
             "Add a single reinforcing bar. `confined` (default False) tells whether the bar carries\n"
-            "compression: an unconfined bar contributes nothing in compression.\n"
+            "compression: an unconfined bar contributes nothing in compression. Set it for bars that\n"
+            "links hold against buckling (a column's, a beam's compression steel); the bars that\n"
+            "`place_into` appends are unconfined.\n"
             "A position outside the concrete (outside the outline or in a void) is refused."),
         method<"add_bar_array($self, positions, area, material, confined=False)", add_bar_array>(
             "Add a row of identical bars (shared `confined` flag, default False). A position outside the\n"
@@ -324,17 +332,21 @@ const ClassDef concrete_section_class(
             "`bond` is \"bonded\" or \"unbonded\"; `alpha_y`, `alpha_z` are the direction cosines of its\n"
             "axis with the section's x and y axes; `duct_dia` (mm) > 0 is the duct bore deducted by the\n"
             "net section (0 deducts the strand area). A position outside the concrete (outside the\n"
-            "outline or in a void) is refused."),
+            "outline or in a void) is refused, and so is a duct that leaves the concrete or overlaps\n"
+            "another tendon's duct."),
         method<"add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)", add_tendon_array>(
             "Add a row of identical on-normal tendons. `duct_dia` (mm) > 0 sets the duct bore on each\n"
             "new tendon; `bond` is \"bonded\" or \"unbonded\". A position outside the concrete (outside the\n"
-            "outline or in a void) refuses the whole row."),
+            "outline or in a void), or a duct that leaves the concrete or overlaps another duct, refuses\n"
+            "the whole row."),
         method<"set_duct_dia($self, index, dia)", set_duct_dia>(
             "Set the post-tensioning duct bore diameter `dia` (mm) on tendon `index` (net-section\n"
             "deduction `pi dia^2 / 4`; 0 restores the strand-area deduction). An index past the last\n"
-            "tendon does nothing."),
+            "tendon does nothing. A bore whose duct would leave the concrete or overlap another duct is\n"
+            "refused."),
         method<"set_all_duct_dia($self, dia)", set_all_duct_dia>(
-            "Set the same duct bore diameter `dia` (mm) on all tendons."),
+            "Set the same duct bore diameter `dia` (mm) on all tendons. A bore whose ducts would leave the\n"
+            "concrete or overlap is refused, and no tendon changes."),
         method<"gross_properties($self)", gross_properties>(
             "Gross geometric properties `(area, cx, cy, i_xx, i_yy, i_xy)` about the centroid."),
         method<"net_properties($self)", net_properties>(
@@ -386,13 +398,20 @@ const ClassDef concrete_section_class(
             "also needs a plane-section equilibrium within the strain limits (`pivot_c` adds the centroid\n"
             "against eps_c2). A service combination is checked by `sls_stress` and, with `crack=True` on a\n"
             "cracked combination of a section without tendons, by the crack width. The tendons carry\n"
-            "`prestress` in the ultimate verdicts only; `reconciliation` changes no verdict. The ultimate\n"
-            "ratio is measured from the gross centroid's zero-moment point, or from inside the diagram when\n"
-            "that point lies outside it (axial tension with unsymmetric steel): a combination outside the\n"
-            "diagram has a ratio above 1, one inside a ratio below 1."),
+            "`prestress` in the ultimate verdicts only: the service verdicts take prestress from the deck's\n"
+            "P efforts, so with `prestress` every service combination must hold one (the action of the\n"
+            "tendons on the concrete is minus `prestress_isostatic_action`), else the call is refused.\n"
+            "`reconciliation` changes no verdict. The ultimate ratio is measured from the gross centroid's\n"
+            "zero-moment point, or from inside the diagram when that point lies outside it (axial tension\n"
+            "with unsymmetric steel): a combination outside the diagram has a ratio above 1, one inside a\n"
+            "ratio below 1."),
         method<"prestress_isostatic_action($self, prestress, reconciliation=None)", isostatic_action>(
             "The isostatic prestress action `(n, m_x, m_y)`: the frozen locked-in cable forces at zero\n"
-            "section strain, the primary effort the cables exert."),
+            "section strain, the primary effort the cables exert. It is the tendons' own pull, about the\n"
+            "section's origin and tension positive: tensioned tendons give a positive `n`. What the\n"
+            "prestress exerts on the concrete is its opposite: as the P effort of a `Sollicitation` (an\n"
+            "action, tension positive, like G and Q), add `-n, -m_x, -m_y` to a deck of frame \"section\",\n"
+            "whose moments are about the origin too."),
         method<"decompose_total_prestress($self, prestress, total, reconciliation=None)", decompose>(
             "The decomposition of a total prestress action `total = (n, m_x, m_y)`\n"
             "into its isostatic part and the hyperstatic remainder."),
@@ -402,8 +421,10 @@ const ClassDef concrete_section_class(
             "Justify the section under a total prestress action `total_prestress = (n, m_x, m_y)` about the\n"
             "origin: the isostatic part of `prestress` is carried by the tendons, the hyperstatic rest is\n"
             "added as a pre-weighted P effort \"P_hyper\" to each group of a copy of the deck. The total\n"
-            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. Returns\n"
-            "`(JustificationResult, PrestressDecomposition)`; the options are those of `justify`."),
+            "action, and so \"P_hyper\", stays about the origin whatever the deck's frame. \"P_hyper\"\n"
+            "holds no isostatic part: every service combination of the deck must hold a P effort of its\n"
+            "own, as in `justify`. Returns `(JustificationResult, PrestressDecomposition)`; the options are\n"
+            "those of `justify`."),
         method<"nonlinear_stress($self, n, m_x, m_y, prestress=None, reconciliation=None)", nonlinear_stress>(
             "Nonlinear stress under `(n, m_x, m_y)` (`m_x = integral sigma y`, `m_y = integral sigma x`).\n"
             "Equilibrium with the section's own laws; with `prestress` (a `PrestressState`) the tendons\n"
@@ -496,7 +517,10 @@ const ClassDef concrete_section_class(
             "ratios and the chord force. `n_ed` is tension positive (a net tension lowers V_Rd,c);\n"
             "`alpha_deg` is the links' angle to the axis, strictly between 0 and 180 degrees; `side`\n"
             "\"bottom\" (sagging) or \"top\" (hogging) is the face in tension; `b_w`, `d`, `a_sl`, `z` left\n"
-            "as None are derived from the section; the links' f_ywd is `f_ywk / gamma_s`."),
+            "as None are derived from the section: `d` to the resultant (by design force) of the bars and\n"
+            "bonded tendons beyond the centroid on that side, 0.9 h without any, and the web width less\n"
+            "the ducts' shares of EN 1992-1-1 6.2.3(6), `b_w_nom`, for V_Rd,max and Eq. 6.4; the links'\n"
+            "f_ywd is `f_ywk / gamma_s`."),
         method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
                "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
                "reconciliation=None)",

@@ -24,8 +24,10 @@ PyResult<Sollicitation> make_sollicitation(std::string name, std::optional<std::
     return deck;
 }
 
+// rho weights the tendons' stress gain in the ultimate verdicts of the effort's
+// combinations: above 1 it would add capacity no tendon has.
 PyResult<Unit> add_action(Sollicitation& self, std::string nature, Finite n, Finite m_x, Finite m_y,
-                          std::string situation, std::string limit_state, Finite rho, bool pre_weighted,
+                          std::string situation, std::string limit_state, Fraction rho, bool pre_weighted,
                           std::string label) {
     PyResult<ActionNature> parsed_nature = parse_action_nature(nature);
     if (!parsed_nature.ok()) return std::move(parsed_nature.error());
@@ -220,10 +222,10 @@ const ClassDef sollicitation_class(
                "rho=0.0, pre_weighted=False, label=\"\")",
                add_action>(
             "Append one effort: `nature` G / P / Q, the effort `(n, m_x, m_y)` with `m_x = integral sigma y`\n"
-            "and `m_y = integral sigma x`, its design situation and limit state. `rho` is the overstress\n"
-            "participation a P effort passes to its combinations; a `pre_weighted` effort is already\n"
-            "factored. An empty `label` shows as the nature's letter. Efforts of one nature in one group\n"
-            "are alternatives, never added: give the total permanent action as one G."),
+            "and `m_y = integral sigma x`, its design situation and limit state. `rho`, in [0, 1], is the\n"
+            "overstress participation a P effort passes to its combinations; a `pre_weighted` effort is\n"
+            "already factored. An empty `label` shows as the nature's letter. Efforts of one nature in one\n"
+            "group are alternatives, never added: give the total permanent action as one G."),
         method<"set_ponderation($self, limit_state, nature, favorable, defavorable)", set_ponderation>(
             "Override the partial factors of one (limit state, nature); a later call with the same key\n"
             "replaces the earlier one. A Q effort only takes `defavorable`; 0 leaves it out."),
@@ -275,25 +277,40 @@ const ClassDef exposure_class_class(
             "decompression", "The decompression SLS combination (\"frequent\" / \"quasi_permanent\") or `None`."),
     });
 
-const ClassDef sls_stress_verdict_class("SlsStressVerdict", "SLS stress-limit verdict.",
-                                        class_layout<SlsStressVerdict>(),
-                                        {
-                                            getter<&SlsStressVerdict::sigma_c>("sigma_c"),
-                                            getter<&SlsStressVerdict::sigma_c_limit>("sigma_c_limit"),
-                                            getter<&SlsStressVerdict::sigma_c_mean>("sigma_c_mean"),
-                                            getter<&SlsStressVerdict::sigma_c_mean_limit>("sigma_c_mean_limit"),
-                                            getter<&SlsStressVerdict::sigma_s>("sigma_s"),
-                                            getter<&SlsStressVerdict::sigma_s_limit>("sigma_s_limit"),
-                                            getter<&SlsStressVerdict::ok>("ok"),
-                                        });
+const ClassDef sls_stress_verdict_class(
+    "SlsStressVerdict", "SLS stress-limit verdict.", class_layout<SlsStressVerdict>(),
+    {
+        getter<&SlsStressVerdict::sigma_c>(
+            "sigma_c", "Peak concrete compression (MPa) as a magnitude, 0 or above: minus the signed, tension-\n"
+                       "positive `concrete_stress_min` of the elastic state (`StressState`)."),
+        getter<&SlsStressVerdict::sigma_c_limit>(
+            "sigma_c_limit", "Its limit (MPa): k f_ck, k = 0.6 (characteristic, frequent) or 0.45 (quasi-permanent)\n"
+                             "unless the concrete sets its own; for a pile min(0.6 k3 fck*, 0.6 f_ck)."),
+        getter<&SlsStressVerdict::sigma_c_mean>(
+            "sigma_c_mean", "Mean concrete compression of a pile (MPa, a magnitude): the compression at the gross\n"
+                            "centroid; 0 for any other section."),
+        getter<&SlsStressVerdict::sigma_c_mean_limit>(
+            "sigma_c_mean_limit", "Its limit, 0.3 k3 fck* (MPa); `inf` for a section that is not a pile."),
+        getter<&SlsStressVerdict::sigma_s>(
+            "sigma_s", "Largest tensile bar stress (MPa); 0 when no bar is in tension."),
+        getter<&SlsStressVerdict::sigma_s_limit>(
+            "sigma_s_limit", "The steel limit (MPa), from the first bar's steel: 0.8 f_yk unless the steel sets\n"
+                             "its own; 0 for a section without bars."),
+        getter<&SlsStressVerdict::ok>("ok", "Each of the three stresses within its limit."),
+    });
 
-const ClassDef crack_width_class("CrackWidth", "Crack-width result.", class_layout<CrackWidth>(),
-                                 {
-                                     getter<&CrackWidth::s_r_max>("s_r_max"),
-                                     getter<&CrackWidth::eps_diff>("eps_diff"),
-                                     getter<&CrackWidth::w_k>("w_k"),
-                                     getter<&CrackWidth::ok>("ok"),
-                                 });
+const ClassDef crack_width_class(
+    "CrackWidth", "Crack-width result.", class_layout<CrackWidth>(),
+    {
+        getter<&CrackWidth::s_r_max>(
+            "s_r_max", "Maximum crack spacing s_r,max (mm), EN 1992 Eq. 7.11; 0 when no bar is in tension."),
+        getter<&CrackWidth::eps_diff>(
+            "eps_diff", "Mean strain difference eps_sm - eps_cm, Eq. 7.9, never below 0.6 sigma_s / E_s; 0 when\n"
+                        "no bar is in tension."),
+        getter<&CrackWidth::w_k>(
+            "w_k", "Crack width w_k = s_r,max (eps_sm - eps_cm) (mm), Eq. 7.8; 0 when no bar is in tension."),
+        getter<&CrackWidth::ok>("ok", "`w_k` is at most the limit `w_max` given to the call."),
+    });
 
 const ClassDef simplified_crack_verdict_class("SimplifiedCrackVerdict", "Simplified crack-control verdict.",
                                               class_layout<SimplifiedCrackVerdict>(),

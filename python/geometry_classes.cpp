@@ -81,10 +81,6 @@ Outcome operator_body(PyObject* left, PyObject* right) {
 
 // --- Material, MaterialRegion, CompoundGeometry
 
-Material make_material(std::string name, double elastic_modulus, double poissons_ratio,
-                       double yield_strength, double density) {
-    return Material{std::move(name), elastic_modulus, poissons_ratio, yield_strength, density};
-}
 MaterialRegion make_region(Geometry geometry, Material material) {
     return MaterialRegion{std::move(geometry), std::move(material)};
 }

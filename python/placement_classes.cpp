@@ -64,7 +64,10 @@ constexpr std::string_view placement_rule =
     "the larger diameter, plus half of each diameter, from every other bar placed, from the bars\n"
     "already in the section and from every tendon (by its duct where it has one, else by its own\n"
     "diameter). Bars along a face stand `min_pitch` or more apart, as do bars round the outline\n"
-    "(`Disposition.Peripheral`, four at least) wherever it holds four at that pitch. The area placed\n"
+    "(`Disposition.Peripheral`, four at least) wherever it holds four at that pitch, measured along\n"
+    "the outline offset inwards by off(phi) on which they stand: at equal steps where those keep\n"
+    "clear, else from corner to corner, else stepping over the stations that a duct, a bar or a leg\n"
+    "too narrow for bars on both faces blocks (the steps either side need not be equal). The area placed\n"
     "is at least max(`area_required`, As_min) of `detailing_area_limits`; the smallest catalogue\n"
     "diameter that keeps all this is taken, one layer before several.\n"
     "\n"
@@ -124,7 +127,12 @@ const ClassDef diameter_catalogue_class(
     });
 
 const ClassDef placement_rules_class(
-    "PlacementRules", "Cover / spacing rules for a placement (recommended EN 1992 values).",
+    "PlacementRules",
+    "Cover / spacing rules for a placement (recommended EN 1992 values).\n"
+    "\n"
+    "`cover` reaches the outside of the links and `link_dia` defaults to 0, so `PlacementRules(cover=40)`\n"
+    "alone measures the cover to the main bars: their axis lies 40 + phi/2 inside the face. With\n"
+    "links, give their diameter too: `PlacementRules(cover=40, link_dia=10)` puts it 40 + 10 + phi/2 in.",
     class_layout<PlacementRules>(),
     {
         constructor<PlacementRules,
@@ -151,7 +159,8 @@ const ClassDef placement_rules_class(
         getter<&PlacementRules::k2>(
             "k2", "EN 1992 8.2(2) addition to `d_g` in the clear spacing max(k1 phi, d_g + k2, 20 mm)."),
         getter<&PlacementRules::link_dia>(
-            "link_dia", "Diameter of the links (mm); the bar axis lies cover + link_dia + phi/2 inside the face."),
+            "link_dia", "Diameter of the links (mm); the bar axis lies cover + link_dia + phi/2 inside the face.\n"
+                        "0 by default: the cover is then measured to the main bars."),
         getter<&PlacementRules::devap_deg>(
             "devap_deg", "Angular tolerance (degrees) within which a face counts as top, bottom or side."),
     });

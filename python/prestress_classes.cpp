@@ -8,17 +8,20 @@ namespace {
 
 PrestressState make_state(std::uint64_t n_tendons) { return uniform_prestress(n_tendons, 0.0, 0.0); }
 
-// Tensions (MPa), participations, weights and scale factors must be finite: a NaN
-// tension would read as full prestress through the strand law's plateau. Tensions
-// and scale factors must not be negative either: a tendon pushing on the concrete
-// would pass the brittle-failure check.
-PrestressState uniform(std::uint64_t n_tendons, NonNegative tension, Finite rho) {
+// Tensions (MPa) and scale factors must be finite: a NaN tension would read as full
+// prestress through the strand law's plateau. They must not be negative either: a
+// tendon pushing on the concrete would pass the brittle-failure check. A tendon
+// takes at most its whole stress gain: a participation rho above 1 (or a weight
+// xi_1 above 1) would add ultimate capacity that no tendon has, one below 0 would
+// turn the gain against the strain; xi_1 = 0 would drop the gain of every tendon,
+// which a participation of 0 says tendon by tendon.
+PrestressState uniform(std::uint64_t n_tendons, NonNegative tension, Fraction rho) {
     return uniform_prestress(n_tendons, tension, rho);
 }
-void set_entry(PrestressState& self, std::uint64_t tendon, NonNegative tension, Finite rho) {
+void set_entry(PrestressState& self, std::uint64_t tendon, NonNegative tension, Fraction rho) {
     set_prestress(self, tendon, tension, rho);
 }
-void set_weight(PrestressState& self, Finite xi_1) { self.xi_1 = double(xi_1); }
+void set_weight(PrestressState& self, PositiveFraction xi_1) { self.xi_1 = double(xi_1); }
 double weight(const PrestressState& self) { return state_xi_1(self); }
 double tension(const PrestressState& self, std::uint64_t i) { return state_tension(self, i); }
 double rho(const PrestressState& self, std::uint64_t i) { return state_rho(self, i); }
@@ -57,8 +60,10 @@ const ClassDef prestress_state_class(
     {
         constructor<PrestressState, "PrestressState(n_tendons)", make_state>(),
         method<"uniform(n_tendons, tension, rho)", uniform>(
-            "A uniform state: every tendon at the same `(tension, rho)`."),
-        method<"set($self, tendon, tension, rho)", set_entry>("Set one tendon's `(tension, rho)`."),
+            "A uniform state: every tendon at the same `(tension, rho)`, the tension (MPa) not negative\n"
+            "and the overstress participation `rho` in [0, 1] (1 bonded, 0 unbonded)."),
+        method<"set($self, tendon, tension, rho)", set_entry>(
+            "Set one tendon's `(tension, rho)`: a tension (MPa) not negative, `rho` in [0, 1]."),
         method<"set_xi_1($self, xi_1)", set_weight>(
             "Set the section-wide surtension weight `xi_1`, a value in (0, 1] (default 1.0 = full)."),
         getter<weight>("xi_1", "The section-wide surtension weight `xi_1` (1.0 if unset)."),

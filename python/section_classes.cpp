@@ -124,32 +124,46 @@ const ClassDef solved_section_class(
 const ClassDef warping_results_class(
     "WarpingResults",
     "Full warping property set (torsion constant, warping constant, shear centre by two\n"
-    "methods, shear areas and the eight monosymmetry constants; centroidal + principal).",
+    "methods, shear areas and the eight monosymmetry constants; centroidal + principal).\n"
+    "Every coordinate is measured from the centroid, along the section's x and y axes or along\n"
+    "the principal axes 11 and 22: the shear centre lies at (cx + `x_se`, cy + `y_se`) in the\n"
+    "drawing's own coordinates, (cx, cy) the centroid of `geometric()`.",
     class_layout<WarpingResults>(),
     {
-        getter<&WarpingResults::j>("j"),
-        getter<&WarpingResults::cw>("cw"),
-        getter<&WarpingResults::x_se>("x_se"),
-        getter<&WarpingResults::y_se>("y_se"),
-        getter<&WarpingResults::x_st>("x_st"),
-        getter<&WarpingResults::y_st>("y_st"),
-        getter<&WarpingResults::a_sx>("a_sx"),
-        getter<&WarpingResults::a_sy>("a_sy"),
-        getter<&WarpingResults::a_sxy>("a_sxy"),
-        getter<&WarpingResults::beta_x_plus>("beta_x_plus"),
-        getter<&WarpingResults::beta_x_minus>("beta_x_minus"),
-        getter<&WarpingResults::beta_y_plus>("beta_y_plus"),
-        getter<&WarpingResults::beta_y_minus>("beta_y_minus"),
-        getter<&WarpingResults::x11_se>("x11_se"),
-        getter<&WarpingResults::y22_se>("y22_se"),
-        getter<&WarpingResults::x11_st>("x11_st"),
-        getter<&WarpingResults::y22_st>("y22_st"),
-        getter<&WarpingResults::a_s11>("a_s11"),
-        getter<&WarpingResults::a_s22>("a_s22"),
-        getter<&WarpingResults::beta_11_plus>("beta_11_plus"),
-        getter<&WarpingResults::beta_11_minus>("beta_11_minus"),
-        getter<&WarpingResults::beta_22_plus>("beta_22_plus"),
-        getter<&WarpingResults::beta_22_minus>("beta_22_minus"),
+        getter<&WarpingResults::j>("j", "Saint-Venant torsion constant J (mm^4)."),
+        getter<&WarpingResults::cw>("cw", "Warping constant I_w about the shear centre (mm^6)."),
+        getter<&WarpingResults::x_se>(
+            "x_se", "Shear centre x from the centroid (mm), from the shear functions (elasticity approach)."),
+        getter<&WarpingResults::y_se>("y_se", "Shear centre y from the centroid (mm), elasticity approach."),
+        getter<&WarpingResults::x_st>(
+            "x_st", "Shear centre x from the centroid (mm), from the warping function (Trefftz's approach)."),
+        getter<&WarpingResults::y_st>("y_st", "Shear centre y from the centroid (mm), Trefftz's approach."),
+        getter<&WarpingResults::a_sx>("a_sx", "Shear area for a shear force along x (mm^2)."),
+        getter<&WarpingResults::a_sy>("a_sy", "Shear area for a shear force along y (mm^2)."),
+        getter<&WarpingResults::a_sxy>("a_sxy", "Coupling shear area of x and y (mm^2); huge or infinite for a\n"
+                                                "section symmetric about an axis."),
+        getter<&WarpingResults::beta_x_plus>(
+            "beta_x_plus", "Monosymmetry constant about the x axis (mm); `beta_x_minus` is its negative."),
+        getter<&WarpingResults::beta_x_minus>(
+            "beta_x_minus", "Monosymmetry constant about the x axis (mm); `beta_x_plus` is its negative."),
+        getter<&WarpingResults::beta_y_plus>(
+            "beta_y_plus", "Monosymmetry constant about the y axis (mm); `beta_y_minus` is its negative."),
+        getter<&WarpingResults::beta_y_minus>(
+            "beta_y_minus", "Monosymmetry constant about the y axis (mm); `beta_y_plus` is its negative."),
+        getter<&WarpingResults::x11_se>("x11_se", "Shear centre from the centroid along the 11 axis (mm), elasticity."),
+        getter<&WarpingResults::y22_se>("y22_se", "Shear centre from the centroid along the 22 axis (mm), elasticity."),
+        getter<&WarpingResults::x11_st>("x11_st", "Shear centre from the centroid along the 11 axis (mm), Trefftz."),
+        getter<&WarpingResults::y22_st>("y22_st", "Shear centre from the centroid along the 22 axis (mm), Trefftz."),
+        getter<&WarpingResults::a_s11>("a_s11", "Shear area for a shear force along the 11 axis (mm^2)."),
+        getter<&WarpingResults::a_s22>("a_s22", "Shear area for a shear force along the 22 axis (mm^2)."),
+        getter<&WarpingResults::beta_11_plus>(
+            "beta_11_plus", "Monosymmetry constant about the 11 axis (mm); `beta_11_minus` is its negative."),
+        getter<&WarpingResults::beta_11_minus>(
+            "beta_11_minus", "Monosymmetry constant about the 11 axis (mm); `beta_11_plus` is its negative."),
+        getter<&WarpingResults::beta_22_plus>(
+            "beta_22_plus", "Monosymmetry constant about the 22 axis (mm); `beta_22_minus` is its negative."),
+        getter<&WarpingResults::beta_22_minus>(
+            "beta_22_minus", "Monosymmetry constant about the 22 axis (mm); `beta_22_plus` is its negative."),
     });
 
 }  // namespace korval::py

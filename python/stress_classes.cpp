@@ -15,8 +15,8 @@ Outcome new_stress_result_object(StressResult&& result) {
     return to_python(std::move(record));
 }
 
-Outcome solved_stress(const SolvedSection& self, double n, double vx, double vy, double mxx, double myy,
-                      double m11, double m22, double mzz) {
+Outcome solved_stress(const SolvedSection& self, Finite n, Finite vx, Finite vy, Finite mxx, Finite myy,
+                      Finite m11, Finite m22, Finite mzz) {
     const LoadCase load{n, vx, vy, mxx, myy, m11, m22, mzz};
     Result<StressField> field = without_interpreter([&] { return section_stress(self, load); });
     if (!field.ok()) return to_korval_error(std::move(field.error()));
@@ -24,8 +24,8 @@ Outcome solved_stress(const SolvedSection& self, double n, double vx, double vy,
 }
 
 Result<std::vector<PointStress>> solved_stress_at(const SolvedSection& self, std::vector<Point> points,
-                                                  double n, double vx, double vy, double mxx, double myy,
-                                                  double m11, double m22, double mzz) {
+                                                  Finite n, Finite vx, Finite vy, Finite mxx, Finite myy,
+                                                  Finite m11, Finite m22, Finite mzz) {
     const LoadCase load{n, vx, vy, mxx, myy, m11, m22, mzz};
     return without_interpreter([&] { return stress_at_points(self, load, points); });
 }

@@ -25,10 +25,10 @@ KORVAL_RECORD(PointStress, point_stress_class, false);
 Outcome new_stress_result_object(StressResult&& result);
 
 // Bodies of SolvedSection.stress and stress_at.
-Outcome solved_stress(const SolvedSection& self, double n, double vx, double vy, double mxx, double myy,
-                      double m11, double m22, double mzz);
+Outcome solved_stress(const SolvedSection& self, Finite n, Finite vx, Finite vy, Finite mxx, Finite myy,
+                      Finite m11, Finite m22, Finite mzz);
 Result<std::vector<PointStress>> solved_stress_at(const SolvedSection& self, std::vector<Point> points,
-                                                  double n, double vx, double vy, double mxx, double myy,
-                                                  double m11, double m22, double mzz);
+                                                  Finite n, Finite vx, Finite vy, Finite mxx, Finite myy,
+                                                  Finite m11, Finite m22, Finite mzz);
 
 }  // namespace korval::py

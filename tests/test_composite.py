@@ -7,6 +7,7 @@ import numpy as np
 import pytest
 
 import korval as k
+from composite_shear_reference import shear_reference
 
 # Mesh-free values are sums of exact polygon integrals: only rounding separates
 # them from the closed forms.
@@ -174,18 +175,6 @@ def test_yield_moments_of_an_unsymmetric_section_scan_every_vertex():
         assert close(getattr(y, name), 1 / largest), name
 
 
-def test_degenerate_values_are_not_errors():
-    # A zero modulus: ea is 0 and every denominator built on it gives NaN or inf.
-    void = k.Material("void", 0.0, 0.3, 1.0, 0.0)
-    section = composite((rect(0, 0, 10, 10), void))
-    r = section.composite()
-    assert r.area == 100.0 and r.get_ea() == 0.0 and r.get_e_eff() == 0.0
-    assert all(math.isnan(v) for v in (r.get_ea(0.0), r.cx, r.cy, r.get_nu_eff(), *r.get_ez()))
-    # Every utilisation is NaN and ignored: the moments are 1 / 0.
-    y = section.yield_moments()
-    assert (y.my_xx, y.my_yy, y.my_11, y.my_22) == (math.inf,) * 4
-
-
 def test_identical_regions_keep_the_later_material():
     section = composite((rect(0, 0, 10, 10), STEEL), (rect(0, 0, 10, 10), ALUMINIUM))
     assert section.n_regions == 1
@@ -345,6 +334,129 @@ def test_ratios_within_1e_12_take_the_shortcut():
     assert w.gj == r.ga * w.ej / r.get_ea()
 
 
+# --- regions of different Poisson's ratios ------------------------------------------
+#
+# The shear functions of such a composite come from the solve weighted by the shear
+# moduli, whose loads balance against each region's own E; the modulus-weighted
+# solve balanced them against E (1 + nu) and left the rest on its pinned node, so
+# the shear centre of a symmetric section wandered off its axis by a millimetre,
+# one side or the other with the mesh.
+
+SLAB = rect(-300, 400, 300, 550)
+ROLLED_I = k.library.i_section(400.0, 180.0, 13.5, 8.6, 21.0, 8).shift(-90.0, 0.0)
+
+
+def slab_on_i(nu_slab, nu_steel):
+    return composite((SLAB, k.Material("C", 33000.0, nu_slab, 30.0, 1.0)),
+                     (ROLLED_I, k.Material("S", 210000.0, nu_steel, 355.0, 1.0)))
+
+
+def slab_web_flange():
+    return composite((SLAB, CONCRETE), (rect(-10, 30, 10, 400), STEEL), (rect(-150, 0, 150, 30), ALUMINIUM))
+
+
+SYMMETRIC = {
+    "slab on I, ratios 0.2 and 0.3": (lambda: slab_on_i(0.2, 0.3), [[200.0, 8.0], [50.0, 2.0], [25.0, 1.0]]),
+    "slab on I, ratios 0 and 0.45": (lambda: slab_on_i(0.0, 0.45), [[200.0, 8.0], [50.0, 2.0], [25.0, 1.0]]),
+    "slab, web and flange, three ratios": (slab_web_flange, [[400.0, 40.0, 40.0], [100.0, 10.0, 10.0],
+                                                             [25.0, 2.5, 2.5]]),
+}
+
+
+@pytest.mark.parametrize("name", SYMMETRIC)
+def test_a_symmetric_composite_keeps_its_shear_centre_on_the_axis(name):
+    make, meshes = SYMMETRIC[name]
+    results = [make().analyze(sizes).warping() for sizes in meshes]
+    for w in results:
+        # Once +1.079, -1.150 and +1.142 mm for the first. What is left is the
+        # meshes' own asymmetry, which the Trefftz centre (from the warping function
+        # alone) shares to a tenth of a micrometre.
+        assert abs(w.x_se) < 0.03, w.x_se
+        assert abs(w.x_se - w.x_st) < 2e-4, (w.x_se, w.x_st)
+    # The other figures of the shear functions settle as the mesh is refined (the
+    # modulus-weighted solve's e_a_sy once spread over 17 % on the three-ratio stack).
+    for name in ("y_se", "e_a_sx", "e_a_sy"):
+        values = [getattr(w, name) for w in results]
+        assert max(values) - min(values) < 4e-3 * abs(values[-1]), (name, values)
+
+
+def test_ratios_that_meet_meet_the_one_ratio_analysis():
+    # 1e-9 apart, the ratios take the shear-modulus solve; equal, the modulus-weighted
+    # one: both describe the same section.
+    apart, equal = slab_on_i(0.3 + 1e-9, 0.3), slab_on_i(0.3, 0.3)
+    load = dict(vx=2e3, vy=-3e3, mzz=4e5)
+    for sizes in ([200.0, 8.0], [50.0, 2.0]):
+        a, b = apart.analyze(sizes), equal.analyze(sizes)
+        wa, wb = a.warping(), b.warping()
+        for name in ("x_se", "y_se", "x_st", "y_st"):
+            assert getattr(wa, name) == pytest.approx(getattr(wb, name), rel=1e-7, abs=1e-8), name
+        for name in ("e_a_sx", "e_a_sy", "e_a_s11", "e_a_s22", "egamma", "gj"):
+            assert getattr(wa, name) == pytest.approx(getattr(wb, name), rel=1e-7), name
+        at, expected = a.stress_at([(0.0, 450.0), (0.0, 200.0)], **load), b.stress_at([(0.0, 450.0), (0.0, 200.0)], **load)
+        for p, q in zip(at, expected):
+            assert (p.sig_zx, p.sig_zy) == pytest.approx((q.sig_zx, q.sig_zy), rel=1e-7, abs=1e-12)
+
+
+# Three rectangles of three materials, asymmetric both ways: steel 100 x 200, concrete
+# (ratio 0) 100 x 60 beside its foot, and a material of ratio 0.45 above that.
+THREE_RATIOS = [((0, 0, 100, 200), (210000.0, 0.3)), ((100, 0, 200, 60), (33000.0, 0.0)),
+                ((100, 60, 160, 200), (70000.0, 0.45))]
+TWO_RATIOS = [((0, 0, 100, 200), (210000.0, 0.3)), ((100, 0, 200, 60), (33000.0, 0.2)),
+              ((100, 60, 160, 200), (33000.0, 0.2))]
+
+
+def of_rectangles(table):
+    return composite(*((rect(*r), k.Material(f"m{i}", e, nu, 1.0, 0.0)) for i, (r, (e, nu)) in enumerate(table)))
+
+
+def gauss_grid(box, cells, order=3):
+    """Points and weights of a Gauss rule on a grid of cells over the box."""
+    g, w = np.polynomial.legendre.leggauss(order)
+    axes = []
+    for lo, hi in ((box[0], box[2]), (box[1], box[3])):
+        edges = np.linspace(lo, hi, cells + 1)
+        h = np.diff(edges)[:, None]
+        axes.append(((edges[:-1, None] + h * (g + 1) / 2).ravel(), (h * w / 2).ravel()))
+    (px, wx), (py, wy) = axes
+    x, y = np.meshgrid(px, py, indexing="ij")
+    return np.column_stack([x.ravel(), y.ravel()]), np.outer(wx, wy).ravel()
+
+
+@pytest.mark.parametrize("table", [TWO_RATIOS, THREE_RATIOS], ids=["two ratios", "three ratios"])
+def test_the_shear_stresses_carry_the_force_at_the_shear_centre(table):
+    """Integrated on a grid of their own, the shear stresses of vx and vy add up to the
+    force, and their moment about the centroid is the force at the shear centre. The
+    modulus-weighted solve gave 981 N of 1000 and a moment at 1.4 mm from its centre."""
+    section = of_rectangles(table)
+    solved = section.analyze([20.0, 20.0, 20.0])
+    w, r = solved.warping(), section.composite()
+    points, weights = zip(*(gauss_grid(box, 25) for box, _ in table))
+    points, weights = np.vstack(points), np.concatenate(weights)
+    x, y = points[:, 0] - r.cx, points[:, 1] - r.cy
+    for action, along, lever in (("vx", 0, -w.y_se), ("vy", 1, w.x_se)):
+        sampled = solved.stress_at([tuple(p) for p in points], **{action: 1000.0})
+        tau = np.array([(s.sig_zx, s.sig_zy) for s in sampled])
+        assert weights @ tau[:, along] == pytest.approx(1000.0, rel=2e-4), action
+        assert weights @ tau[:, 1 - along] == pytest.approx(0.0, abs=0.05), action
+        moment = weights @ (x * tau[:, 1] - y * tau[:, 0])
+        # 5 N mm, 5 um of lever: the grid's error on a field that jumps between elements.
+        assert moment == pytest.approx(1000.0 * lever, abs=5.0), action
+
+
+@pytest.mark.parametrize("table", [TWO_RATIOS, THREE_RATIOS], ids=["two ratios", "three ratios"])
+def test_the_shear_properties_match_an_independent_solution(table):
+    """Linear triangles on a 1 mm grid, a zero-mean multiplier and an LU factor
+    (composite_shear_reference) against six-node triangles, a pinned node and a
+    Cholesky factor: the shear centres to 0.01 mm, the shear areas to 2e-4, the
+    warping constant, whose linear triangles converge slowest, to 1.5e-3."""
+    w = of_rectangles(table).analyze([2.0, 2.0, 2.0]).warping()
+    ref = shear_reference([box for box, _ in table], [m for _, m in table], 1.0)
+    assert ref["force_x"] == pytest.approx(1.0, rel=1e-9) and ref["force_y"] == pytest.approx(1.0, rel=1e-9)
+    assert (w.x_se, w.y_se) == pytest.approx((ref["x_se"], ref["y_se"]), abs=0.01)
+    assert (w.e_a_sx, w.e_a_sy) == pytest.approx((ref["e_a_sx"], ref["e_a_sy"]), rel=2e-4)
+    assert w.egamma == pytest.approx(ref["egamma"], rel=1.5e-3)
+
+
 def test_one_material_in_two_regions_is_a_solid_circle():
     _, solved = disc_in_ring(STEEL)
     w = solved.warping()
@@ -392,21 +504,20 @@ def test_separate_regions_cannot_be_solved_as_one():
 
 
 @pytest.mark.parametrize(
-    "modulus, poissons_ratio",
+    "modulus, poissons_ratio, refused",
     [
-        (0.0, 0.3),
-        (-1000.0, 0.3),
-        # A NaN ratio leaves the first solve finite but makes the shear-weighted one
-        # NaN: refused, not reported as a NaN gj.
-        (30000.0, math.nan),
+        (0.0, 0.3, "elastic_modulus must be a finite positive value, got 0"),
+        (-1000.0, 0.3, "elastic_modulus must be a finite positive value, got -1000"),
+        (math.nan, 0.2, "elastic_modulus must be a finite positive value, got NaN"),
+        (30000.0, math.nan, "poissons_ratio must be a finite value, got NaN"),
     ],
 )
-def test_region_without_positive_stiffness_cannot_be_solved(modulus, poissons_ratio):
-    void = k.Material("void", modulus, poissons_ratio, 1.0, 0.0)
-    section = composite((rect(0, 0, 10, 10), STEEL), (rect(0, 10, 10, 20), void))
-    with pytest.raises(k.KorvalError) as info:
-        section.analyze([5.0, 5.0])
-    assert str(info.value).startswith("singular warping system: reduced warping system is not positive-definite")
+def test_a_region_without_positive_stiffness_never_reaches_the_composite(modulus, poissons_ratio, refused):
+    # Such a region once gave NaN or inf centroids and stiffnesses from composite(),
+    # inf yield moments, and an analysis failing with "reduced warping system is not
+    # positive-definite", naming no material: the material is refused where it is made.
+    with pytest.raises(k.KorvalError, match=f'^unsupported operation: Material "void": {refused}$'):
+        k.Material("void", modulus, poissons_ratio, 1.0, 0.0)
 
 
 def test_warping_matches_the_solved_handle():

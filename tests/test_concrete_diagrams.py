@@ -106,35 +106,55 @@ def test_nm_end_points_are_the_uniform_planes():
     # eps_c2 E_s = 400 MPa stays below f_yd; the concrete at the bars is not deducted.
     assert n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 0.002 * E_S), rel=1e-12)
     assert n[-1] == pytest.approx(steel * F_YD, rel=1e-12)  # u = eps_yd without hardening
-    # The compression end has the uniform plane's own moment: none on this symmetric column.
-    assert m[0] == pytest.approx(0.0, abs=1e-6) and m[-1] == 0.0
+    # Both ends have the uniform plane's own moment: none on this symmetric column.
+    assert m[0] == pytest.approx(0.0, abs=1e-6) and m[-1] == pytest.approx(0.0, abs=1e-6)
     assert_merged(n)
 
 
-def test_nm_compression_end_carries_its_moment_about_the_origin():
+def uniform_point(diagram, n):
+    """The index of the diagram's point at the axial force of a uniform plane."""
+    index = int(np.argmin(np.abs(diagram.n - n)))
+    assert diagram.n[index] == pytest.approx(n, rel=1e-12)
+    return index
+
+
+def test_nm_ends_carry_their_moment_about_the_origin():
     section = column(top=False)  # bars at the bottom only, centred: the origin is the gross centroid
     diagram = section.moment_interaction(0.0)
     steel = 4 * BAR_25
-    assert diagram.n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 400.0), rel=1e-12)
-    assert diagram.m[0] == pytest.approx(steel * 400.0 * 250.0, rel=1e-12)
-    assert diagram.m[-1] == 0.0  # the tension end keeps no moment
+    # Compressed at -eps_c = -0.002, the bars carry 400 MPa at y = -250: m_x = +400 A 250,
+    # -m_x in the sense of theta = 0. The planes of theta end there; those of theta + pi,
+    # compressing the bars' side, reach a larger force past it, with a smaller moment.
+    squash = uniform_point(diagram, -(F_CD * 240000.0 + steel * 400.0))
+    assert diagram.m[squash] == pytest.approx(-steel * 400.0 * 250.0, rel=1e-12)
+    assert diagram.m_min[squash] < diagram.m[squash] and diagram.n[0] < diagram.n[squash]
+    # The tension end: the bars at f_yd, m_x = -f_yd A 250, so c+ = c- = +f_yd A 250.
+    assert diagram.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)
+    assert diagram.m[-1] == diagram.m_min[-1] == pytest.approx(steel * F_YD * 250.0, rel=1e-12)
 
 
 def test_every_sweep_point_is_the_ultimate_moment_at_its_axial_force():
+    # Both edges, in the sense of theta; at the shallowest depths the ultimate solve's own
+    # bisection (to 1e-12 of the depth) sets the last digits.
     section = column()
     for theta in (0.0, 0.7):
         diagram = section.moment_interaction(theta, n_points=20)
-        for n, m in zip(diagram.n[1:-1], diagram.m[1:-1]):
-            assert m == pytest.approx(section.ultimate_bending(theta, n).m_rd, rel=1e-8)
+        largest = max(diagram.m)
+        for n, upper, lower in zip(diagram.n[1:-1], diagram.m[1:-1], diagram.m_min[1:-1]):
+            for edge, angle in ((upper, theta), (lower, theta + math.pi)):
+                ultimate = section.ultimate_bending(angle, n)
+                expected = -math.cos(theta) * ultimate.m_x + math.sin(theta) * ultimate.m_y
+                assert edge == pytest.approx(expected, rel=1e-8, abs=1e-9 * largest)
 
 
 @pytest.mark.parametrize("n_points, count, compressed", [(0, 8, 8), (3, 8, 8), (8, 8, 8), (30, 30, 8), (40, 40, 10),
                                                         (120, 120, 30)])
 def test_nm_sweep_count_is_at_least_eight(n_points, count, compressed):
     # The fully compressed planes: a quarter of the count, at least 8, and one more where
-    # the top bars reach their yield strain; then the two ends.
+    # the top bars reach their yield strain; six shallow depths towards the tension end;
+    # then the two ends.
     diagram = column().moment_interaction(0.0, n_points=n_points)
-    assert len(diagram.n) == len(diagram.m) == count + compressed + 1 + 2
+    assert len(diagram.n) == len(diagram.m) == len(diagram.m_min) == count + compressed + 1 + 6 + 2
 
 
 def test_a_plain_section_has_no_tension_end():
@@ -186,15 +206,27 @@ def diagram_of(section, kind, theta, n_points=None):
     return (make(theta) if n_points is None else make(theta, n_points)), reference
 
 
-def magnitude_at(diagram, n):
-    """The diagram's moment magnitudes interpolated at n."""
+def capacity_at(diagram, n):
+    """The diagram's largest moments in the sense of theta, c+, interpolated at n."""
     return np.interp(n, diagram.n, diagram.m)
 
 
+def largest_moment(diagram):
+    """The largest moment in size on either edge of the diagram."""
+    return max(np.abs(diagram.m).max(), np.abs(diagram.m_min).max())
+
+
+def in_theta_sense(ultimate, theta, reference):
+    """The moment of an ultimate plane about `reference` (cx, cy) in the sense of `theta`: its
+    component along (m_x, m_y) = (-cos theta, sin theta)."""
+    m_x, m_y = ultimate.m_x - reference[1] * ultimate.n, ultimate.m_y - reference[0] * ultimate.n
+    return -math.cos(theta) * m_x + math.sin(theta) * m_y
+
+
 def ultimate_moment(section, theta, n, reference):
-    """hypot(m_x, m_y) of ultimate bending about `reference` (cx, cy), and its pivot."""
+    """The moment of ultimate bending about `reference` in the sense of `theta`, and its pivot."""
     u = section.ultimate_bending(theta, n)
-    return math.hypot(u.m_x - reference[1] * u.n, u.m_y - reference[0] * u.n), u.pivot
+    return in_theta_sense(u, theta, reference), u.pivot
 
 
 @pytest.mark.parametrize("theta", [0.0, math.pi], ids=["0", "pi"])
@@ -212,7 +244,10 @@ def test_capacity_is_the_ultimate_moment_up_to_the_compression_end(make, kind, t
         n = fraction * squash
         expected, pivot = ultimate_moment(section, theta, n, reference)
         for diagram in (fine, default) if pivot == "C" else (fine,):
-            assert magnitude_at(diagram, n) == pytest.approx(expected, rel=0.005, abs=0.2e6)
+            # A component of a moment that turns off the theta direction changes faster than
+            # its magnitude: also within 0.2 % of the largest moment.
+            tolerance = max(0.2e6, 0.002 * largest_moment(diagram))
+            assert capacity_at(diagram, n) == pytest.approx(expected, rel=0.005, abs=tolerance)
 
 
 @pytest.mark.parametrize("theta", [0.0, math.pi], ids=["0", "pi"])
@@ -221,14 +256,15 @@ def test_prestressed_capacity_is_the_ultimate_moment_up_to_the_compression_end(t
     section.add_tendon(0.0, -200.0, 600.0, k.StrandMaterial.eurocode(1640.0, 1860.0))
     state = k.PrestressState.uniform(1, 1000.0, 1.0)
     diagram = section.moment_interaction(theta, 120, prestress=state)
-    # Compressed at the top, the uniform plane is the first point; compressed on the
-    # steel's side, the turning planes reach a little beyond it.
-    squash = section.moment_interaction(0.0, prestress=state).n[0]
-    assert diagram.n[0] <= squash
+    # The uniform plane -eps_c2: the concrete at f_cd, the bars at 400 MPa and the tendon,
+    # elastic, at 1000 - 0.002 E_p = 610 MPa. Compressed on the steel's side, the turning
+    # planes reach a little beyond it, and the diagram with them.
+    squash = -(F_CD * 240000.0 + 4 * BAR_25 * 400.0) + 600.0 * (1000.0 - 0.002 * 195000.0)
+    assert diagram.n[0] < squash
     for n in np.linspace(0.5, 0.99, 20) * squash:
         ultimate = section.ultimate_bending(theta, n, prestress=state)
-        assert magnitude_at(diagram, n) == pytest.approx(math.hypot(ultimate.m_x, ultimate.m_y), rel=0.005,
-                                                         abs=0.2e6)
+        assert capacity_at(diagram, n) == pytest.approx(in_theta_sense(ultimate, theta, (0.0, 0.0)), rel=0.005,
+                                                        abs=0.2e6)
 
 
 @pytest.mark.parametrize("n_axial, m_x", [(-2970e3, -39.22e6), (-3286e3, 19.49e6)])
@@ -256,9 +292,9 @@ def test_a_moment_changing_sign_in_the_fully_compressed_range_gives_a_vertex_of_
     section = unsymmetric_beam()
     diagram, reference = diagram_of(section, kind, 0.0)
     compressed = [(n, m) for n, m in zip(diagram.n, diagram.m) if n < -3.0e6]
-    n_zero, m_zero = min(compressed, key=lambda point: point[1])
-    assert m_zero < 1e3 and -3.19e6 < n_zero < -3.17e6
-    assert ultimate_moment(section, 0.0, n_zero, reference)[0] < 1e3
+    n_zero, m_zero = min(compressed, key=lambda point: abs(point[1]))
+    assert abs(m_zero) < 1e3 and -3.19e6 < n_zero < -3.17e6
+    assert abs(ultimate_moment(section, 0.0, n_zero, reference)[0]) < 1e3
 
 
 def t_beam():
@@ -286,7 +322,7 @@ def test_capacity_across_a_moment_reversal_is_the_ultimate_moment(make, kind, n_
     section = make()
     diagram, reference = diagram_of(section, kind, math.pi)
     true, _ = ultimate_moment(section, math.pi, n_axial, reference)
-    assert true == pytest.approx(expected, rel=0.01)
+    assert abs(true) == pytest.approx(expected, rel=0.01)
     largest = max(diagram.m)
     assert abs(diagram.capacity(n_axial) - true) <= 0.01 * largest
 
@@ -300,8 +336,9 @@ def scan_excess(section, kind, theta):
     ns, ms = np.asarray(diagram.n), np.asarray(diagram.m)
     largest = ms.max()
     # A reversal: a vertex of nearly no moment between two of more.
+    sizes = np.abs(ms)
     reversals = [ns[i] for i in range(1, len(ns) - 1)
-                 if ms[i] < 0.02 * largest and ms[i] < ms[i - 1] and ms[i] < ms[i + 1]]
+                 if sizes[i] < 0.02 * largest and sizes[i] < sizes[i - 1] and sizes[i] < sizes[i + 1]]
     lo, hi = ns[0], ns[-1]
     found = []
     for n in np.linspace(lo, hi, 162)[1:-1]:
@@ -362,7 +399,9 @@ def test_tendons_enter_the_nm_diagram_only_with_a_prestress_state():
     assert bare.n.tobytes() == column().moment_interaction(0.0).n.tobytes()
     stressed = section.moment_interaction(0.0, prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
     # The tendon's usable strain now closes the tension side, above the bars' yield.
-    assert stressed.n[-1] > bare.n[-1] and stressed.m[-1] == 0.0
+    assert stressed.n[-1] > bare.n[-1]
+    # There the bars' forces cancel and the tendon carries f_p0.1k / 1.15 at y = -200.
+    assert stressed.m[-1] == pytest.approx(600.0 * 1640.0 / 1.15 * 200.0, rel=1e-12)
 
 
 # --- Bounded-strain interaction
@@ -372,8 +411,8 @@ def test_bounded_strain_compression_end_carries_its_moment_about_the_gross_centr
     section = column(top=False)  # bars at the bottom only; the gross centroid is the origin
     diagram = section.bounded_strain_interaction(0.0)
     steel = 4 * BAR_25
-    assert diagram.n[0] == pytest.approx(-(F_CD * 240000.0 + steel * 400.0), rel=1e-12)
-    assert diagram.m[0] == pytest.approx(steel * 400.0 * 250.0, rel=1e-12)
+    squash = uniform_point(diagram, -(F_CD * 240000.0 + steel * 400.0))
+    assert diagram.m[squash] == pytest.approx(-steel * 400.0 * 250.0, rel=1e-12)
     # The tension end: the bars at eps_ud, past yield on the horizontal plateau.
     assert diagram.n[-1] == pytest.approx(steel * F_YD, rel=1e-12)
     assert diagram.m[-1] == pytest.approx(steel * F_YD * 250.0, rel=1e-12)
@@ -645,6 +684,9 @@ def test_list_attributes_are_fresh_copies():
     n = nm.n
     n += 1.0
     assert nm.n[0] == n[0] - 1.0
+    lower = nm.m_min
+    lower[:] = 0.0
+    assert nm.m_min is not lower and nm.m_min.dtype == np.float64 and np.any(nm.m_min != 0.0)
 
 
 def test_signatures_and_docstrings():

@@ -4,11 +4,13 @@ import math
 import threading
 import time
 
+import numpy as np
 import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
 import korval._korval as k
+from stress_blocks import E_P_STRAND, EPS_C2, EPS_CU2, EPS_UD_P, GAMMA_P, block, f_cd
 
 REL = 1e-9  # closed forms of the stress blocks (the integrator is exact on them)
 C30 = k.ConcreteMaterial.eurocode(30.0)
@@ -75,7 +77,7 @@ def test_section_type_words():
 def test_tendon_bond_words_and_conversion_failures_leave_the_section_unchanged():
     section = k.ConcreteSection(RECT, C30)
     section.add_tendon(150.0, 50.0, 150.0, STRAND, bond="UNBONDED")
-    with pytest.raises(k.KorvalError, match='^unknown bond state "bond"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown bond state "bond" \(expected \'bonded\' or \'unbonded\'\)$'):
         section.add_tendon(150.0, 60.0, 150.0, STRAND, bond="bond")
     with pytest.raises(k.KorvalError):
         section.add_tendon_array([(1.0, 1.0)], 150.0, STRAND, "glued")
@@ -141,7 +143,7 @@ def test_frames_and_effort_words():
     assert section.effort_to_analysis(100.0, 0.0, 0.0, "BRUT") == pytest.approx((100.0, 15000.0, 25000.0))
     for word in ("SeCtion", "drawing", "geometrique_brut"):
         assert section.effort_to_analysis(100.0, 0.0, 0.0, word) == (100.0, 0.0, 0.0)
-    with pytest.raises(ValueError, match=r"^unknown effort frame 'nowhere' \(expected 'brut', 'geometrique', or 'section'\)$"):
+    with pytest.raises(k.KorvalError, match=r"^unknown effort frame 'nowhere' \(expected 'brut', 'geometrique', or 'section'\)$"):
         section.effort_to_analysis(1.0, 0.0, 0.0, "NoWhere")
     # An L-shape: the principal angle nearest the x axis.
     angle = k.ConcreteSection([(0, 0), (100, 0), (100, 20), (20, 20), (20, 60), (0, 60)], C30).brut_frame()[2]
@@ -303,6 +305,60 @@ def test_prestressed_ultimate_bending(area, pivot):
         assert -0.0035 < -at_tendon * result.d_n / (450.0 - result.d_n) < 0.0
     iso = section.prestress_isostatic_action(state)
     assert iso == pytest.approx((area * 1000.0, area * 1000.0 * 50.0, area * 1000.0 * 150.0), rel=1e-12)
+
+
+def top_strain_at_tendon_limit(force, e_s, width, d, f_ck):
+    """The top fibre's strain (a magnitude) of the plane through the strand at the plane strain
+    e_s that carries the strand's `force` in the concrete: with x = d eps_t / (eps_t + e_s) the
+    block's force is width f_cd x fill(eps_t). Past the parabola's peak, fill = 1 - eps_c2 /
+    (3 eps_t) makes it linear in eps_t: with K = force / (width d f_cd),
+    eps_t = (eps_c2 / 3 + K e_s) / (1 - K). Below it, with u = eps_t / eps_c2 and
+    fill = u - u^2 / 3, it is the cubic -(eps_c2 / 3) u^3 + eps_c2 u^2 - K eps_c2 u - K e_s = 0,
+    whose one root in (0, 1] is the plane (the cubic falls from -K e_s, then rises)."""
+    ratio = force / (width * d * f_cd(f_ck))
+    past_peak = (EPS_C2 / 3.0 + ratio * e_s) / (1.0 - ratio)
+    if past_peak > EPS_C2:
+        return past_peak
+    roots = np.roots([-EPS_C2 / 3.0, EPS_C2, -ratio * EPS_C2, -ratio * e_s])
+    (u,) = [r.real for r in roots if abs(r.imag) < 1e-12 and 0.0 < r.real <= 1.0]
+    return u * EPS_C2
+
+
+@pytest.mark.parametrize("area", [60.0, 250.0])  # the top fibre below the parabola's peak, and past it
+def test_prestressed_pivot_a_at_the_strand_s_usable_strain_by_hand(area):
+    """A bonded strand at d = 450 in the 300 x 500 rectangle of C30, tensioned to 1000 MPa: its
+    prestrain 1000 / 195000 and the plane strain e_s = 0.02 - 1000 / 195000 make its strain the
+    usable 0.02 before the top crushes. It then carries f_pd = 1640 / 1.15 (past the plateau
+    strain f_pd / E_p), which the concrete block balances; M_Rd is that force times the lever
+    arm d - depth x, and d_n = x."""
+    section = k.ConcreteSection(RECT, C30)
+    section.add_tendon(150.0, 50.0, area, STRAND)
+    result = section.ultimate_bending(prestress=k.PrestressState.uniform(1, 1000.0, 1.0))
+
+    eps_p0 = 1000.0 / E_P_STRAND  # 1000 MPa lies below the plateau: the linear branch
+    e_s = EPS_UD_P - eps_p0
+    f_pd = 1640.0 / GAMMA_P
+    assert EPS_UD_P > f_pd / E_P_STRAND  # the strand is on its plateau at its usable strain
+    force = area * f_pd
+    # Pivot B would pass the strand's limit: under the crushed top (x from the full block),
+    # the strand would stretch beyond e_s.
+    fill_cu, _ = block(EPS_CU2)
+    x_b = force / (fill_cu * 300.0 * f_cd(30.0))
+    assert EPS_CU2 * (450.0 - x_b) / x_b > e_s
+
+    eps_top = top_strain_at_tendon_limit(force, e_s, 300.0, 450.0, 30.0)
+    assert eps_top < EPS_CU2 and (eps_top < EPS_C2) == (area == 60.0)
+    x = 450.0 * eps_top / (eps_top + e_s)
+    fill, depth = block(eps_top)
+    assert fill * 300.0 * f_cd(30.0) * x == pytest.approx(force, rel=1e-12)
+    m_rd = force * (450.0 - depth * x)
+
+    assert result.pivot == "A"
+    assert result.d_n == pytest.approx(x, rel=REL)
+    assert result.k_u == pytest.approx(x / 450.0, rel=REL)
+    assert result.m_rd == pytest.approx(m_rd, rel=REL)
+    assert result.m_x == pytest.approx(-m_rd, rel=REL) and result.n == pytest.approx(0.0, abs=1e-6 * force)
+    assert (x, m_rd / 1e6) == pytest.approx({60.0: (31.404, 37.558), 250.0: (76.178, 149.421)}[area], abs=1e-3)
 
 
 def test_m_rd_is_computed_without_overflow(ext):

@@ -45,10 +45,10 @@ def test_moments_about_the_origin():
     u_near, u_far = near.ultimate_bending(0.0, N), far.ultimate_bending(0.0, N)
     assert u_far.m_x - u_near.m_x == pytest.approx(N * DY, rel=1e-9)
     assert u_far.m_y == pytest.approx(u_near.m_y, rel=1e-9)
-    # The N-M diagram's m is the magnitude of the same moment, about the origin.
+    # The N-M diagram's m is the same moment about the origin in the sense of theta = 0: -m_x.
     for s, u in ((near, u_near), (far, u_far)):
         diagram = s.moment_interaction(0.0)
-        assert np.interp(N, diagram.n, diagram.m) == pytest.approx(u.m_rd, rel=0.02)
+        assert np.interp(N, diagram.n, diagram.m) == pytest.approx(-u.m_x, rel=0.02)
     # The biaxial polygon moves by n * DY.
     p_near, p_far = near.biaxial(N, 24), far.biaxial(N, 24)
     assert [b - a for a, b in zip(p_near.m_x, p_far.m_x)] == pytest.approx([N * DY] * len(p_near.m_x), rel=1e-9)

@@ -135,7 +135,7 @@ def test_exposure_classes(name, w_max, decompression):
 def test_unknown_exposure_class(name, shown):
     with pytest.raises(k.KorvalError) as info:
         k.ExposureClass(name)
-    assert str(info.value) == f'unknown exposure class "{shown}"'
+    assert str(info.value).startswith(f'unknown exposure class "{shown}" (expected \'X0\', \'XC1\',')
 
 
 def test_exposure_class_surface():

@@ -157,12 +157,50 @@ def test_composite_overlap_warnings_one_per_overlapping_pair_of_mapped_layers(tm
         msp.add_lwpolyline([(x0, 0), (x1, 0), (x1, 100), (x0, 100)], close=True, dxfattribs={"layer": layer})
     compound = k.import_dxf_composite(save(doc, tmp_path / "pairs.dxf"), {m: STEEL for m in "ABCD"})
     assert compound.n_regions == 4
-    # D only touches B; E, unmapped, is listed as skipped and overlaps nothing.
-    pairs = [("A", "B", 5000), ("A", "C", 7500), ("B", "C", 7500)]
+    # D only touches B; E, unmapped, is listed as skipped and overlaps nothing. C,
+    # latest, covers all that A and B share, so B ends with none of A.
+    pairs = [("A", "C", 7500), ("B", "C", 7500)]
     skipped = 'korval: DXF layers with no material in layer_materials were skipped: ["E"]\n'
     assert capfd.readouterr().err == skipped + "".join(
         f'korval: DXF layers "{a}" and "{b}" overlap; "{b}" wins (later in sorted layer-name order) and takes '
         f'{area} mm^2 from "{a}"\n' for a, b, area in pairs)
+
+
+def overlap_line(loser, winner, area):
+    return (f'korval: DXF layers "{loser}" and "{winner}" overlap; "{winner}" wins (later in sorted layer-name '
+            f'order) and takes {area} mm^2 from "{loser}"\n')
+
+
+@pytest.mark.parametrize("rectangles, lines", [
+    # Steel takes 40000 of Concrete where they meet, but Timber, latest, wins the 10000
+    # all three share: Steel ends with 30000 of it, and Concrete's lines sum to the
+    # 50000 it loses.
+    ({"Concrete": (0, 0, 300, 300), "Steel": (0, 0, 200, 200), "Timber": (100, 100, 300, 200)},
+     [("Concrete", "Steel", 30000), ("Concrete", "Timber", 20000), ("Steel", "Timber", 10000)]),
+    # Byte order: capitals before small letters, so "beton" is the latest layer and
+    # takes all of both; "ZINC" ends with none of the 5000 it shares with "Acier".
+    ({"beton": (0, 0, 300, 300), "Acier": (0, 0, 100, 100), "ZINC": (50, 0, 150, 100)},
+     [("Acier", "beton", 10000), ("ZINC", "beton", 10000)]),
+    # A layer cut in two by the latest: each winner's share is what it keeps.
+    ({"A": (0, 0, 400, 100), "B": (100, 0, 300, 100), "C": (150, 0, 250, 100)},
+     [("A", "B", 10000), ("A", "C", 10000), ("B", "C", 10000)]),
+], ids=["three over one spot", "byte order", "cut in two"])
+def test_composite_overlap_warnings_state_what_each_winner_ends_up_with(tmp_path, capfd, rectangles, lines):
+    doc, msp = drawing()
+    moduli = {}
+    for index, (layer, (x0, y0, x1, y1)) in enumerate(rectangles.items()):
+        msp.add_lwpolyline([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], close=True, dxfattribs={"layer": layer})
+        moduli[layer] = 10000.0 * (index + 1)
+    materials = {layer: k.Material(layer, modulus, 0.3, 100.0, 0.0) for layer, modulus in moduli.items()}
+    compound = k.import_dxf_composite(save(doc, tmp_path / "overlaps.dxf"), materials)
+    assert capfd.readouterr().err == "".join(overlap_line(*line) for line in lines)
+    # What each layer keeps in the composite section is what it was drawn with, less
+    # what the lines say it loses: the stiffness adds up to it.
+    kept = {layer: (x1 - x0) * (y1 - y0) for layer, (x0, y0, x1, y1) in rectangles.items()}
+    for loser, _, area in lines:
+        kept[loser] -= area
+    ea = k.CompositeSection(compound).composite().get_ea()
+    assert ea == pytest.approx(sum(moduli[layer] * area for layer, area in kept.items()), rel=1e-12)
 
 
 def test_composite_errors(tmp_path, capfd):

@@ -66,7 +66,7 @@ def assert_line_quotes(printed, quoted):
 
 
 def test_the_readme_has_its_blocks():
-    assert len(BLOCKS) == 7
+    assert len(BLOCKS) == 8
     assert all(quoted_lines(block) and None not in quoted_lines(block) for block in BLOCKS)
 
 
@@ -114,6 +114,81 @@ def test_the_prestress_paragraph():
                    lambda s: s.crack_width_section(*action).w_k):
         assert figure(beam) == figure(bare)
     assert beam.net_properties()[0] < bare.net_properties()[0] == beam.gross_properties()[0]
+
+
+def test_the_prestress_paragraph_gives_the_deck_the_opposite_of_the_pull():
+    namespace, _ = run_block(block_with("prestress_isostatic_action"))
+    beam, state, deck = namespace["beam"], namespace["state"], namespace["deck"]
+    pull = beam.prestress_isostatic_action(state)
+    assert pull[0] > 0.0  # the tendon's own pull, tension positive
+    # The opposite of the pull, as an action, compresses the beam as the state does
+    # (the state's tendon also shares the section's stiffness, hence the few per cent).
+    by_state = beam.elastic_uncracked_stress(0.0, 0.0, 0.0, prestress=state)
+    by_action = beam.elastic_uncracked_stress(*[-f for f in pull])
+    for got, want in ((by_action.concrete_stress_min, by_state.concrete_stress_min),
+                      (by_action.concrete_stress_max, by_state.concrete_stress_max)):
+        assert got == pytest.approx(want, rel=0.05)
+    # Service verdicts do not read the state, so a state given with a service
+    # combination that holds no P effort is refused; at the ultimate limit state the P
+    # effort and the state each carry the prestress, and both together count it twice.
+    service = k.Sollicitation("service", frame="section")
+    service.add_action("G", m_x=-200e6, limit_state="els_char")
+    with pytest.raises(k.KorvalError, match="service combination 'G\\[fav\\]' holds no P effort"):
+        beam.justify(service, prestress=state)
+    by_p = beam.justify(deck).max_ratio
+    g_only = k.Sollicitation("g", frame="section")
+    g_only.add_action("G", m_x=-600e6, limit_state="elu", pre_weighted=True)
+    by_prestrain = beam.justify(g_only, prestress=state).max_ratio
+    both = beam.justify(deck, prestress=state).max_ratio
+    assert both < 0.7 * min(by_p, by_prestrain) and by_p == pytest.approx(by_prestrain, rel=0.15)
+
+
+def test_the_column_recipe():
+    namespace, _ = run_block(block_with("confined=True"))
+    column, unconfined, deck = namespace["column"], namespace["unconfined"], namespace["deck"]
+    # The prose quotes the ratio of the unconfined layout.
+    quoted = float(re.search(r"place_into` the same layout fails \((\d\.\d+)\)", README).group(1))
+    assert agrees(repr(unconfined.justify(deck).max_ratio), str(quoted)) and quoted > 1.0
+    assert all(not confined for *_, confined in unconfined.bars)
+    assert all(confined for *_, confined in column.bars)
+    # Without pre_weighted the deck factors the design action again.
+    again = k.Sollicitation("column")
+    again.add_action("G", n=namespace["n"], m_x=namespace["m_x"], m_y=namespace["m_y"], limit_state="elu")
+    assert [c.n / namespace["n"] for c in again.combine()] == pytest.approx([0.95, 1.4175])
+    assert column.justify(again).max_ratio > 1.0 >= column.justify(deck).max_ratio
+    # One bar of seven in a corner of the inset ring.
+    positions = namespace["placed"].layers[0].positions
+    inset = max(abs(x) for x, _ in positions)
+    corners = [p for p in positions if abs(abs(p[0]) - inset) < 1e-9 and abs(abs(p[1]) - inset) < 1e-9]
+    assert len(positions) == 7 and len(corners) == 1
+    assert "The seven\n  bars stand evenly round the outline from its first corner, one of them in a corner" in README
+
+
+def test_the_limits_of_peripheral_placement():
+    text = README[README.index("- Peripheral placement (`Disposition.Peripheral`)"):]
+    smallest = float(re.search(r"`DiameterCatalogue.full\(\)` starts at (\d+) mm", text).group(1))
+    # A lightly reinforced column gets bars below the 8 mm of EN 1992 9.5.2 from the full catalogue.
+    column = k.ConcreteSection([(-250, -250), (250, -250), (250, 250), (-250, 250)], k.ConcreteMaterial.eurocode(30))
+    zone = k.ZoneSpec(k.Disposition.Peripheral, k.DiameterCatalogue.full(), k.SteelMaterial.eurocode(500),
+                      k.MemberKind.column(1e6))
+    assert column.place_zone(zone, 600.0).diameter == smallest < 8.0
+
+
+def test_the_dxf_layer_order(tmp_path, capfd):
+    ezdxf = pytest.importorskip("ezdxf")
+    text = " ".join(README[README.index("Layers match the keys"):README.index("where nesting makes it a hole")].split())
+    first, later = re.search(r'so "(\w+)" before "(\w+)"', text).groups()
+    assert sorted([later, first]) == [first, later] and later.lower() < first.lower()  # bytes, not letters
+    doc = ezdxf.new("R2010")
+    doc.header["$INSUNITS"] = 4
+    for layer, x1 in ((first, 200), (later, 100)):
+        doc.modelspace().add_lwpolyline([(0, 0), (x1, 0), (x1, 100), (0, 100)], close=True,
+                                        dxfattribs={"layer": layer})
+    doc.saveas(tmp_path / "order.dxf")
+    steel = k.Material("S", 210000.0, 0.3, 355.0, 0.0)
+    # Keys match without regard to case; the later name wins the overlap.
+    k.import_dxf_composite(str(tmp_path / "order.dxf"), {first.lower(): steel, later.upper(): steel})
+    assert f'"{later}" wins (later in sorted layer-name order) and takes 10000 mm^2 from "{first}"' in capfd.readouterr().err
 
 
 # ---------------------------------------------------------------- figures of the prose

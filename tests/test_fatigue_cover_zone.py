@@ -3,6 +3,7 @@
 import math
 import random
 
+import numpy as np
 import pytest
 
 import korval._korval as k
@@ -76,7 +77,7 @@ def test_fatigue_directions(direction, f_ct_limit, ok):
 
 
 def test_fatigue_rejects_unknown_directions():
-    with pytest.raises(k.KorvalError, match=r'^unknown fatigue direction "tensile"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown fatigue direction "tensile" \(expected \'compression\', \'traction\', or \'tous\'\)$'):
         section().fatigue(*SAG, direction="Tensile")
 
 
@@ -232,33 +233,114 @@ def test_cover_zone_samples_by_the_rule(reconciliation, phi, modulus):
     assert v.ok is (zone <= 1.0 + 1e-9 and outside <= 2.0 + 1e-9)
 
 
-def brute_force_maxima(plane, modulus, outline=RECT, tendons=((150.0, 150.0),)):
-    """The sampling rule written out: contours every 25 mm, the tendon centre and the
-    point 100 mm up the strain gradient, which lies on the zone's edge by construction."""
+def brute_force_maxima(plane, modulus, outline=RECT, tendons=((150.0, 150.0),), holes=()):
+    """The largest stress of the plane over the concrete within 100 mm of a tendon and over
+    the concrete beyond, where a linear stress peaks on each region: a contour vertex, a
+    crossing of a zone's circle with a contour edge or with another circle, a circle's point
+    farthest up the gradient, and the tendon centres (a flat plane). A point on a circle
+    belongs to both regions; one outside the concrete to neither."""
     eps0, chi_x, chi_y = plane
-    zone, outside = -math.inf, -math.inf
-
-    def sample(x, y, in_zone=None):
-        nonlocal zone, outside
-        stress = modulus * (eps0 + chi_x * x + chi_y * y)
-        if in_zone is None:
-            in_zone = any(math.hypot(x - tx, y - ty) <= 100.0 for tx, ty in tendons)
-        if in_zone:
-            zone = max(zone, stress)
-        else:
-            outside = max(outside, stress)
-
-    for i, (ax, ay) in enumerate(outline):
-        bx, by = outline[(i + 1) % len(outline)]
-        count = max(math.ceil(math.hypot(bx - ax, by - ay) / 25.0), 1)
-        for j in range(count):
-            sample(ax + j / count * (bx - ax), ay + j / count * (by - ay))
+    rings = [outline, *holes]
+    points = [(float(x), float(y)) for ring in rings for x, y in ring]
+    for ring in rings:
+        for i, (ax, ay) in enumerate(ring):
+            bx, by = ring[(i + 1) % len(ring)]
+            dx, dy = bx - ax, by - ay
+            for tx, ty in tendons:  # |a + t d - c| = 100
+                a2, b1, c0 = dx * dx + dy * dy, (ax - tx) * dx + (ay - ty) * dy, (ax - tx) ** 2 + (ay - ty) ** 2
+                root = b1 * b1 - a2 * (c0 - 1e4)
+                if a2 > 0.0 and root >= 0.0:
+                    points += [(ax + t * dx, ay + t * dy) for t in ((-b1 - math.sqrt(root)) / a2,
+                                                                     (-b1 + math.sqrt(root)) / a2) if 0.0 <= t <= 1.0]
     g = math.hypot(chi_x, chi_y)
-    for tx, ty in tendons:
-        sample(tx, ty, True)
+    for i, (tx, ty) in enumerate(tendons):
+        points.append((tx, ty))
         if g > 0.0:
-            sample(tx + 100.0 * chi_x / g, ty + 100.0 * chi_y / g, True)
+            points.append((tx + 100.0 * chi_x / g, ty + 100.0 * chi_y / g))
+        for ux, uy in tendons[i + 1:]:
+            half = math.hypot(ux - tx, uy - ty) / 2.0
+            if 0.0 < half <= 100.0:
+                across = math.sqrt(1e4 - half * half) / (2.0 * half)
+                mx, my = (tx + ux) / 2.0, (ty + uy) / 2.0
+                points += [(mx - across * (uy - ty), my + across * (ux - tx)),
+                           (mx + across * (uy - ty), my - across * (ux - tx))]
+    zone, outside = -math.inf, -math.inf
+    for x, y in points:
+        if not in_concrete(x, y, outline, holes):
+            continue
+        stress = modulus * (eps0 + chi_x * x + chi_y * y)
+        nearest = min((math.hypot(x - tx, y - ty) for tx, ty in tendons), default=math.inf)
+        if nearest <= 100.0 + 1e-7:
+            zone = max(zone, stress)
+        if nearest >= 100.0 - 1e-7:
+            outside = max(outside, stress)
     return zone, outside
+
+
+def in_concrete(x, y, outline, holes, tolerance=1e-7):
+    def on_edge(ring):
+        for i, (ax, ay) in enumerate(ring):
+            bx, by = ring[(i + 1) % len(ring)]
+            dx, dy = bx - ax, by - ay
+            t = min(max(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0), 1.0)
+            if math.hypot(ax + t * dx - x, ay + t * dy - y) <= tolerance:
+                return True
+        return False
+
+    def inside(ring):  # even-odd
+        crossings = 0
+        for i, (ax, ay) in enumerate(ring):
+            bx, by = ring[(i + 1) % len(ring)]
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                crossings += 1
+        return crossings % 2 == 1
+
+    return (on_edge(outline) or inside(outline)) and not any(inside(h) and not on_edge(h) for h in holes)
+
+
+class DenseRegions:
+    """An independent reference: the boundary of the concrete within and beyond the zones,
+    sampled every `step` mm along the contours and the zones' circles. A plane peaks on the
+    boundary of each region, so its largest sample is the region's maximum to within the
+    gradient times the step."""
+
+    def __init__(self, outline, tendons, holes=(), step=0.02):
+        rings = [np.asarray(ring, float) for ring in (outline, *holes)]
+        edges = []
+        for ring in rings:
+            for a, b in zip(ring, np.roll(ring, -1, axis=0)):
+                t = np.arange(0.0, 1.0, step / np.hypot(*(b - a)))
+                edges.append(a + t[:, None] * (b - a))
+        edges = np.concatenate(edges)
+        angles = np.arange(0.0, 2.0 * math.pi, step / 100.0)
+        circles = np.concatenate([np.stack([tx + 100.0 * np.cos(angles), ty + 100.0 * np.sin(angles)], 1)
+                                  for tx, ty in tendons])
+        circles = circles[self.enclosed(circles, rings[0]) & ~np.any([self.enclosed(circles, h) for h in rings[1:]],
+                                                                      axis=0)]
+        near_edges, near_circles = self.nearest(edges, tendons), self.nearest(circles, tendons)
+        self.zone = np.concatenate([edges[near_edges <= 100.0], circles])
+        self.outside = np.concatenate([edges[near_edges > 100.0], circles[near_circles >= 100.0 - 1e-9]])
+        self.step = step
+
+    @staticmethod
+    def enclosed(points, ring):
+        x, y = points[:, 0], points[:, 1]
+        inside = np.zeros(len(points), bool)
+        for (ax, ay), (bx, by) in zip(ring, np.roll(ring, -1, axis=0)):
+            if ay != by:
+                inside ^= ((ay > y) != (by > y)) & (x < ax + (y - ay) * (bx - ax) / (by - ay))
+        return inside
+
+    @staticmethod
+    def nearest(points, tendons):
+        return np.min([np.hypot(points[:, 0] - tx, points[:, 1] - ty) for tx, ty in tendons], axis=0)
+
+    def maxima(self, plane, modulus):
+        """Both maxima and how far above them the true ones may lie (MPa)."""
+        eps0, chi_x, chi_y = plane
+        def peak(points):
+            return (modulus * (eps0 + chi_x * points[:, 0] + chi_y * points[:, 1])).max() if len(points) else -math.inf
+        return peak(self.zone), peak(self.outside), modulus * math.hypot(chi_x, chi_y) * self.step
 
 
 def test_cover_zone_counts_the_point_on_its_edge():
@@ -278,8 +360,9 @@ T_TENDONS = ((60.0, 110.0), (200.0, 110.0), (130.0, 230.0))
 
 
 def test_cover_zone_random_actions_against_the_rule():
-    """Seeded random actions on a T beam of three tendons: whichever way the gradient
-    points, each tendon's edge point counts in the zone, and both maxima follow the rule."""
+    """Seeded random actions on a T beam of three tendons, whose zones cross the web's faces:
+    whichever way the gradient points, both maxima are those of the concrete within and
+    beyond the zones (the point 100 mm up the gradient counts only where it is concrete)."""
     c45 = k.ConcreteMaterial.eurocode(45.0)
     s = k.ConcreteSection(T_BEAM, c45)
     for x, y in T_TENDONS:
@@ -294,6 +377,94 @@ def test_cover_zone_random_actions_against_the_rule():
         assert v.sigma_t_zone == pytest.approx(zone, rel=1e-12, abs=1e-12), action
         assert v.sigma_t_outside == pytest.approx(outside, rel=1e-12, abs=1e-12), action
         assert v.ok is (zone <= 0.5 + 1e-9 and outside <= 2.0 + 1e-9)
+
+
+def test_cover_zone_reads_the_concrete_where_a_zone_crosses_the_soffit():
+    # One tendon 60 above the soffit and 60 in from the side: its zone's circle crosses the
+    # soffit at x = 140 - sqrt(100^2 - 60^2) = 60. The tension rises towards the soffit and
+    # towards +x, less steeply across: beyond the zone it peaks at (60, 0), within it at the
+    # corner (200, 0), 84.9 from the tendon. Read every 25 mm, the outside gave 7.802 (at
+    # x = 50) and passed a limit of 7.9; the zone gave 10.271, 100 mm down the gradient from
+    # the tendon, below the soffit.
+    s = k.ConcreteSection([(-200.0, 0.0), (200.0, 0.0), (200.0, 800.0), (-200.0, 800.0)], C30)
+    s.add_tendon(140.0, 60.0, 1000.0, STRAND)
+    state = k.PrestressState.uniform(1, 1000.0, 1.0)
+    action = (0.0, -800e6, 200e6)
+    eps0, chi_x, chi_y = s.elastic_uncracked_stress(*action, prestress=state).plane
+    assert 0.0 < chi_x < -chi_y
+
+    def stress(x, y):
+        return C30.e_cm * (eps0 + chi_x * x + chi_y * y)
+
+    v = s.cover_zone(*action, state, 11.0, 7.9)
+    assert v.sigma_t_outside == pytest.approx(stress(60.0, 0.0), rel=1e-13)
+    assert v.sigma_t_zone == pytest.approx(stress(200.0, 0.0), rel=1e-13)
+    assert 7.9 < v.sigma_t_outside < 8.0 and not v.ok
+
+
+def test_cover_zone_reads_where_two_zones_meet():
+    # Two tendons 100 apart in a strip 120 wide: their circles cross at (0, 50 sqrt(3)), and
+    # the bottom 80 mm lies within the zones (its corners 80.6 from the nearer tendon). Under
+    # sagging, the concrete beyond the zones is least compressed at that crossing, below the
+    # circles' crossings with the sides at y = sqrt(100^2 - 10^2) = 99.5. Read every 25 mm
+    # the outside gave -7.876 and the zone 2.724, below the strip.
+    s = k.ConcreteSection([(-60.0, -80.0), (60.0, -80.0), (60.0, 400.0), (-60.0, 400.0)], C30)
+    s.add_tendon_array([(-50.0, 0.0), (50.0, 0.0)], 300.0, STRAND)
+    state = k.PrestressState.uniform(2, 1000.0, 1.0)
+    action = (0.0, -150e6, 0.0)
+    eps0, chi_x, chi_y = s.elastic_uncracked_stress(*action, prestress=state).plane
+    assert chi_y < 0.0 and abs(chi_x) < 1e-12 * abs(chi_y)
+
+    def stress(x, y):
+        return C30.e_cm * (eps0 + chi_x * x + chi_y * y)
+
+    v = s.cover_zone(*action, state)
+    assert v.sigma_t_outside == pytest.approx(stress(0.0, 50.0 * math.sqrt(3.0)), rel=1e-12)
+    assert v.sigma_t_zone == pytest.approx(max(stress(-60.0, -80.0), stress(60.0, -80.0)), rel=1e-12)
+
+
+# Outline, voids, tendons (x, y, duct), and the ranges of the seeded tensions and actions
+# (MPa, kN, kNm, kNm).
+COVER_FIXTURES = {
+    # Two ducts 60 above the soffit, 60 from the sides. Read every 25 mm and 100 mm up the
+    # gradient, 51 of these outside maxima read low (by up to 0.198 MPa) and 106 zone maxima
+    # high, from points below the soffit.
+    "rectangle, two ducts": ([(-200.0, 0.0), (200.0, 0.0), (200.0, 800.0), (-200.0, 800.0)], [],
+                             [(-140.0, 60.0, 60.0), (140.0, 60.0, 60.0)],
+                             (700.0, 1200.0), (-500.0, 500.0), (-900.0, 200.0), (-200.0, 200.0)),
+    # Zones across the void's corner and faces; one touches its soffit.
+    "box with a void": ([(0.0, 0.0), (600.0, 0.0), (600.0, 800.0), (0.0, 800.0)],
+                        [[(150.0, 250.0), (450.0, 250.0), (450.0, 550.0), (150.0, 550.0)]],
+                        [(100.0, 200.0, 0.0), (300.0, 150.0, 0.0), (520.0, 140.0, 0.0)],
+                        (700.0, 1300.0), (-1000.0, 1000.0), (-600.0, 600.0), (-400.0, 400.0)),
+    # Overlapping zones in a slab, one reaching its top face.
+    "slab, close tendons": ([(0.0, 0.0), (1000.0, 0.0), (1000.0, 200.0), (0.0, 200.0)], [],
+                            [(400.0, 50.0, 0.0), (450.0, 50.0, 0.0), (520.0, 60.0, 0.0), (600.0, 150.0, 0.0)],
+                            (700.0, 1300.0), (-300.0, 300.0), (-150.0, 150.0), (-300.0, 300.0)),
+}
+
+
+@pytest.mark.parametrize("fixture", COVER_FIXTURES)
+def test_cover_zone_maxima_are_those_of_the_concrete_within_and_beyond_the_zones(fixture):
+    outline, holes, tendons, tension, n, m_x, m_y = COVER_FIXTURES[fixture]
+    s = k.ConcreteSection(outline, C30)
+    for hole in holes:
+        s.add_hole(hole)
+    for x, y, duct in tendons:
+        s.add_tendon(x, y, 1000.0, STRAND, duct_dia=duct)
+    centres = [(x, y) for x, y, _ in tendons]
+    dense = DenseRegions(outline, centres, holes)
+    rng = random.Random(20261213)
+    for _ in range(150):
+        state = k.PrestressState.uniform(len(tendons), rng.uniform(*tension), 1.0)
+        action = (rng.uniform(*n) * 1e3, rng.uniform(*m_x) * 1e6, rng.uniform(*m_y) * 1e6)
+        v = s.cover_zone(*action, state)
+        plane = s.elastic_uncracked_stress(*action, prestress=state).plane
+        zone, outside = brute_force_maxima(plane, C30.e_cm, outline, centres, holes)
+        assert (v.sigma_t_zone, v.sigma_t_outside) == pytest.approx((zone, outside), rel=1e-12, abs=1e-12), action
+        sampled_zone, sampled_outside, spacing = dense.maxima(plane, C30.e_cm)
+        assert sampled_zone - 1e-9 <= v.sigma_t_zone <= sampled_zone + spacing, action
+        assert sampled_outside - 1e-9 <= v.sigma_t_outside <= sampled_outside + spacing, action
 
 
 def test_cover_zone_limit_tolerance():

@@ -167,7 +167,9 @@ def test_material():
     assert (m.name, m.elastic_modulus, m.poissons_ratio, m.yield_strength, m.density) == (
         "S355", 210000.0, 0.3, 355.0, 7.85e-6)
     assert repr(k.Material('a"b\n', 1.0, 0.0, 0.0, 0.0)) == 'Material(name="a\\"b\\n", E=1, nu=0)'
-    assert k.Material("x", 1.0, -1.0, 0.0, 0.0).shear_modulus == math.inf
+    # A ratio of -1 once gave an infinite shear modulus.
+    with pytest.raises(k.KorvalError, match=r'^unsupported operation: Material "x": poissons_ratio must be above -1'):
+        k.Material("x", 1.0, -1.0, 0.0, 0.0)
     with pytest.raises(TypeError) as info:
         k.Material("S355", 210000.0)
     assert str(info.value) == ("Material.__new__() missing 3 required positional arguments: "

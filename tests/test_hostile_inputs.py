@@ -2,9 +2,11 @@
 refused with an error that names the argument, or gives a result whose every number
 is finite. A number that is not finite never comes back as a passing verdict."""
 
+import decimal
 import functools
 import math
 import pathlib
+import re
 import tempfile
 
 import numpy as np
@@ -13,6 +15,7 @@ from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
 import korval._korval as k
+from stress_blocks import E_S, GAMMA_S, yielded_steel_capacity
 
 INF, NAN = float("inf"), float("nan")
 NON_FINITE = [NAN, INF, -INF]
@@ -56,7 +59,7 @@ def zone():
 
 # (id, call of one number v, the name the refusal must show, the domain of the
 # argument: "finite" refuses only NaN and infinities, "non-negative" also negatives,
-# "positive" also zero).
+# "positive" also zero, "fraction" what lies outside [0, 1], "weight" outside (0, 1]).
 CALLS = [
     # Materials
     ("ConcreteMaterial.eurocode f_ck", lambda v: k.ConcreteMaterial.eurocode(v), "f_ck", "positive"),
@@ -111,7 +114,7 @@ CALLS = [
     ("PiecewiseCubic eps_min", lambda v: k.PiecewiseCubic([-0.0035, 0.0], [(0.0, 30000.0, 0.0, 0.0)], v, 0.0),
      "eps_min", "finite"),
     ("TimeDependent f_ck", lambda v: k.TimeDependent(v), "f_ck", "positive"),
-    ("TimeDependent rh", lambda v: k.TimeDependent(30.0, rh=v), "rh", "non-negative"),
+    ("TimeDependent rh", lambda v: k.TimeDependent(30.0, rh=v), "rh", "positive"),
     # The section model
     ("ConcreteSection outer", lambda v: k.ConcreteSection([(0, 0), (v, 0), (300, 500), (0, 500)], C30), "outer",
      "finite"),
@@ -185,7 +188,7 @@ CALLS = [
     # Combinations, justification and sizing
     ("add_action n", lambda v: deck(n=v, limit_state="els_char"), "n", "finite"),
     ("add_action m_y", lambda v: deck(m_y=v), "m_y", "finite"),
-    ("add_action rho", lambda v: deck(m_x=-1e7, rho=v), "rho", "finite"),
+    ("add_action rho", lambda v: deck(m_x=-1e7, rho=v), "rho", "fraction"),
     ("set_ponderation", lambda v: k.Sollicitation("t").set_ponderation("elu", "G", 1.0, v), "defavorable",
      "non-negative"),
     ("justify_total_prestress", lambda v: prestressed().justify_total_prestress(deck(m_x=-1e7), STATE,
@@ -217,9 +220,10 @@ CALLS = [
     ("place_into", lambda v: beam().place_into(zone(), v), "area_required", "non-negative"),
     # Prestress
     ("PrestressState.uniform tension", lambda v: k.PrestressState.uniform(2, v, 1.0), "tension", "non-negative"),
-    ("PrestressState.uniform rho", lambda v: k.PrestressState.uniform(2, 1000.0, v), "rho", "finite"),
+    ("PrestressState.uniform rho", lambda v: k.PrestressState.uniform(2, 1000.0, v), "rho", "fraction"),
     ("PrestressState.set", lambda v: k.PrestressState(1).set(0, v, 1.0), "tension", "non-negative"),
-    ("PrestressState.set_xi_1", lambda v: k.PrestressState(1).set_xi_1(v), "xi_1", "finite"),
+    ("PrestressState.set rho", lambda v: k.PrestressState(1).set(0, 1000.0, v), "rho", "fraction"),
+    ("PrestressState.set_xi_1", lambda v: k.PrestressState(1).set_xi_1(v), "xi_1", "weight"),
     ("PrestressState.scaled", lambda v: STATE.scaled(v), "r", "non-negative"),
     ("PrestressState.dispersion_bounds", lambda v: STATE.dispersion_bounds(r_inf=v), "r_inf", "non-negative"),
     ("Reconciliation.weighted_law", lambda v: k.Reconciliation.weighted_law(v), "pond", "finite"),
@@ -234,12 +238,78 @@ CALLS = [
     ("total_torsion_shear", lambda v: box().total_torsion_shear(STEEL, v, 1e6, 0), "length", "positive"),
 ]
 
-OUTSIDE = {"finite": [], "non-negative": [-1.0], "positive": [-1.0, 0.0]}
-ROWS = [pytest.param(call, name, value, id=f"{label} = {value}")
+OUTSIDE = {"finite": [], "non-negative": [-1.0], "positive": [-1.0, 0.0], "fraction": [-1.0, 1.5],
+           "weight": [-1.0, 0.0, 1.5]}
+
+
+def plain(value):
+    """A number as refusals print it: the shortest decimal that reads back, without an
+    exponent or a trailing ".0"; NaN, inf and -inf."""
+    if math.isnan(value):
+        return "NaN"
+    if math.isinf(value):
+        return "inf" if value > 0 else "-inf"
+    text = format(decimal.Decimal(repr(value)), "f")
+    return text[:-2] if text.endswith(".0") else text
+
+
+DOMAIN_WORDS = {
+    "finite": "a finite value", "non-negative": "a finite non-negative value", "positive": "a finite positive value",
+    "fraction": "a value in [0, 1]", "weight": "a value in (0, 1]", "age": "a non-negative value (inf allowed)",
+    "size": "a positive value (inf allowed)", "strain": "a number",
+}
+# A NaN that a check of the row's own catches before the domain check can.
+NAN_REFUSALS = {
+    "PiecewiseCubic breaks": "PiecewiseCubic break-points must be strictly increasing",
+    "PiecewiseCubic eps_min": "PiecewiseCubic needs eps_max > eps_min",
+    "DiameterCatalogue": "diameter catalogue holds a NaN diameter",
+}
+
+
+def refusal(label, name, domain, value):
+    """The message (a regular expression) that refuses `value` at the row `label`: the
+    argument, or the quantity that ends with its name, the domain it lies outside and the
+    value itself, so that no other refusal passes for it."""
+    said = re.escape(plain(value))
+    if math.isnan(value) and label in NAN_REFUSALS:
+        return rf"(?m)^unsupported operation: {re.escape(NAN_REFUSALS[label])}$"
+    if label in ("size_reinforcement m_x", "size_reinforcement n"):  # the target's own words
+        quantity = "target moment" if name == "target moment" else "target axial force n"
+        return rf"(?m)^unsupported operation: size_reinforcement: the {quantity} is " + (
+            "not a number$" if math.isnan(value) else "infinite$")
+    if name.startswith("cot_"):
+        return (rf"(?m)^unsupported operation: {name} must be finite, for an angle strictly between 0 and 180 "
+                rf"degrees, got {said}$")
+    if domain == "humidity":
+        above = math.isfinite(value) and value > 100.0
+        words = "a relative humidity of at most 100 percent" if above else DOMAIN_WORDS["positive"]
+    else:
+        words = DOMAIN_WORDS[domain]
+    return rf"(?m)^unsupported operation: .*{re.escape(name)}.* must be {re.escape(words)}, got {said}$"
+
+
+ROWS = [pytest.param(call, name, value, refusal(label, name, domain, value), id=f"{label} = {value}")
         for label, call, name, domain in CALLS for value in NON_FINITE + OUTSIDE[domain]]
+
+# Values inside an argument's domain that a rule of their own still refuses: steel
+# placed off the concrete, a tendon lying along the section, a curve whose breaks or
+# limits do not increase, a drawing scaled to a point, an age the strength law cannot
+# take. Any other row refuses nothing in its domain.
+OFF_THE_CONCRETE = r"^point outside section domain: (bar|tendon) \d+ at \(.*\) lies outside the outline$"
+ALONG_THE_SECTION = r"^unsupported operation: alpha_y\^2 \+ alpha_z\^2 must be below 1, got 1 \(alpha_y .*\)$"
+SCALED_TO_A_POINT = r"^degenerate polygon: contour has 1 distinct vertices \(minimum 3\)$"
+OWN_RULES = {
+    **dict.fromkeys(["add_bar x", "add_bar y", "add_bar_array", "add_bar_array_dia", "add_tendon x", "add_tendon_array",
+                     "add_bar_dia x", "add_bar_dia y", "add_tendon y"], OFF_THE_CONCRETE),
+    "add_tendon alpha_y": ALONG_THE_SECTION, "add_tendon alpha_z": ALONG_THE_SECTION,
+    "PiecewiseCubic breaks": r"^unsupported operation: PiecewiseCubic break-points must be strictly increasing$",
+    "PiecewiseCubic eps_min": r"^unsupported operation: PiecewiseCubic needs eps_max > eps_min$",
+    "import_dxf unit_scale": SCALED_TO_A_POINT, "import_dxf_composite unit_scale": SCALED_TO_A_POINT,
+    "with_aged_strength t": r"^unsupported operation: concrete age t = 0 days is too young for the strength law: ",
+}
 # Negative and zero values of the arguments whose domain lets them in still give
 # finite results.
-ACCEPTED = [pytest.param(call, value, id=f"{label} = {value}")
+ACCEPTED = [pytest.param(call, value, OWN_RULES.get(label), id=f"{label} = {value}")
             for label, call, name, domain in CALLS if domain == "finite"
             for value in (0.0, -1.0) if label not in ("add_hole", "add_region", "ConcreteSection outer")]
 
@@ -283,23 +353,29 @@ def assert_names(error, name):
     assert name in text, text
 
 
-@pytest.mark.parametrize("call, name, value", ROWS)
-def test_a_number_outside_its_domain_is_refused_naming_the_argument(call, name, value):
-    with pytest.raises((k.KorvalError, ValueError)) as raised:
+@pytest.mark.parametrize("call, name, value, reason", ROWS)
+def test_a_number_outside_its_domain_is_refused_naming_the_argument(call, name, value, reason):
+    with pytest.raises(k.KorvalError, match=reason) as raised:
         result = call(value)
         # Reached only when nothing was raised: the result must not pass for valid.
         assert not any(verdicts(result)), result
     assert_names(raised.value, name)
 
 
-@pytest.mark.parametrize("call, value", ACCEPTED)
-def test_negative_and_zero_values_give_finite_results_or_named_refusals(call, value):
+def assert_finite_or_refused_by_its_own_rule(call, value, rule):
+    """`call(value)` reports finite figures, or is refused by `rule`, the row's own rule
+    (a domain refusal would be a wrong domain)."""
     try:
         result = call(value)
     except k.KorvalError as error:
-        assert "must be a finite" not in str(error)  # a domain refusal would be a wrong domain
+        assert rule is not None and re.search(rule, str(error)), str(error)
         return
     assert_finite_report(result)
+
+
+@pytest.mark.parametrize("call, value, rule", ACCEPTED)
+def test_negative_and_zero_values_give_finite_results_or_named_refusals(call, value, rule):
+    assert_finite_or_refused_by_its_own_rule(call, value, rule)
 
 
 def test_domain_refusals_print_the_value_and_keep_the_argument_note():
@@ -314,8 +390,9 @@ def test_domain_refusals_print_the_value_and_keep_the_argument_note():
         k.ConcreteMaterial.eurocode(-30.0)
     assert str(raised.value) == "unsupported operation: f_ck must be a finite positive value, got -30"
     # A conversion failure keeps its own type; the domain check comes after it.
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="(?m)^must be real number, not str$") as raised:
         beam().sls_stress(0.0, "1", 0.0)
+    assert raised.value.__notes__ == ["while processing 'm_x'"]
 
 
 # --- Hostile probes and the figures they once gave
@@ -332,6 +409,7 @@ def test_infinite_actions_no_longer_pass_the_service_checks():
                        (lambda: deck(n=INF, limit_state="els_char"), "n")]:
         with pytest.raises(k.KorvalError) as raised:
             call()
+        assert str(raised.value) == f"unsupported operation: {name} must be a finite value, got inf"
         assert_names(raised.value, name)
 
 
@@ -375,14 +453,14 @@ def test_sizers_name_a_target_that_is_not_a_number():
 def test_impossible_materials_are_refused_and_b500_keeps_its_figures():
     # SteelMaterial.eurocode(nan) once gave m_rd 797 kNm at n -2429 kN for n = 0, and a
     # sized area of 8.6e-10 mm^2; B500 gives 170 kNm and 6165 mm^2.
-    for make, name in [(lambda: k.ConcreteMaterial.eurocode(NAN), "f_ck"),
-                       (lambda: k.ConcreteMaterial.eurocode(-30.0), "f_ck"),
-                       (lambda: k.SteelMaterial.eurocode(NAN), "f_yk")]:
+    for make, name, value in [(lambda: k.ConcreteMaterial.eurocode(NAN), "f_ck", "NaN"),
+                              (lambda: k.ConcreteMaterial.eurocode(-30.0), "f_ck", "-30"),
+                              (lambda: k.SteelMaterial.eurocode(NAN), "f_yk", "NaN")]:
         with pytest.raises(k.KorvalError) as raised:
             make()
-        assert_names(raised.value, name)
+        assert str(raised.value) == f"unsupported operation: {name} must be a finite positive value, got {value}"
     section = beam()
-    assert section.ultimate_bending().m_rd / 1e6 == pytest.approx(170.018, abs=1e-3)
+    assert section.ultimate_bending().m_rd == pytest.approx(beam_capacity(), rel=1e-9)
     assert section.ultimate_bending().n == pytest.approx(0.0, abs=1e-3)
     assert section.size_reinforcement(0.0, -5e8, 0.0).total == pytest.approx(6164.81, abs=0.01)
 
@@ -408,30 +486,32 @@ def test_a_nan_tension_no_longer_acts_as_full_prestress():
     assert str(raised.value) == "unsupported operation: tension must be a finite non-negative value, got NaN"
     with pytest.raises(k.KorvalError, match="^unsupported operation: r must be a finite non-negative value, got inf"):
         STATE.scaled(INF)
-    with pytest.raises(k.KorvalError, match="^unsupported operation: xi_1 must be a finite value, got NaN"):
+    with pytest.raises(k.KorvalError) as raised:
         k.PrestressState(1).set_xi_1(NAN)
+    assert str(raised.value) == "unsupported operation: xi_1 must be a value in (0, 1], got NaN"
 
 
 def test_nan_shear_inputs_are_refused_instead_of_passing():
     # shear(3e5, asw_s=nan) once passed with v_rd_s NaN; principal_tensile(n_ed=nan) passed.
-    for call, name in [(lambda: beam().shear(3e5, asw_s=NAN), "asw_s"),
-                       (lambda: beam().shear(3e5, asw_s=1.0, f_ywk=NAN), "f_ywk"),
-                       (lambda: beam().shear(3e5, asw_s=1.0, gamma_s=NAN), "gamma_s"),
-                       (lambda: beam().principal_tensile(1e5, n_ed=NAN), "n_ed")]:
+    for call, name, domain in [(lambda: beam().shear(3e5, asw_s=NAN), "asw_s", "non-negative"),
+                               (lambda: beam().shear(3e5, asw_s=1.0, f_ywk=NAN), "f_ywk", "positive"),
+                               (lambda: beam().shear(3e5, asw_s=1.0, gamma_s=NAN), "gamma_s", "positive"),
+                               (lambda: beam().principal_tensile(1e5, n_ed=NAN), "n_ed", "finite")]:
         with pytest.raises(k.KorvalError) as raised:
             call()
-        assert_names(raised.value, name)
+        assert str(raised.value) == f"unsupported operation: {name} must be {DOMAIN_WORDS[domain]}, got NaN"
 
 
 def test_placement_rules_that_would_place_nan_bars_are_refused():
     # Each once made place_zone return NaN positions, which place_into appended.
-    for make, name in [(lambda: k.PlacementRules(cover=-INF), "cover"),
-                       (lambda: k.PlacementRules(link_dia=-INF), "link_dia"),
-                       (lambda: k.DiameterCatalogue([-INF]), "diameters"),
-                       (lambda: k.LitsSpec(3, INF), "layer_pitch")]:
+    for make, said in [(lambda: k.PlacementRules(cover=-INF), "cover must be a finite non-negative value, got -inf"),
+                       (lambda: k.PlacementRules(link_dia=-INF),
+                        "link_dia must be a finite non-negative value, got -inf"),
+                       (lambda: k.DiameterCatalogue([-INF]), "diameters must be a finite positive value, got -inf"),
+                       (lambda: k.LitsSpec(3, INF), "layer_pitch must be a finite non-negative value, got inf")]:
         with pytest.raises(k.KorvalError) as raised:
             make()
-        assert_names(raised.value, name)
+        assert str(raised.value) == "unsupported operation: " + said
     # A NaN diameter keeps its own refusal, where the zone is placed.
     spec = k.ZoneSpec(k.Disposition.Bottom, k.DiameterCatalogue([12.0, NAN]), B500, k.MemberKind.beam(300.0, 450.0))
     with pytest.raises(k.KorvalError, match="diameter catalogue holds a NaN diameter"):
@@ -440,13 +520,14 @@ def test_placement_rules_that_would_place_nan_bars_are_refused():
 
 def test_nan_coordinates_are_refused_when_given():
     # Each once made ultimate_bending return a NaN m_rd and biaxial an all-NaN polygon.
-    for make, name in [(lambda: k.ConcreteSection([(0, 0), (NAN, 0), (300, 500), (0, 500)], C30), "outer"),
-                       (lambda: beam().add_bar(NAN, 50, 100, B500), "x"),
-                       (lambda: prestressed().add_tendon(150.0, NAN, 600.0, STRAND), "y"),
-                       (lambda: k.PrestressState(1).set_xi_1(NAN), "xi_1")]:
+    for make, said in [(lambda: k.ConcreteSection([(0, 0), (NAN, 0), (300, 500), (0, 500)], C30),
+                        "outer must be a finite value"),
+                       (lambda: beam().add_bar(NAN, 50, 100, B500), "x must be a finite value"),
+                       (lambda: prestressed().add_tendon(150.0, NAN, 600.0, STRAND), "y must be a finite value"),
+                       (lambda: k.PrestressState(1).set_xi_1(NAN), "xi_1 must be a value in (0, 1]")]:
         with pytest.raises(k.KorvalError) as raised:
             make()
-        assert_names(raised.value, name)
+        assert str(raised.value) == f"unsupported operation: {said}, got NaN"
 
 
 def test_wall_stress_peak_skips_nan_samples_and_refuses_non_finite_loads():
@@ -456,7 +537,7 @@ def test_wall_stress_peak_skips_nan_samples_and_refuses_non_finite_loads():
     for value in (NAN, INF):
         with pytest.raises(k.KorvalError) as raised:
             box().tau_t_max(vy=value)
-        assert_names(raised.value, "vy")
+        assert str(raised.value) == f"unsupported operation: vy must be a finite value, got {plain(value)}"
 
 
 def test_reworded_errors():
@@ -497,23 +578,36 @@ def assert_finite_when_passing(result):
         assert_finite_report(result)
 
 
+# What a random beam may refuse, and why: a cracked section that cannot carry the action
+# (the service stress states), an axial force beyond the section (pivot 3).
+CANNOT_CARRY = (r"^singular warping system: (dense system is numerically singular|plane-section equilibrium did not "
+                r"converge|equilibrium diverged \(non-finite deformation\)); the cracked section cannot carry the "
+                r"action \(n, m_x, m_y\) = \(")
+BEYOND_THE_SECTION = r"^singular warping system: ultimate bending: axial force outside the section capacity$"
+
+
+def assert_refused_for(error, *reasons):
+    assert any(re.search(reason, str(error)) for reason in reasons), str(error)
+
+
 @settings(max_examples=20, deadline=None, suppress_health_check=[HealthCheck.too_slow], database=None)
 @given(sections, actions, st.floats(0.0, 5e5))
 def test_passing_verdicts_report_finite_capacities_and_measures(geometry, action, v_ed):
     section = random_beam(*geometry)
     n, m_x, m_y = action
     checks = [
-        lambda: section.sls_stress(n, m_x, m_y),
-        lambda: section.crack_width_section(n, m_x, m_y),
-        lambda: section.fatigue(n, m_x, m_y),
-        lambda: section.shear(v_ed, n_ed=-n, asw_s=0.5, m_ed=abs(m_x)),
-        lambda: section.principal_tensile(v_ed, n_ed=-n),
-        lambda: section.pivot3(n=n),
+        (lambda: section.sls_stress(n, m_x, m_y), CANNOT_CARRY),
+        (lambda: section.crack_width_section(n, m_x, m_y), CANNOT_CARRY),
+        (lambda: section.fatigue(n, m_x, m_y), CANNOT_CARRY),
+        (lambda: section.shear(v_ed, n_ed=-n, asw_s=0.5, m_ed=abs(m_x)), None),
+        (lambda: section.principal_tensile(v_ed, n_ed=-n), None),
+        (lambda: section.pivot3(n=n), BEYOND_THE_SECTION),
     ]
-    for check in checks:
+    for check, reason in checks:
         try:
             result = check()
-        except k.KorvalError:
+        except k.KorvalError as error:
+            assert_refused_for(error, *[reason] if reason else [])
             continue
         assert_finite_when_passing(result)
     sollicitation = k.Sollicitation("t")
@@ -521,7 +615,8 @@ def test_passing_verdicts_report_finite_capacities_and_measures(geometry, action
     sollicitation.add_action("G", n=n, m_x=m_x, m_y=m_y, limit_state="els_char", label="S")
     try:
         result = section.justify(sollicitation, n_points=12)
-    except k.KorvalError:
+    except k.KorvalError as error:
+        assert_refused_for(error, CANNOT_CARRY)  # the service combinations' stress states
         return
     for verdict in result.verdicts:
         assert_finite_when_passing(verdict)
@@ -727,26 +822,26 @@ AGE_CALLS = [
 ]
 
 OWN_CALLS = FORMULA_CALLS + list(library_rows()) + DATA_CALLS + AGE_CALLS
-OWN_ROWS = [pytest.param(call, name, value, id=f"{label} = {value}")
+OWN_ROWS = [pytest.param(call, name, value, refusal(label, name, domain, value), id=f"{label} = {value}")
             for label, call, name, domain in OWN_CALLS for value in REFUSED.get(domain, [])]
-OWN_TAKEN = [pytest.param(call, value, id=f"{label} = {value}")
+OWN_TAKEN = [pytest.param(call, value, OWN_RULES.get(label), id=f"{label} = {value}")
              for label, call, name, domain in OWN_CALLS if not label.startswith("library.")
              for value in TAKEN.get(domain, NON_FINITE)]
 
 
-@pytest.mark.parametrize("call, name, value", OWN_ROWS)
-def test_formula_data_and_age_values_outside_their_domain_are_refused_naming_them(call, name, value):
-    test_a_number_outside_its_domain_is_refused_naming_the_argument(call, name, value)
+@pytest.mark.parametrize("call, name, value, reason", OWN_ROWS)
+def test_formula_data_and_age_values_outside_their_domain_are_refused_naming_them(call, name, value, reason):
+    test_a_number_outside_its_domain_is_refused_naming_the_argument(call, name, value, reason)
 
 
-@pytest.mark.parametrize("call, value", OWN_TAKEN)
-def test_formula_data_and_age_values_inside_their_domain_give_finite_results(call, value):
+@pytest.mark.parametrize("call, value, rule", OWN_TAKEN)
+def test_formula_data_and_age_values_inside_their_domain_give_finite_results(call, value, rule):
     # An infinite strain gives the law's limit: a plateau, or an infinity where the law
     # keeps rising; anything else reports finite figures, or a refusal of its own.
     try:
         result = call(value)
     except k.KorvalError as error:
-        assert "must be a" not in str(error)
+        assert rule is not None and re.search(rule, str(error)), str(error)
         return
     if isinstance(result, float) and math.isinf(value) and math.isinf(result):
         return
@@ -853,13 +948,14 @@ def test_tendons_that_carry_nothing_or_eat_the_concrete_are_refused():
 def test_negative_tensions_scale_factors_and_partial_factors_are_refused():
     # A tension of -1100 and a scale of -1 once passed brittle_failure; a Q factor of
     # -1 made G[def]+Q pass at 0.314 where the default factors give 1.143.
-    for make, name in [(lambda: k.PrestressState.uniform(1, -1100.0, 1.0), "tension"),
+    for make, said in [(lambda: k.PrestressState.uniform(1, -1100.0, 1.0), "tension"),
                        (lambda: STATE.scaled(-1.0), "r"),
                        (lambda: k.Sollicitation("t").set_ponderation("elu", "Q", 0.0, -1.0), "defavorable"),
                        (lambda: k.Sollicitation("t").set_ponderation("elu", "G", -1.0, 1.35), "favorable")]:
         with pytest.raises(k.KorvalError) as raised:
             make()
-        assert_names(raised.value, name)
+        assert str(raised.value) == (f"unsupported operation: {said} must be a finite non-negative value, got "
+                                     f"{'-1100' if said == 'tension' else '-1'}")
     # A factor of 0 keeps its meaning: the Q action is left out.
     service = k.Sollicitation("t")
     service.add_action("G", m_x=-1e8)
@@ -886,15 +982,21 @@ def test_bars_of_area_zero_give_finite_shear_figures():
 
 
 def test_time_dependent_inputs_that_once_gave_nan_or_infinities():
-    for make, name in [(lambda: k.TimeDependent(30.0, h0=NAN), "h0"), (lambda: k.TimeDependent(30.0, h0=0.0), "h0"),
-                       (lambda: k.TimeDependent(30.0, rh=1e300), "rh"),
-                       (lambda: k.TimeDependent.from_area_perimeter(30.0, 60.0, 0.0, 0.0), "area"),
-                       (lambda: TIME.creep_coefficient(NAN, 28.0), "t"),
-                       (lambda: prestressed().prestress_losses(STATE, TIME, -1.0), "t"),
-                       (lambda: prestressed().after_losses(STATE, TIME, NAN), "t")]:
+    for make, said in [(lambda: k.TimeDependent(30.0, h0=NAN), "h0 must be a positive value (inf allowed), got NaN"),
+                       (lambda: k.TimeDependent(30.0, h0=0.0), "h0 must be a positive value (inf allowed), got 0"),
+                       (lambda: k.TimeDependent(30.0, rh=1e300),
+                        "rh must be a relative humidity of at most 100 percent, got 1" + "0" * 300),
+                       (lambda: k.TimeDependent.from_area_perimeter(30.0, 60.0, 0.0, 0.0),
+                        "area must be a finite positive value, got 0"),
+                       (lambda: TIME.creep_coefficient(NAN, 28.0),
+                        "t must be a non-negative value (inf allowed), got NaN"),
+                       (lambda: prestressed().prestress_losses(STATE, TIME, -1.0),
+                        "t must be a non-negative value (inf allowed), got -1"),
+                       (lambda: prestressed().after_losses(STATE, TIME, NAN),
+                        "t must be a non-negative value (inf allowed), got NaN")]:
         with pytest.raises(k.KorvalError) as raised:
             make()
-        assert_names(raised.value, name)
+        assert str(raised.value) == "unsupported operation: " + said
     assert str(pytest.raises(k.KorvalError, k.TimeDependent, 30.0, rh=150.0).value) == (
         "unsupported operation: rh must be a relative humidity of at most 100 percent, got 150")
     # A sealed member, h0 = +inf or no drying perimeter, never dries.
@@ -912,7 +1014,7 @@ def test_an_age_too_young_for_the_strength_law_is_refused(t):
     if t >= 0.0:
         assert text.startswith("unsupported operation: concrete age t = ") and "too young for the strength law" in text
     else:
-        assert_names(raised.value, "t")
+        assert text == f"unsupported operation: t must be a non-negative value (inf allowed), got {plain(t)}"
     assert C30.with_aged_strength(0.25, 3.0).f_ctm > 0.0
 
 
@@ -1020,7 +1122,7 @@ def test_non_finite_wall_coordinates_are_refused_naming_them(name, build, value)
     # Once kept, to fail later with "degenerate twist (eta ~ 0)", which names nothing.
     with pytest.raises(k.KorvalError) as raised:
         build(value)
-    assert_names(raised.value, name)
+    assert str(raised.value) == f"unsupported operation: {name} must be a finite value, got {plain(value)}"
 
 
 SQUARE_NODES = [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0), (0.0, 100.0)]
@@ -1123,15 +1225,13 @@ MEMBER_CALLS = [
 ]
 
 
-@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS])
 @pytest.mark.parametrize("modulus", [0.0, -1.0, -210000.0, NAN, INF])
-def test_walls_without_a_modulus_are_refused_by_the_member(modulus, call):
-    # -210000 on the web once gave NaN flows, 0 on the flanges 62 MPa at their free edges.
-    own = k.Material("own", modulus, 0.3, 355.0, 0.0)
-    for materials in ([own, None, own], [None, own, None]):
-        with pytest.raises(k.KorvalError) as raised:
-            call(k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, materials))
-        assert str(raised.value) == NO_WARPING
+def test_walls_without_a_modulus_cannot_reach_the_member(modulus):
+    # -210000 on the web once gave NaN flows, 0 on the flanges 62 MPa at their free
+    # edges: such a material is refused where it is made.
+    with pytest.raises(k.KorvalError, match='^unsupported operation: Material "own": elastic_modulus must be a '
+                                            "finite positive value, got "):
+        k.Material("own", modulus, 0.3, 355.0, 0.0)
 
 
 NO_WARPING_CONSTANT = ("singular warping system: member warping: the section has no warping constant (I_omega* "
@@ -1179,12 +1279,25 @@ SECTION_CALLS = [
 ] + MEMBER_CALLS
 
 
-@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in SECTION_CALLS])
-@pytest.mark.parametrize("build", [pytest.param(b, id=i) for i, b in EDGE_SECTIONS])
-def test_every_thin_wall_entry_gives_numbers_or_an_error(build, call):
+# The member calls refuse sections that do not warp: an open section of walls through
+# one point (the angle, the tee), a tube whose walls all touch one circle, a channel
+# whose flange is too thin to count, a box whose Benscoter reduction leaves nothing.
+DOES_NOT_WARP = {
+    **dict.fromkeys(["angle", "tee", "square tube", "channel with a flange 1e-9 thick"], NO_WARPING),
+    "box with stiff tapered walls": ("singular warping system: member warping: degenerate Benscoter reduction "
+                                     "(K >= Ic; section does not warp)"),
+}
+
+
+@pytest.mark.parametrize("entry, call", [pytest.param(i, c, id=i) for i, c in SECTION_CALLS])
+@pytest.mark.parametrize("section, build", [pytest.param(i, b, id=i) for i, b in EDGE_SECTIONS])
+def test_every_thin_wall_entry_gives_numbers_or_an_error(section, build, entry, call):
     try:
         result = call(build())
-    except k.KorvalError:
+    except k.KorvalError as error:
+        # Only a member call refuses, and only a section that does not warp.
+        assert entry in ("warping m_z", *[i for i, _ in MEMBER_CALLS]), str(error)
+        assert str(error) == DOES_NOT_WARP[section]
         return
     assert not [(name, x) for name, x in numbers(result) if math.isnan(x)]
 
@@ -1326,7 +1439,7 @@ def test_service_analyses_keep_accepting_a_service_law():
     # The linear moment-curvature curve stays available through a user curve.
     assert_finite_report(k.ConcreteSection(RECT, LINEAR_CURVE).moment_curvature(
         steps=4))
-    assert beam().ultimate_bending().m_rd / 1e6 == pytest.approx(170.018, abs=1e-3)
+    assert beam().ultimate_bending().m_rd == pytest.approx(beam_capacity(), rel=1e-9)
 
 
 # --- Coordinates beyond the exact range of geometry
@@ -1478,3 +1591,11 @@ def test_gmsh_nodes_spread_beyond_the_exact_range_are_refused(tmp_path):
     assert str(raised.value) == "import error: mesh nodes: x runs from 0.0 to 2e+06 mm, beyond " + RANGE
     mesh = k.import_gmsh(gmsh_file(tmp_path))
     assert mesh.area == pytest.approx(5000.0, rel=1e-12) and mesh.geometric().perimeter == pytest.approx(300.0)
+
+
+def beam_capacity():
+    """M_Rd of `beam()` by hand: the three bars yielded at 500 / 1.15 MPa, d = 450, the top at
+    eps_cu2 over the parabola-rectangle block of C30."""
+    m_rd, _, eps_s = yielded_steel_capacity(300.0, 450.0, 3 * 314.16 * 500.0 / GAMMA_S, 30.0)
+    assert eps_s > 500.0 / GAMMA_S / E_S and m_rd / 1e6 == pytest.approx(170.018, abs=1e-3)
+    return m_rd

@@ -1,7 +1,6 @@
-"""Queries of the N-M and bounded-strain diagrams at axial forces the section carries only with a
-moment: what it carries at n lies between the planes of theta + pi and those of theta."""
+"""Queries of the N-M and bounded-strain diagrams: what a section carries at n, in the sense of
+theta, lies between the planes of theta + pi and those of theta."""
 
-import bisect
 import math
 
 import numpy as np
@@ -11,7 +10,6 @@ import korval._korval as k
 
 C30 = k.ConcreteMaterial.eurocode(30.0)
 B500 = k.SteelMaterial.eurocode(500.0)
-INF = math.inf
 
 
 def beam(at):
@@ -62,28 +60,34 @@ def theta_moment(ultimate, theta, reference):
     return -math.cos(theta) * m_x + math.sin(theta) * m_y
 
 
-def magnitude_answers(diagram, n, m):
-    """capacity, utilization, delta_m and point_in_diagram of |m| against the interpolated
-    magnitudes, the answers wherever the section carries n without a moment."""
-    ns, ms = list(diagram.n), list(diagram.m)
-    i = bisect.bisect_left(ns, n, 1) - 1  # the first segment whose upper end is at or above n
-    t = (n - ns[i]) / (ns[i + 1] - ns[i]) if ns[i + 1] > ns[i] else 0.0
-    capacity = ms[i] + t * (ms[i + 1] - ms[i])
-    if capacity <= 0.0:
-        ratio, margin = (0.0, 0.0) if m == 0.0 else (INF, INF)
-    else:
-        ratio, margin = (0.0 if m == 0.0 else abs(m) / capacity), abs(m) - capacity
-    return capacity, ratio, margin, abs(m) <= capacity + 1e-9 * max(ms)
+def largest_moment(diagram):
+    return max(np.abs(diagram.m).max(), np.abs(diagram.m_min).max())
 
 
 def answers(diagram, n, m):
-    return diagram.capacity(n), diagram.utilization(n, m), diagram.delta_m(n, m), diagram.point_in_diagram(n, m)
+    return diagram.utilization(n, m), diagram.delta_m(n, m), diagram.point_in_diagram(n, m)
 
 
-# 60 axial forces across the diagram at every 30 degrees, for each kind of diagram; the
-# ultimate planes of theta and theta + pi give the range [c-, c+] the section carries. The
-# sampled diagram follows them within a percent of its largest moment: outside three
-# percent of the range's edges, each query must side with them.
+def reading(c_plus, c_minus, m):
+    """The ratio and margin of m against [c-, c+] as the queries read them: from zero where the
+    range holds it, else from its middle; and the edge they are measured against."""
+    if c_minus <= 0.0 <= c_plus:
+        edge = c_plus if m >= 0.0 else -c_minus
+        return abs(m) / edge, abs(m) - edge, edge
+    middle, half = 0.5 * (c_plus + c_minus), 0.5 * (c_plus - c_minus)
+    return abs(m - middle) / half, abs(m - middle) - half, half
+
+
+# The axial forces of each diagram: 40 across its range and 7 in the last percent at each end.
+FRACTIONS = np.concatenate([np.linspace(0.0, 1.0, 42)[1:-1], np.linspace(0.0, 0.01, 8)[1:],
+                            1.0 - np.linspace(0.0, 0.01, 8)[1:]])
+
+
+# Both diagrams at every 30 degrees (120 points: N-M's default 30 samples its partially
+# compressed range coarser than the 0.5 % asked of the reading); the ultimate planes of theta
+# and theta + pi give the range [c-, c+] the section carries in the sense of theta. Both edges
+# follow them within 0.5 % of the diagram's largest moment, every query sides with them
+# beyond that, and a moment 2 % of it past either edge is outside.
 # Centred, the L and the circle carry zero moment nearly everywhere; about a far origin every
 # section leaves it out over much of its range.
 @pytest.mark.parametrize("make, where, least_without_zero", [
@@ -96,46 +100,226 @@ def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, 
     section = placed(make, *where)
     gross = tuple(section.gross_properties()[1:3])
     thetas = [step * math.pi / 6.0 for step in range(12)]
-    squash, tension = section.moment_interaction(0.0).n[[0, -1]]
-    levels = np.linspace(squash, tension, 62)[1:-1]
+    counts = {"zero carried": 0, "zero not carried": 0, "ends": 0}
     planes = {}
-    for step, theta in enumerate(thetas):
-        for n in levels:
+
+    def ultimate(step, n):
+        if (step, n) not in planes:
             try:
-                planes[step, n] = section.ultimate_bending(theta, n)
-            except k.KorvalError:  # beyond what the planes of this angle reach
+                planes[step, n] = section.ultimate_bending(thetas[step], n)
+            except k.KorvalError:  # the planes of this angle do not reach n (the fold at squash)
                 planes[step, n] = None
-    counts = {"zero carried": 0, "zero not carried": 0}
+        return planes[step, n]
+
     for kind in ("nm", "bounded"):
         reference = (0.0, 0.0) if kind == "nm" else gross
         for step, theta in enumerate(thetas):
-            diagram = section.moment_interaction(theta) if kind == "nm" else section.bounded_strain_interaction(theta)
-            largest = max(diagram.m)
-            margin = 0.03 * largest
-            for n in levels:
-                if not diagram.n[0] <= n <= diagram.n[-1]:
-                    continue
-                upper, lower = planes[step, n], planes[(step + 6) % 12, n]
+            make_diagram = section.moment_interaction if kind == "nm" else section.bounded_strain_interaction
+            diagram = make_diagram(theta, 120)
+            largest = largest_moment(diagram)
+            tolerance, beyond = 0.005 * largest, 0.02 * largest
+            for fraction in FRACTIONS:
+                n = diagram.n[0] + fraction * (diagram.n[-1] - diagram.n[0])
+                upper, lower = ultimate(step, n), ultimate((step + 6) % 12, n)
                 if upper is None or lower is None:
                     continue
                 c_plus, c_minus = theta_moment(upper, theta, reference), theta_moment(lower, theta, reference)
-                probes = (0.0, 0.4 * largest, -0.4 * largest, 1.5 * largest, c_plus, c_minus)
-                where_is = (kind, round(math.degrees(theta)), n)
-                if c_minus < -margin and c_plus > margin:
+                where_is = (kind, round(math.degrees(theta)), fraction)
+                counts["ends"] += not 0.01 <= fraction <= 0.99
+                # The arrays are the range the queries read.
+                assert diagram.capacity(n) == pytest.approx(c_plus, abs=tolerance), where_is
+                assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(c_minus, abs=tolerance), where_is
+                for m in (c_plus + beyond, c_minus - beyond):
+                    ratio, delta, inside = answers(diagram, n, m)
+                    assert ratio > 1.0 and delta > 0.0 and not inside, (where_is, m)
+                if c_minus < -tolerance and c_plus > tolerance:
                     counts["zero carried"] += 1
-                    for m in probes:
-                        assert answers(diagram, n, m) == magnitude_answers(diagram, n, m), where_is
-                elif c_minus > margin or c_plus < -margin:
+                elif c_minus > tolerance or c_plus < -tolerance:
                     counts["zero not carried"] += 1
-                    assert diagram.capacity(n) == pytest.approx(c_plus, abs=0.01 * largest), where_is
-                    outside = [0.0, c_plus + margin, c_minus - margin]
-                    inside = [0.5 * (c_plus + c_minus)]
-                    if c_plus - c_minus > 2.0 * margin:
-                        inside += [c_plus - margin, c_minus + margin]
-                    for m in outside:
-                        _, ratio, delta, within = answers(diagram, n, m)
-                        assert ratio > 1.0 and delta > 0.0 and not within, (where_is, m)
-                    for m in inside:
-                        _, ratio, delta, within = answers(diagram, n, m)
-                        assert ratio <= 1.0 and delta <= 0.0 and within, (where_is, m)
+                else:
+                    continue  # zero on an edge: either reading
+                probes = (0.0, 0.4 * largest, -0.4 * largest, 0.5 * (c_plus + c_minus), c_plus - 2.0 * tolerance,
+                          c_plus + 2.0 * tolerance, c_minus + 2.0 * tolerance, c_minus - 2.0 * tolerance)
+                for m in probes:
+                    ratio, delta, inside = answers(diagram, n, m)
+                    expected_ratio, expected_delta, edge = reading(c_plus, c_minus, m)
+                    if c_minus + tolerance < m < c_plus - tolerance:
+                        assert ratio <= 1.0 and delta <= 0.0 and inside, (where_is, m)
+                    elif m > c_plus + tolerance or m < c_minus - tolerance:
+                        assert ratio > 1.0 and delta > 0.0 and not inside, (where_is, m)
+                    assert delta == pytest.approx(expected_delta, abs=tolerance), (where_is, m)
+                    if edge > 0.05 * largest:
+                        assert ratio == pytest.approx(expected_ratio, abs=2.0 * (1.0 + ratio) * tolerance / edge), \
+                            (where_is, m)
     assert counts["zero carried"] > 200 and counts["zero not carried"] >= least_without_zero, counts
+    assert counts["ends"] > 50, counts
+
+
+# --- Where zero moment is carried, each fault of a magnitude reading, with a section of its own
+
+
+def small_tee(dx=0.0, dy=0.0):
+    """Web 250 x 500 and a flange 900 x 120 on top; 3 confined 20 mm bars low in the web, 2 of
+    10 mm in the flange; drawn with the web's bottom centre at (dx, dy)."""
+    outline = [(-125, 0), (125, 0), (125, 500), (450, 500), (450, 620), (-450, 620), (-450, 500), (-125, 500)]
+    s = k.ConcreteSection([(x + dx, y + dy) for x, y in outline], C30)
+    s.add_bar_array_dia([(x + dx, 45 + dy) for x in (-80, 0, 80)], 20.0, B500, True)
+    s.add_bar_array_dia([(x + dx, 575 + dy) for x in (-380, 380)], 10.0, B500, True)
+    return s
+
+
+def small_ell():
+    """500 x 500 less a 320 x 320 corner; 20 mm bars along the bottom, 12 mm up the side."""
+    s = k.ConcreteSection([(0, 0), (500, 0), (500, 180), (180, 180), (180, 500), (0, 500)], C30)
+    s.add_bar_array_dia([(x, 45) for x in (45, 180, 320, 455)], 20.0, B500, True)
+    s.add_bar_array_dia([(45, y) for y in (180, 320, 455)], 12.0, B500, True)
+    return s
+
+
+def heavy_bottom():
+    """350 x 600 centred at the origin; 3 confined 28 mm bars at the bottom, 2 of 10 mm at the top."""
+    s = k.ConcreteSection([(-175, -300), (175, -300), (175, 300), (-175, 300)], C30)
+    s.add_bar_array_dia([(x, -250) for x in (-110, 0, 110)], 28.0, B500, True)
+    s.add_bar_array_dia([(x, 250) for x in (-110, 110)], 10.0, B500, True)
+    return s
+
+
+# The four ways a moment's magnitude misreads what the section carries in the sense of theta;
+# in each the moment lies within the magnitude of the planes of theta (read as the capacity, it
+# put the moment inside) but beyond c+ or c-: outside.
+@pytest.mark.parametrize("make, theta, n, m", [
+    (small_tee, 0.0, -526.8e3, -150e6),  # a hogging moment: c- = -16.5 kNm, c+ = 537.4
+    (small_ell, math.pi / 2, -1105.6e3, 200e6),  # the moment turns off theta: c+ = 35.2, magnitude 328
+    (lambda: small_tee(5000.0, -3000.0), 0.0, -80.2e3, 200e6),  # drawn far off: c+ = 38.4, magnitude 403
+    (heavy_bottom, math.pi / 2, -4884.3e3, 100e6),  # symmetric about theta: c+- = +-18.3, magnitude 161
+], ids=["hogging", "unsymmetric", "off-origin", "high-axial-force"])
+def test_a_moment_beyond_the_edge_on_its_side_is_outside_where_zero_is_carried(make, theta, n, m):
+    section = make()
+    diagram = section.moment_interaction(theta)
+    upper, lower = section.ultimate_bending(theta, n), section.ultimate_bending(theta + math.pi, n)
+    c_plus, c_minus = theta_moment(upper, theta, (0.0, 0.0)), theta_moment(lower, theta, (0.0, 0.0))
+    assert c_minus < 0.0 < c_plus and abs(m) < upper.m_rd
+    tolerance = 0.005 * largest_moment(diagram)
+    assert diagram.capacity(n) == pytest.approx(c_plus, abs=tolerance)
+    assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(c_minus, abs=tolerance)
+    edge = c_plus if m > 0.0 else -c_minus
+    ratio, delta, inside = answers(diagram, n, m)
+    assert ratio == pytest.approx(abs(m) / edge, rel=0.05) and ratio > 2.0
+    assert delta == pytest.approx(abs(m) - edge, abs=tolerance) and not inside
+    # Halfway to that edge: inside, from zero.
+    ratio, delta, inside = answers(diagram, n, 0.5 * math.copysign(edge, m))
+    assert ratio == pytest.approx(0.5, abs=0.03) and delta < 0.0 and inside
+
+
+def test_no_jump_where_the_reading_switches():
+    # Near -1.3 MN the L's c+ at theta = pi/2 passes 0: from zero outwards the section carries
+    # [c-, c+] with c+ -> 0, and the reading switches from zero to the middle of the range.
+    # A magnitude of ~400 kNm read as the capacity put 100 kNm inside on one side and outside
+    # on the other; in the sense of theta both edges, and so every verdict, move smoothly.
+    section, theta = small_ell(), math.pi / 2
+    diagram = section.moment_interaction(theta)
+    ns, uppers = np.asarray(diagram.n), np.asarray(diagram.m)
+    i = next(i for i in range(len(ns) - 1) if uppers[i] < 0.0 <= uppers[i + 1] and -2.0e6 < ns[i] < -0.8e6)
+    switch = ns[i] - uppers[i] * (ns[i + 1] - ns[i]) / (uppers[i + 1] - uppers[i])
+    largest = largest_moment(diagram)
+    levels = switch + np.linspace(-60e3, 60e3, 25)
+    capacities = [diagram.capacity(n) for n in levels]
+    assert max(abs(b - a) for a, b in zip(capacities, capacities[1:])) < 0.005 * largest
+    for n in levels:
+        c_plus = theta_moment(section.ultimate_bending(theta, n), theta, (0.0, 0.0))
+        c_minus = theta_moment(section.ultimate_bending(theta + math.pi, n), theta, (0.0, 0.0))
+        tolerance = 0.005 * largest
+        for m in (100e6, 0.5 * c_minus, c_minus - 0.02 * largest, 0.0, c_plus + 0.02 * largest):
+            ratio, delta, inside = answers(diagram, n, m)
+            if c_minus + tolerance < m < c_plus - tolerance or c_plus + tolerance < m < c_minus - tolerance:
+                continue  # within the rounding of the sampled edges: either verdict
+            outside = m > c_plus or m < c_minus
+            assert inside == (not outside) and (ratio > 1.0) == outside and (delta > 0.0) == outside, (n, m)
+        # The far edge reads 1 from either side of the switch.
+        assert diagram.utilization(n, c_minus) == pytest.approx(1.0, abs=0.01)
+
+
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+def test_the_tension_end_carries_its_yielded_steel_moment(kind):
+    # 300 x 600 drawn from its corner; 3 confined 20 mm bars at y = 50, 2 of 12 mm at y = 550.
+    section = k.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], C30)
+    section.add_bar_array_dia([(60, 50), (150, 50), (240, 50)], 20.0, B500, True)
+    section.add_bar_array_dia([(60, 550), (240, 550)], 12.0, B500, True)
+    # Every bar at f_yd = 500 / 1.15 (the plastic surface's yield strain, or eps_ud on the
+    # plateau): N = 508.1 kN, m_x = f_yd (942.5 x 50 + 226.2 x 550) = 74.58 kNm about the
+    # origin, less 300 N about the gross centroid; in the sense of theta = 0, -m_x.
+    f_yd, bottom, top = 500.0 / 1.15, 3 * math.pi * 100.0, 2 * math.pi * 36.0
+    n_t, m_x = f_yd * (bottom + top), f_yd * (bottom * 50.0 + top * 550.0)
+    if kind == "nm":
+        diagram, reference = section.moment_interaction(0.0), (0.0, 0.0)
+    else:
+        diagram, reference = section.bounded_strain_interaction(0.0), (150.0, 300.0)
+        m_x -= 300.0 * n_t
+    assert diagram.n[-1] == pytest.approx(n_t, rel=1e-12)
+    assert diagram.m[-1] == diagram.m_min[-1] == pytest.approx(-m_x, rel=1e-12)
+    # The last 3 % of the range follows the ultimate planes, which end there: a moment of
+    # 2 % of the largest past either edge is outside, the middle of the range inside.
+    largest = largest_moment(diagram)
+    for n in n_t - np.linspace(0.0005, 0.03, 12) * (diagram.n[-1] - diagram.n[0]):
+        c_plus = theta_moment(section.ultimate_bending(0.0, n), 0.0, reference)
+        c_minus = theta_moment(section.ultimate_bending(math.pi, n), 0.0, reference)
+        assert diagram.capacity(n) == pytest.approx(c_plus, abs=0.005 * largest)
+        assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(c_minus, abs=0.005 * largest)
+        for m in (c_plus + 0.02 * largest, c_minus - 0.02 * largest):
+            assert not diagram.point_in_diagram(n, m) and diagram.utilization(n, m) > 1.0
+        assert diagram.point_in_diagram(n, 0.5 * (c_plus + c_minus))
+        assert diagram.utilization(n, 0.5 * (c_plus + c_minus)) <= 1.0
+
+
+def pivot_c_crossings(section, angle, theta, n, count=4001):
+    """The moments about the origin in the sense of theta of the wholly compressed planes of
+    `angle` (turning about the pivot-C level, from the neutral axis at the bottom to the uniform
+    plane) where their axial force is n, from a dense sweep of `section_forces`."""
+    s, c = math.sin(angle), math.cos(angle)
+    levels = [c * y - s * x for x, y in section.outer]
+    top, depth = max(levels), max(levels) - min(levels)
+    eps_c, eps_cu = C30.eps_c2, C30.eps_cu2
+    pivot = top - (1.0 - eps_c / eps_cu) * depth
+    forces, moments = [], []
+    for chi in np.linspace(-eps_cu / depth, 0.0, count):
+        n_i, m_x, m_y = section.section_forces(-eps_c - chi * pivot, -s * chi, c * chi)
+        forces.append(n_i)
+        moments.append(-math.cos(theta) * m_x + math.sin(theta) * m_y)
+    found = []
+    for a in range(count - 1):
+        if (forces[a] - n) * (forces[a + 1] - n) <= 0.0 and forces[a] != forces[a + 1]:
+            t = (n - forces[a]) / (forces[a + 1] - forces[a])
+            found.append(moments[a] + t * (moments[a + 1] - moments[a]))
+    return found
+
+
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+def test_the_squash_fold_is_followed(kind):
+    # Compressed on the heavy steel's side (theta = pi), the 28 mm bars still gain stress past
+    # eps_c2 while the concrete on the far side loses it: the turning planes reach a force past
+    # the uniform plane's, and fold back to it. There one family crosses each force twice.
+    # Both diagrams turn the same planes; the gross centroid is the origin.
+    section, theta = heavy_bottom(), math.pi
+    diagram = section.moment_interaction(theta) if kind == "nm" else section.bounded_strain_interaction(theta)
+    # The uniform plane -eps_c2: the concrete at f_cd, every bar at 400 MPa.
+    squash = -(20.0 * 350.0 * 600.0 + (3 * math.pi * 196.0 + 2 * math.pi * 25.0) * 400.0)
+    assert diagram.n[0] < squash - 30e3
+    largest = largest_moment(diagram)
+    span = diagram.n[-1] - diagram.n[0]
+    tip = diagram.n[0]
+    for n in [tip + f * (squash - tip) for f in (0.05, 0.3, 0.6, 0.9)] + [squash + f * span for f in (0.001, 0.005)]:
+        crossings = pivot_c_crossings(section, theta, theta, n)
+        if n > squash:  # the planes of theta + pi: from the other side, once
+            crossings += pivot_c_crossings(section, theta + math.pi, theta, n)
+        assert len(crossings) == 2, (n, crossings)
+        c_plus, c_minus = max(crossings), min(crossings)
+        assert diagram.capacity(n) == pytest.approx(c_plus, abs=0.005 * largest), n
+        assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(c_minus, abs=0.005 * largest), n
+        # Zero is not carried: measured from the middle of the range.
+        middle, half = 0.5 * (c_plus + c_minus), 0.5 * (c_plus - c_minus)
+        assert diagram.utilization(n, middle) == pytest.approx(0.0, abs=0.005 * largest / half)
+        for m in (c_plus + 0.02 * largest, c_minus - 0.02 * largest, 0.0):
+            assert not diagram.point_in_diagram(n, m) and diagram.utilization(n, m) > 1.0, (n, m)
+        for m in (middle + 0.5 * half, middle - 0.5 * half):
+            assert diagram.point_in_diagram(n, m), (n, m, half)
+            assert diagram.utilization(n, m) == pytest.approx(0.5, abs=0.005 * largest / half), (n, m, half)

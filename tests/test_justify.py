@@ -3,7 +3,7 @@ prestress action (`justify_total_prestress`).
 
 The reference beam: 300 x 600, C30/37, 4 phi 20 at d = 550, f_yd = 434.78; the parabola-rectangle
 block gives alpha = 0.80952, beta = 0.41597, so at n = 0: x = A_s f_yd / (alpha b f_cd) = 112.49 mm
-and M_Rd = A_s f_yd (d - beta x) = 274.94 kNm."""
+and M_Rd = A_s f_yd (d - beta x) = 274.94 kNm (derived below from the material laws)."""
 
 import math
 import re
@@ -13,13 +13,27 @@ import time
 import pytest
 
 import korval._korval as k
+from stress_blocks import E_S, GAMMA_S, block, yielded_steel_capacity
 
 C30 = k.ConcreteMaterial.eurocode(30)
 B500 = k.SteelMaterial.eurocode(500)
 STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
 B, H = 300.0, 600.0
-M_RD = 274.94e6
 RATIO_TOL = 1e-4
+
+
+def reference_capacity():
+    """M_Rd of the reference beam by hand: four phi 20 at f_yd = 500 / 1.15 = 434.78 MPa, d = 550,
+    the top fibre at eps_cu2 over the parabola-rectangle block of f_cd = 30 / 1.5 = 20 MPa."""
+    force = 4 * math.pi * 20.0**2 / 4 * 500.0 / GAMMA_S
+    m_rd, x, eps_s = yielded_steel_capacity(B, 550.0, force, 30.0)
+    assert eps_s > 500.0 / GAMMA_S / E_S  # the bars have yielded
+    assert block(0.0035) == pytest.approx((0.80952, 0.41597), abs=5e-6)
+    assert (x, m_rd) == pytest.approx((112.49, 274.94e6), rel=5e-5)
+    return m_rd
+
+
+M_RD = reference_capacity()
 
 
 def beam(steel=B500, steels=None):
@@ -216,9 +230,17 @@ def test_held_component_agrees_with_the_diagram():
         assert v.delta_m == diagram.delta_m_fixed(-1e8, 2e7, held)
 
 
+def tendons_on_concrete(section, st):
+    """The action of the tendons tensioned to `st` on the concrete, about the origin: minus their
+    isostatic action (their tension, tension positive)."""
+    return tuple(-c for c in section.prestress_isostatic_action(st))
+
+
 def test_prestress_leaves_service_verdicts_unchanged():
+    """The service verdicts take prestress from the deck's P effort alone."""
     section = prestressed_beam()
-    d = deck(("G", "els_char", 0.0, -1e8, 0.0), ("G", "elu", 0.0, -1.5e8, 0.0))
+    d = deck(("G", "els_char", 0.0, -1e8, 0.0), ("P", "els_char", *tendons_on_concrete(section, state())),
+             ("G", "elu", 0.0, -1.5e8, 0.0))
     plain = section.justify(d)
     prestressed = section.justify(d, prestress=state())
     assert fields(prestressed.verdicts[0]) == fields(plain.verdicts[0])
@@ -392,8 +414,7 @@ def test_total_prestress_measures_the_same_way():
     iso = section.prestress_isostatic_action(st)
     n = 3e5
     result, _ = section.justify_total_prestress(elu_deck(n, MOMENTS_X), st, (iso[0], iso[1] - 2e7, iso[2]))
-    as_seen = k.PrestressState.uniform(1, 1000.0, 1.0)
-    as_seen.set_xi_1(0.0)
+    as_seen = k.PrestressState.uniform(1, 1000.0, 0.0)  # no overstress: rho 0 weighs as xi_1 0
     diagram = section.biaxial(n, n_points=24, prestress=as_seen)
     x_g, y_g = section.gross_properties()[1:3]
     assert not diagram.point_in_diagram(n * y_g, n * x_g)
@@ -442,8 +463,12 @@ def test_engine_errors_end_the_call():
 
 
 def total_deck():
+    """A service group with the tendons' action at the default state as its P effort, and an
+    ultimate group without one."""
     d = k.Sollicitation("deck", frame="section")
     d.add_action("G", 0.0, -1e8, limit_state="els_char")
+    d.add_action("P", *tendons_on_concrete(prestressed_beam(), state()), limit_state="els_char",
+                 pre_weighted=True)
     d.add_action("G", 0.0, -1.2e8, limit_state="elu")
     return d
 
@@ -464,10 +489,11 @@ def test_hyperstatic_effort_joins_every_group():
     total = (iso[0], iso[1] + 3e7, iso[2])
     result, decomposition = section.justify_total_prestress(total_deck(), st, total)
     assert decomposition.hyperstatic == pytest.approx((0.0, 3e7, 0.0), abs=1e-6)
-    # One P_hyper per group: each G variant pairs with it once (no doubled combinations).
+    # One P_hyper per group: each G variant pairs with it once (no doubled combinations), and
+    # apart from the deck's own P.
     assert [v.label for v in result.verdicts] == [
-        "G[fav]+P_hyper", "G[def]+P_hyper", "G[fav]+P_hyper", "G[def]+P_hyper"]
-    assert [v.limit_state for v in result.verdicts] == ["els_caracteristique"] * 2 + ["elu_durable"] * 2
+        "G[fav]+P", "G[fav]+P_hyper", "G[def]+P", "G[def]+P_hyper", "G[fav]+P_hyper", "G[def]+P_hyper"]
+    assert [v.limit_state for v in result.verdicts] == ["els_caracteristique"] * 4 + ["elu_durable"] * 2
 
     # The same deck with the effort written by hand: P_hyper has rho 0, so the tendons carry the
     # state with xi_1 = 0 in the ultimate verdicts, and the service verdicts see no prestress.
@@ -478,7 +504,7 @@ def test_hyperstatic_effort_joins_every_group():
     same = section.justify(by_hand, prestress=st)
     assert [fields(v) for v in result.verdicts] == [fields(v) for v in same.verdicts]
     without_state = section.justify(by_hand)
-    assert [fields(v) for v in result.verdicts[:2]] == [fields(v) for v in without_state.verdicts[:2]]
+    assert [fields(v) for v in result.verdicts[:4]] == [fields(v) for v in without_state.verdicts[:4]]
 
 
 def test_decomposition_does_not_depend_on_deck_or_options():
@@ -524,10 +550,13 @@ def test_hyperstatic_prestress_stays_about_the_origin(make, tendons, hyperstatic
     def verdict_in(frame):
         d = k.Sollicitation("deck", frame=frame)
         d.add_action("G", limit_state="els_char", pre_weighted=True, label="G0")
+        # The deck's own P effort, which the service verdicts need with a state; empty, so that
+        # the verdict of G0+P_hyper reads the hyperstatic part alone.
+        d.add_action("P", limit_state="els_char", pre_weighted=True, label="P0")
         result, decomposition = section.justify_total_prestress(d, st, total)
         assert decomposition.hyperstatic == pytest.approx(hyperstatic, abs=1e-6)
-        (verdict,) = result.verdicts
-        return verdict
+        assert [v.label for v in result.verdicts] == ["G0+P0", "G0+P_hyper"]
+        return result.verdicts[1]
 
     n, m_x, m_y = hyperstatic
     verdict, at_origin = verdict_in(frame), verdict_in("section")
@@ -559,6 +588,120 @@ def test_total_prestress_result_shape_and_caller_deck_unchanged():
     assert isinstance(pair, tuple) and len(pair) == 2
     assert isinstance(pair[0], k.JustificationResult) and isinstance(pair[1], k.PrestressDecomposition)
     assert [c.label for c in d.combine()] == before
+
+
+# --- A prestress state and the service verdicts: these read the deck's P efforts, never the state
+
+C40 = k.ConcreteMaterial.eurocode(40)
+
+
+def pretensioned_i_beam():
+    """An I beam 1200 deep, two strands of 1500 mm^2 at y = 80 and 160, four phi 25 at the soffit
+    and two in the top flange."""
+    outline = [(-200, 0), (200, 0), (200, 200), (75, 200), (75, 1050), (300, 1050), (300, 1200), (-300, 1200),
+               (-300, 1050), (-75, 1050), (-75, 200), (-200, 200)]
+    section = k.ConcreteSection(outline, C40)
+    section.add_tendon(0, 80, 1500.0, STRAND)
+    section.add_tendon(0, 160, 1500.0, STRAND)
+    section.add_bar_array_dia([(-150, 40), (-50, 40), (50, 40), (150, 40), (-250, 1160), (250, 1160)], 25.0, B500)
+    return section
+
+
+def unprestressed_service(situation, limit_state, label):
+    return re.escape(
+        f"unsupported operation: sollicitation 'J1': a prestress state is given, but the service combination "
+        f"'{label}' holds no P effort, and the service verdicts take prestress from the deck's P efforts, not from "
+        f"the state: add a P effort of situation '{situation}' and limit state '{limit_state}' with the action of "
+        "the tendons on the concrete, in the deck's effort frame (for this state, minus "
+        "prestress_isostatic_action(state) about the origin)")
+
+
+def service_deck(*efforts):
+    """Deck "J1" of (nature, situation, limit_state, m_x) efforts about the origin."""
+    d = k.Sollicitation("J1", frame="section")
+    for nature, situation, limit_state, m_x in efforts:
+        d.add_action(nature, m_x=m_x, situation=situation, limit_state=limit_state)
+    return d
+
+
+JUSTIFICATIONS = {
+    "justify": lambda section, d, st: section.justify(d, prestress=st),
+    # "P_hyper" joins every group, yet brings no isostatic part: it does not count.
+    "justify_total_prestress": lambda section, d, st: section.justify_total_prestress(
+        d, st, tuple(c + h for c, h in zip(section.prestress_isostatic_action(st), (0.0, 3e7, 0.0)))),
+    "justify_total_prestress, no hyperstatic part": lambda section, d, st: section.justify_total_prestress(
+        d, st, section.prestress_isostatic_action(st)),
+}
+
+
+@pytest.mark.parametrize("entry", JUSTIFICATIONS)
+@pytest.mark.parametrize("efforts, refused", [
+    # Once justified at ratio 0.22, as if the state were not given.
+    ([("G", "service", "els_char", -200e6)], ("service", "els_caracteristique", "G[fav]")),
+    # The prestress of the ultimate group does not reach the service one.
+    ([("G", "service", "elu", -200e6), ("P", "service", "elu", 0.0), ("G", "service", "els_char", -200e6)],
+     ("service", "els_caracteristique", "G[fav]")),
+    # One service group with its P effort, another without.
+    ([("G", "infinie", "els_qp", -150e6), ("P", "infinie", "els_qp", -1e5), ("G", "construction", "els_freq", -1e8),
+      ("Q", "construction", "els_freq", -1e8)], ("construction", "els_frequent", "G[fav]")),
+])
+def test_a_state_with_a_service_combination_without_prestress_is_refused(entry, efforts, refused):
+    section, st = pretensioned_i_beam(), k.PrestressState.uniform(2, 1300.0, 1.0)
+    with pytest.raises(k.KorvalError, match=unprestressed_service(*refused)):
+        JUSTIFICATIONS[entry](section, service_deck(*efforts), st)
+    # Without a state the deck is judged as it stands.
+    assert section.justify(service_deck(*efforts)).verdicts
+
+
+def test_the_tendons_action_as_the_deck_s_p_effort_reaches_the_service_verdict():
+    """The repro beam under 200 kNm of sagging with its tendons at 1300 MPa: the concrete's share
+    of their pull, as a P effort, makes the service verdict fail, where without it the call
+    passed at 0.22."""
+    section, st = pretensioned_i_beam(), k.PrestressState.uniform(2, 1300.0, 1.0)
+    force = 2 * 1500.0 * 1300.0  # 1300 MPa is below the plateau: each strand pulls with its full tension
+    on_concrete = (-force, -force * 120.0, 0.0)
+    assert tendons_on_concrete(section, st) == pytest.approx(on_concrete, rel=1e-12)
+    d = service_deck(("G", "service", "els_char", -200e6))
+    assert section.justify(d).verdicts[0].ratio == pytest.approx(0.22, abs=5e-3)
+    d.add_action("P", *on_concrete, limit_state="els_char", pre_weighted=True)
+    result = section.justify(d, prestress=st)
+    assert [v.label for v in result.verdicts] == ["G[fav]+P", "G[def]+P"]
+    for verdict, g in zip(result.verdicts, (0.95, 1.05)):
+        sls = section.sls_stress(-force, g * -200e6 - force * 120.0, 0.0)
+        assert sls.sigma_c > sls.sigma_c_limit == 0.6 * 40.0
+        assert verdict.ratio == pytest.approx(sls.sigma_c / sls.sigma_c_limit, rel=1e-12)
+        assert not verdict.justified
+    # The same deck with no state: the service verdicts are the same.
+    assert [fields(v) for v in section.justify(d).verdicts] == [fields(v) for v in result.verdicts]
+    total, _ = section.justify_total_prestress(d, st, section.prestress_isostatic_action(st))
+    assert [fields(v) for v in total.verdicts] == [fields(v) for v in result.verdicts]
+
+
+def test_a_state_of_untensioned_tendons_leaves_no_service_verdict_short():
+    section, d = pretensioned_i_beam(), service_deck(("G", "service", "els_char", -200e6))
+    slack = k.PrestressState.uniform(2, 0.0, 1.0)
+    plain = [fields(v) for v in section.justify(d).verdicts]
+    assert [fields(v) for v in section.justify(d, prestress=slack).verdicts] == plain
+    result, decomposition = section.justify_total_prestress(d, slack, (0.0, 0.0, 0.0))
+    assert decomposition.isostatic == (0.0, 0.0, 0.0) and [fields(v) for v in result.verdicts] == plain
+    one = k.PrestressState(2)
+    one.set(1, 1e-9, 1.0)
+    with pytest.raises(k.KorvalError, match=unprestressed_service("service", "els_caracteristique", "G[fav]")):
+        section.justify(d, prestress=one)
+
+
+@pytest.mark.parametrize("efforts, count", [
+    ([("G", "service", "elu", -2e8), ("Q", "service", "elu", -5e7)], 4),  # ultimate only
+    ([("G", "accidentelle", "els_char", -2e8), ("G", "service", "elu", -2e8)], 2),  # the service group is skipped
+    ([], 0),
+])
+def test_decks_without_service_combinations_take_a_state_as_before(efforts, count):
+    section, st = pretensioned_i_beam(), k.PrestressState.uniform(2, 1300.0, 1.0)
+    d = service_deck(*efforts)
+    result = section.justify(d, prestress=st)
+    assert len(result.verdicts) == count and all(v.limit_state == "elu_durable" for v in result.verdicts)
+    total, _ = section.justify_total_prestress(d, st, section.prestress_isostatic_action(st))
+    assert [fields(v) for v in total.verdicts] == [fields(v) for v in result.verdicts]
 
 
 # --- The interpreter lock is released, the borrows are held

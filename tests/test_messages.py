@@ -61,6 +61,94 @@ def test_an_unknown_concrete_law_lists_the_words_that_work_as_the_docstring_does
     assert all(f'"{word}"' in k.ConcreteMaterial.eurocode.__doc__ for word in words)
 
 
+def tendon_beam():
+    return beam(BOTTOM, tendon=True)
+
+
+def zoned_beam():
+    section = beam(BOTTOM)
+    section.add_zone("bottom", [0, 1, 2])
+    return section
+
+
+def deck(**words):
+    made = k.Sollicitation("words")
+    made.add_action(words.pop("nature", "G"), m_x=-50e6, **words)
+    return made
+
+
+CHANNEL = k.ThinWallSection([(100, 100), (0, 100), (0, -100), (100, -100)],
+                            [(0, 1, 12, 12), (1, 2, 8, 8), (2, 3, 12, 12)])
+LOSSES = tendon_beam().prestress_losses(k.PrestressState.uniform(1, 1200.0, 0.0), k.TimeDependent(30.0), 18250.0)
+STRESSED = k.PrestressState.uniform(1, 1000.0, 1.0)
+
+# Every option word, read through a public entry that takes it.
+OPTION_ENTRIES = {
+    "ductility": lambda w: k.SteelMaterial.eurocode(500.0, ductility=w),
+    "concrete law": lambda w: k.ConcreteMaterial.eurocode(30.0, law=w),
+    "strand type": lambda w: k.StrandMaterial.eurocode(1640.0, 1860.0, strand_type=w),
+    "strand law": lambda w: k.StrandMaterial.eurocode(1640.0, 1860.0, law=w),
+    "exposure": lambda w: B500.with_exposition_xf(w),
+    "cement": lambda w: k.TimeDependent(30.0, cement=w),
+    "silica": lambda w: k.TimeDependent(30.0, silica=w),
+    "relaxation": lambda w: k.relaxation_loss(w, 1400.0, 1860.0, 1000.0),
+    "tensioning": lambda w: LOSSES.elastic_shortening_for(w, 2),
+    "bond state": lambda w: beam().add_tendon(0.0, -150.0, 300.0, STRAND, bond=w),
+    "return variant": lambda w: k.Reconciliation.return_to_zero(w),
+    "bond kind": lambda w: k.xi_bond(w),
+    "deck frame": lambda w: k.Sollicitation("f", frame=w),
+    "analysis frame": lambda w: beam().effort_to_analysis(1.0, 0.0, 0.0, w),
+    "thin-wall frame": lambda w: CHANNEL.tau_t_max(vy=1e3, frame=w),
+    "nature": lambda w: deck(nature="G").add_action(w, n=-1e3),
+    "situation": lambda w: deck(situation=w),
+    "limit state": lambda w: deck(limit_state=w),
+    "deformation": lambda w: beam(BOTTOM).justify(deck(), deformation=w),
+    "fixed component": lambda w: beam(BOTTOM).justify(deck(), fixer=w),
+    "SLS combination": lambda w: beam(BOTTOM).sls_stress(0.0, -50e6, 0.0, combination=w),
+    "axis": lambda w: zoned_beam().add_zone_band("band", w, -300.0, 300.0),
+    "fatigue direction": lambda w: tendon_beam().fatigue(0.0, -50e6, 0.0, prestress=STRESSED, direction=w),
+    "shear side": lambda w: beam(BOTTOM).shear(1e5, side=w),
+    "end condition": lambda w: CHANNEL.warping(k.Material("S", 210000.0, 0.3, 355.0, 0.0), 3000.0, 0.0, left=w,
+                                                   right="clamped", m_z=1.0),
+}
+
+
+def named_words(message):
+    """The words a refusal names as those that work: after "(expected", or "; use"."""
+    _, tail = re.split(r"\(expected (?:e\.g\. )?|; use ", message, maxsplit=1)
+    return re.findall(r"'([^']*)'", tail)
+
+
+@pytest.mark.parametrize("entry", OPTION_ENTRIES.values(), ids=OPTION_ENTRIES.keys())
+def test_every_unknown_option_word_is_a_korval_error_naming_the_words_that_work(entry):
+    with pytest.raises(k.KorvalError) as info:
+        entry("nonsense")
+    message = str(info.value)
+    # The word as its option's case rule converts it, quoted one way or the other.
+    assert message.startswith("unknown ") and re.search(r"""["']nonsense["']""", message, re.I), message
+    words = named_words(message)
+    assert len(words) >= 2, message
+    for word in words:
+        if word == "_non_fissure":  # the limit states' suffix, not a word of its own
+            continue
+        entry(word)  # each named word works where the refusal named it
+
+
+def test_a_ductility_class_outside_a_b_c_names_them():
+    with pytest.raises(k.KorvalError) as info:
+        k.SteelMaterial.eurocode(500.0, ductility="D")
+    assert str(info.value) == "unknown ductility class \"D\" (expected 'A', 'B', or 'C')"
+
+
+def test_an_unknown_frame_is_the_same_error_in_every_entry():
+    messages = set()
+    for entry in (OPTION_ENTRIES["deck frame"], OPTION_ENTRIES["analysis frame"], OPTION_ENTRIES["thin-wall frame"]):
+        with pytest.raises(k.KorvalError) as info:
+            entry("gross")
+        messages.add(str(info.value))
+    assert messages == {"unknown effort frame 'gross' (expected 'brut', 'geometrique', or 'section')"}
+
+
 # ---------------------------------------------------------------- concrete strength and its unit
 
 
@@ -246,6 +334,129 @@ def test_the_mesh_and_the_ultimate_result_are_described():
     for name in ("d_n", "k_u", "n", "m_x", "m_y", "m_rd", "pivot"):
         assert getattr(k.UltimateResult, name).__doc__, name
     assert all(f'"{letter}"' in k.UltimateResult.pivot.__doc__ for letter in "ABC")
+
+
+@pytest.mark.parametrize("cls", [k.ShearVerdict, k.SlsStressVerdict, k.CrackWidth, k.WarpingResults],
+                         ids=lambda cls: cls.__name__)
+def test_every_field_of_the_check_and_warping_results_is_described(cls):
+    fields = [name for name in dir(cls) if not name.startswith("_")]
+    assert len(fields) >= 4
+    assert all(getattr(cls, name).__doc__ for name in fields), [n for n in fields if not getattr(cls, n).__doc__]
+
+
+def test_v_rd_is_zero_when_links_are_needed_and_none_are_given():
+    verdict = beam(BOTTOM).shear(3e5)
+    assert verdict.links_required and verdict.v_rd_s == verdict.v_rd == 0.0 and not verdict.ok
+    # The ratio it would need carries the force.
+    with_links = beam(BOTTOM).shear(3e5, asw_s=verdict.asw_s_req)
+    assert with_links.v_rd_s == pytest.approx(3e5, rel=1e-12) and with_links.ok
+    assert "So 0 when links are required and none are given" in k.ShearVerdict.v_rd.__doc__
+
+
+def test_sls_sigma_c_is_the_magnitude_of_the_signed_stress_minimum():
+    section = beam(BOTTOM)
+    state = section.elastic_cracked_stress(0.0, -80e6, 0.0)
+    assert state.concrete_stress_min < 0.0 < section.sls_stress(0.0, -80e6, 0.0).sigma_c == -state.concrete_stress_min
+    assert "as a magnitude" in k.SlsStressVerdict.sigma_c.__doc__
+    assert "signed" in k.SlsStressVerdict.sigma_c.__doc__
+
+
+def test_the_shear_centre_is_measured_from_the_centroid():
+    # A channel, web on the left: its shear centre lies left of the web, wherever it is drawn.
+    material = k.Material("S", 210000.0, 0.0, 355.0, 0.0)
+    centres = []
+    for dx, dy in ((0.0, 0.0), (1000.0, 2000.0)):
+        section = k.Section(k.library.channel_section(200.0, 100.0, 10.0, 8.0, 0.0, 4).shift(dx, dy), material)
+        warping, geometric = section.analyze(20.0).warping(), section.geometric()
+        assert abs(warping.y_se) < 1e-6 and warping.x_se < -geometric.cx + dx  # left of the web, from the centroid
+        centres.append((geometric.cx + warping.x_se - dx, geometric.cy + warping.y_se - dy))
+    assert centres[0] == pytest.approx(centres[1], abs=1e-6)
+    assert "measured from the centroid" in k.WarpingResults.__doc__
+
+
+def test_the_isostatic_action_says_which_sign_a_deck_takes():
+    section = beam(tendon=True)
+    n, m_x, m_y = section.prestress_isostatic_action(k.PrestressState.uniform(1, 1000.0, 1.0))
+    assert n == pytest.approx(300.0 * 1000.0) and m_x == pytest.approx(-150.0 * n)
+    doc = k.ConcreteSection.prestress_isostatic_action.__doc__
+    assert "tension positive: tensioned tendons give a positive `n`" in doc and "`-n, -m_x, -m_y`" in doc
+    assert "`confined`" in k.ConcreteSection.add_bar.__doc__ and "place_into" in k.ConcreteSection.add_bar.__doc__
+
+
+# ------------------------------------------------------- finite-element inputs
+
+MATERIAL = 'unsupported operation: Material "C": '
+
+
+@pytest.mark.parametrize("values, refused", [
+    ((float("nan"), 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got NaN"),
+    ((float("inf"), 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got inf"),
+    ((0.0, 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got 0"),
+    ((-33000.0, 0.2, 30.0, 1.0), "elastic_modulus must be a finite positive value, got -33000"),
+    ((33000.0, float("nan"), 30.0, 1.0), "poissons_ratio must be a finite value, got NaN"),
+    ((33000.0, -1.0, 30.0, 1.0),
+     "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got -1"),
+    ((33000.0, -1.5, 30.0, 1.0),
+     "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got -1.5"),
+    ((33000.0, 0.2, float("-inf"), 1.0), "yield_strength must be a finite non-negative value, got -inf"),
+    ((33000.0, 0.2, 30.0, float("nan")), "density must be a finite non-negative value, got NaN"),
+])
+def test_a_material_no_analysis_can_use_is_refused_naming_it(values, refused):
+    with pytest.raises(k.KorvalError) as info:
+        k.Material("C", *values)
+    assert str(info.value) == MATERIAL + refused
+
+
+def test_the_edges_of_a_usable_material_are_accepted():
+    # Zero strength and density, a ratio just above -1, and 0.5: each has a positive,
+    # finite shear modulus.
+    for nu in (-0.999, 0.0, 0.5):
+        assert k.Material("C", 33000.0, nu, 0.0, 0.0).shear_modulus == 33000.0 / ((nu + 1.0) * 2.0)
+
+
+SQUARE = k.Geometry([[(0.0, 0.0), (10.0, 0.0), (10.0, 10.0), (0.0, 10.0)]])
+STEEL = k.Material("S", 210000.0, 0.3, 355.0, 0.0)
+SOLVED = {
+    "section": k.Section(SQUARE, STEEL).analyze(10.0),
+    "composite": k.CompositeSection(k.CompoundGeometry([k.MaterialRegion(SQUARE, STEEL)])).analyze([10.0]),
+}
+
+
+@pytest.mark.parametrize("kind", SOLVED)
+@pytest.mark.parametrize("method", ["stress", "stress_at"])
+@pytest.mark.parametrize("action, value, shown", [
+    ("n", float("nan"), "NaN"), ("vx", float("inf"), "inf"), ("mzz", float("inf"), "inf"),
+    ("m22", float("-inf"), "-inf"),
+])
+def test_a_non_finite_action_is_refused_naming_it(kind, method, action, value, shown):
+    # n = NaN once gave NaN at every node, mzz = inf an infinite field.
+    solved = SOLVED[kind]
+    call = solved.stress if method == "stress" else lambda **a: solved.stress_at([(5.0, 5.0)], **a)
+    with pytest.raises(k.KorvalError) as info:
+        call(**{action: value})
+    assert str(info.value) == f"unsupported operation: {action} must be a finite value, got {shown}"
+    assert info.value.__notes__ == [f"while processing '{action}'"]
+
+
+BELOW_MESHER = ("non-positive material area: net area below the 0.000000001 mm^2 the mesher resolves: the "
+                "section is too small to analyse in mm; give its coordinates in a smaller unit, such as "
+                "micrometres")
+
+
+@pytest.mark.parametrize("side", [1e-6, 1e-5, 3e-5])
+def test_a_section_below_what_the_mesher_resolves_says_so(side):
+    with pytest.raises(k.KorvalError) as info:
+        k.Geometry([[(0.0, 0.0), (side, 0.0), (side, side), (0.0, side)]])
+    assert str(info.value) == BELOW_MESHER
+    # The same drawing in micrometres is a section.
+    um = side * 1000.0
+    in_um = k.Geometry([[(0.0, 0.0), (um, 0.0), (um, um), (0.0, um)]])
+    assert k.Section(in_um).geometric().area == pytest.approx(um * um, rel=1e-6)
+
+
+def test_a_region_with_nothing_left_keeps_the_plain_refusal():
+    with pytest.raises(k.KorvalError, match=r"^non-positive material area: net area <= 0$"):
+        SQUARE - SQUARE
 
 
 # ---------------------------------------------------------------- thin-walled sections

@@ -6,6 +6,10 @@ import korval._korval as k
 import korval._korval_test as ext
 
 LAWS = " (expected 'parabola', 'block', 'sargin', 'bilinear', 'service', or 'cracked')"
+BONDS = " (expected 'bonded' or 'unbonded')"
+DUCTILITIES = " (expected 'A', 'B', or 'C')"
+EXPOSURES = (" (expected 'X0', 'XC1', 'XC2', 'XC3', 'XC4', 'XD1', 'XD2', 'XD3', 'XS1', 'XS2', 'XS3', 'XF1', "
+             "'XF2', 'XF3', 'XF4', 'XA1', 'XA2', or 'XA3')")
 
 @pytest.mark.parametrize(
     "kind, word, expected",
@@ -55,36 +59,36 @@ def test_accepted_words(kind, word, expected):
 @pytest.mark.parametrize(
     "kind, word, message",
     [
-        ("bond", "Foo", 'unknown bond state "foo"'),
-        ("bond", "bond", 'unknown bond state "bond"'),
-        ("bond", " bonded", 'unknown bond state " bonded"'),
-        ("bond", "", 'unknown bond state ""'),
-        ("bond", 'a"b\\c\td\n\x00', 'unknown bond state "a\\"b\\\\c\\td\\n\\0"'),
-        ("bond", "x\u200by", 'unknown bond state "x\\u{200b}y"'),
-        ("bond", "x\u00a0y\u3000", 'unknown bond state "x\\u{a0}y\\u{3000}"'),
-        ("bond", "Éa", 'unknown bond state "éa"'),
+        ("bond", "Foo", 'unknown bond state "foo"' + BONDS),
+        ("bond", "bond", 'unknown bond state "bond"' + BONDS),
+        ("bond", " bonded", 'unknown bond state " bonded"' + BONDS),
+        ("bond", "", 'unknown bond state ""' + BONDS),
+        ("bond", 'a"b\\c\td\n\x00', 'unknown bond state "a\\"b\\\\c\\td\\n\\0"' + BONDS),
+        ("bond", "x\u200by", 'unknown bond state "x\\u{200b}y"' + BONDS),
+        ("bond", "x\u00a0y\u3000", 'unknown bond state "x\\u{a0}y\\u{3000}"' + BONDS),
+        ("bond", "Éa", 'unknown bond state "éa"' + BONDS),
         ("fixed", "m-x", "unknown fixed component 'm-x' (expected 'n', 'mx', or 'my')"),
         ("fixed", "", "unknown fixed component '' (expected 'n', 'mx', or 'my')"),
         ("frame", "Brutto", "unknown effort frame 'brutto' (expected 'brut', 'geometrique', or 'section')"),
-        ("cement", "x", 'unknown cement class "X"'),
+        ("cement", "x", 'unknown cement class "X" (expected \'S\', \'N\', or \'R\')'),
         ("nature", "Live", "unknown action nature 'live' (expected 'G', 'P', or 'Q')"),
         ("silica", "Some", 'unknown silica-fume model "some" (expected \'normal\', \'with\', or \'without\')'),
-        ("exposure", "XC5", 'unknown exposure class "XC5"'),
-        ("relaxation", "class 1", 'unknown relaxation class "class 1"'),
+        ("exposure", "XC5", 'unknown exposure class "XC5"' + EXPOSURES),
+        ("relaxation", "class 1", 'unknown relaxation class "class 1" (expected \'1\', \'2\', or \'3\')'),
         ("tensioning", "Later", 'unknown tensioning "later" (expected \'pretension\' or \'posttension\')'),
         ("deformation", "free", "unknown deformation mode 'free' (expected 'bornees' or 'non_bornees')"),
         ("end", "Sliding", 'unknown end condition "sliding"; use \'clamped\', \'free\', or \'forked\''),
         ("concrete_law", "Parabolic", 'unknown concrete law "parabolic"' + LAWS),
         ("concrete_law", 'Q"\\', 'unknown concrete law "q\\"\\\\"' + LAWS),
         ("concrete_law", "user", 'unknown concrete law "user"' + LAWS),  # law 6 has no word
-        ("ductility", "D", 'unknown ductility class "D"'),
-        ("ductility", "bb", 'unknown ductility class "BB"'),
-        ("ductility", "ab", 'unknown ductility class "AB"'),
-        ("ductility", "", 'unknown ductility class ""'),
-        ("ductility", "\u00df", 'unknown ductility class "SS"'),  # full upper-casing widens the word
-        ("strand_type", "Cable", 'unknown strand type "cable"'),
-        ("strand_law", "Plastic", 'unknown strand law "plastic"'),
-        ("shear", "Middle", 'unknown shear side "middle"'),
+        ("ductility", "D", 'unknown ductility class "D"' + DUCTILITIES),
+        ("ductility", "bb", 'unknown ductility class "BB"' + DUCTILITIES),
+        ("ductility", "ab", 'unknown ductility class "AB"' + DUCTILITIES),
+        ("ductility", "", 'unknown ductility class ""' + DUCTILITIES),
+        ("ductility", "\u00df", 'unknown ductility class "SS"' + DUCTILITIES),  # full upper-casing widens the word
+        ("strand_type", "Cable", 'unknown strand type "cable" (expected \'strand\' or \'wire\')'),
+        ("strand_law", "Plastic", 'unknown strand law "plastic" (expected \'bilinear\', \'inclined\', or \'real\')'),
+        ("shear", "Middle", 'unknown shear side "middle" (expected \'bottom\' or \'top\')'),
         ("limit", "els_rare",
          "unknown limit state 'els_rare' (expected e.g. 'elu', 'elu_accidentel', 'els_char', "
          "'els_freq', 'els_qp', optionally suffixed '_non_fissure')"),
@@ -113,9 +117,9 @@ def test_empty_word_fails_everywhere(kind):
 
 def test_full_case_rules_use_unicode_mappings():
     # German sharp s upper-cases to SS; the final-sigma rule applies when lowering.
-    with pytest.raises(k.KorvalError, match='^unknown cement class "SS"$'):
+    with pytest.raises(k.KorvalError, match='^unknown cement class "SS" \\(expected'):
         ext.parse_option("cement", "ß")
-    with pytest.raises(k.KorvalError, match='^unknown bond state "ος"$'):
+    with pytest.raises(k.KorvalError, match='^unknown bond state "ος" \\(expected'):
         ext.parse_option("bond", "ΟΣ")
     # ASCII lower-casing leaves other letters alone.
     with pytest.raises(k.KorvalError, match="^unknown fixed component 'É'"):

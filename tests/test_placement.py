@@ -504,7 +504,11 @@ def test_signatures_and_docs():
         "(disposition, catalogue, material, member, mode=None, rules=None, lits=None, bundle=1)")
     assert k.ZoneSpec.__doc__.endswith("A zone's full placement specification")
     assert k.LitsSpec.__doc__.endswith("the maximum number of layers and the axis-to-axis layer pitch")
-    assert k.PlacementRules.__doc__.endswith("Cover / spacing rules for a placement (recommended EN 1992 values).")
+    assert k.PlacementRules.__doc__.startswith("Cover / spacing rules for a placement (recommended EN 1992 values).")
+    # Without links the cover reaches the main bars: the docs say so where the rules are made.
+    assert "`PlacementRules(cover=40)` alone measures the cover to the main bars" in " ".join(
+        k.PlacementRules.__doc__.split())
+    assert "cover is then measured to the main bars" in k.PlacementRules.link_dia.__doc__
     assert k.BarLayout.__doc__ == "One emitted layer of bars"
     assert k.MemberKind.beam.__doc__.endswith(
         "Beam (EN 1992 cl. 9.2.1.1): `bt` the mean tension-zone width, `d` the effective depth.")
@@ -517,7 +521,8 @@ def test_the_docs_state_the_placement_rule():
         for term in ("lies in the concrete", "cover + link_dia + phi/2 from every edge of the outline and of every hole",
                      "clear spacing max(k1 phi, d_g + k2, 20 mm)", "from every tendon (by its duct",
                      "at least max(`area_required`, As_min)", "cannot fit the reinforcement",
-                     "peripheral reinforcement does not fit"):
+                     "peripheral reinforcement does not fit",
+                     "stepping over the stations that a duct, a bar or a leg too narrow for bars on both faces blocks"):
             assert term in doc, (method.__name__, term)
     # The least pitch is e_min or the clear spacing plus the diameter, whichever is larger.
     assert "max(e_min, phi + max(k1 phi, d_g + k2, 20))" in " ".join(k.PlacementRules.min_pitch.__doc__.split())

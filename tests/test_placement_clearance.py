@@ -23,6 +23,8 @@ PERIPHERAL_CANNOT_FIT = ("unsupported operation: section non-dimensionnable: per
                          "within the spacing limit")
 NO_FACE = "unsupported operation: no face matches the requested disposition (check the disposition / wall mode)"
 TOLERANCE = 1e-6  # mm: rounding, far below any drawing
+# mm: what the engine's rounding and the chords by which it follows arcs may move a bar
+ROUNDING = 0.1
 
 
 # --- Shapes
@@ -442,11 +444,305 @@ def test_bars_keep_clear_of_tendons(tendons, disposition, layers, area, bars):
        choice=ZONES)
 def test_every_placement_keeps_clear_of_the_tendons(width, height, tendons, choice):
     outer = rectangle(width, height)
-    ducts = [(fx * width, fy * height, area, duct) for fx, fy, area, duct in tendons]
-    made, discs = prestressed(outer, [(x, y, area, duct) for x, y, area, duct in ducts
-                                      if duct / 2 + 1 < min(x, y, width - x, height - y)])
+    ducts = []  # those that lie in the concrete and clear of the ducts before them
+    for fx, fy, area, duct in tendons:
+        x, y = fx * width, fy * height
+        if duct / 2 + 1 < min(x, y, width - x, height - y) and all(
+                math.hypot(x - u, y - v) > (duct + other) / 2 + 1 for u, v, _, other in ducts):
+            ducts.append((x, y, area, duct))
+    made, discs = prestressed(outer, ducts)
     member = k.MemberKind.beam(0.0, 450.0)
     _, as_max = made.detailing_area_limits(member, B500)
     spec, rules = random_zone(choice, member)
     place(made, outer, (), spec, rules, choice["fraction"] * as_max, into=True, tendons=discs,
           refusals=(CANNOT_FIT, PERIPHERAL_CANNOT_FIT, NO_FACE))
+
+
+# --- Round the outline past ducts, bars and narrow legs
+
+
+def inset_ring(outer, offset):
+    """The counter-clockwise outline eroded by `offset`, as the pieces of its boundary in
+    order: ("line", a, b), and ("arc", centre, a, b) turning clockwise about a reflex corner
+    from a to b. None when an edge would vanish."""
+    n = len(outer)
+    normals = []
+    for i in range(n):
+        (x0, y0), (x1, y1) = outer[i], outer[(i + 1) % n]
+        length = math.hypot(x1 - x0, y1 - y0)
+        normals.append((-(y1 - y0) / length, (x1 - x0) / length))  # left of the edge: inwards
+    ends = []  # per vertex: where the piece before it ends and the piece after it starts
+    for i in range(n):
+        (px, py), (vx, vy), (nx, ny) = outer[i - 1], outer[i], outer[(i + 1) % n]
+        turn = (vx - px) * (ny - vy) - (vy - py) * (nx - vx)
+        n0, n1 = normals[i - 1], normals[i]
+        if turn > 0:  # a convex corner: the shifted edges meet
+            scale = offset / (1 + n0[0] * n1[0] + n0[1] * n1[1])
+            corner = (vx + scale * (n0[0] + n1[0]), vy + scale * (n0[1] + n1[1]))
+            ends.append((corner, corner, None))
+        else:  # reflex: an arc about the corner
+            ends.append(((vx + offset * n0[0], vy + offset * n0[1]), (vx + offset * n1[0], vy + offset * n1[1]),
+                         (vx, vy)))
+    pieces = []
+    for i in range(n):
+        start, end = ends[i][1], ends[(i + 1) % n][0]
+        (x0, y0), (x1, y1) = outer[i], outer[(i + 1) % n]
+        if (end[0] - start[0]) * (x1 - x0) + (end[1] - start[1]) * (y1 - y0) <= 0:
+            return None
+        pieces.append(("line", start, end))
+        after = ends[(i + 1) % n]
+        if after[2] is not None:
+            pieces.append(("arc", after[2], after[0], after[1]))
+    return pieces
+
+
+def piece_length(piece, offset):
+    if piece[0] == "line":
+        return math.dist(piece[1], piece[2])
+    _, c, a, b = piece
+    turn = math.atan2((a[0] - c[0]) * (b[1] - c[1]) - (a[1] - c[1]) * (b[0] - c[0]),
+                      (a[0] - c[0]) * (b[0] - c[0]) + (a[1] - c[1]) * (b[1] - c[1]))
+    return abs(turn) * offset
+
+
+def ring_point(pieces, offset, s):
+    """The point at arc length s (taken round the ring) from the start of the first piece."""
+    total = sum(piece_length(p, offset) for p in pieces)
+    s %= total
+    for piece in pieces:
+        length = piece_length(piece, offset)
+        if s <= length:
+            break
+        s -= length
+    if piece[0] == "line":
+        (x0, y0), (x1, y1) = piece[1], piece[2]
+        t = s / length if length else 0.0
+        return (x0 + t * (x1 - x0), y0 + t * (y1 - y0))
+    _, c, a, _ = piece
+    angle = math.atan2(a[1] - c[1], a[0] - c[0]) - s / offset  # arcs of a counter-clockwise ring turn clockwise
+    return (c[0] + offset * math.cos(angle), c[1] + offset * math.sin(angle))
+
+
+def ring_arc(pieces, offset, p):
+    """(arc length along the ring of the point nearest p, distance of p from the ring)."""
+    best, arc, start = None, 0.0, 0.0
+    for piece in pieces:
+        length = piece_length(piece, offset)
+        if piece[0] == "line":
+            a, b = piece[1], piece[2]
+            projected = (p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])
+            t = 0.0 if length == 0 else min(1.0, max(0.0, projected / length ** 2))
+            q = (a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]))
+            along = t * length
+        else:
+            _, c, a, _ = piece
+            sweep = length / offset
+            turned = (math.atan2(a[1] - c[1], a[0] - c[0]) - math.atan2(p[1] - c[1], p[0] - c[0])) % (2 * math.pi)
+            if turned > sweep:  # past the arc: its nearer end
+                turned = 0.0 if turned > math.pi + sweep / 2 else sweep
+            along = turned * offset
+            angle = math.atan2(a[1] - c[1], a[0] - c[0]) - turned
+            q = (c[0] + offset * math.cos(angle), c[1] + offset * math.sin(angle))
+        distance = math.dist(p, q)
+        if best is None or distance < best[1]:
+            best = (start + along, distance)
+        start += length
+    return best
+
+
+def ring_length(pieces, offset):
+    return sum(piece_length(p, offset) for p in pieces)
+
+
+def pitch_breaches(outer, result, rules):
+    """The peripheral rule along the ring: every group on the outline eroded by its bar-axis
+    distance, and neighbours along it the pitch or more apart wherever it holds four."""
+    phi = result.diameter
+    offset = rules.cover + rules.link_dia + phi / 2
+    pieces = inset_ring(outer, offset)
+    total = ring_length(pieces, offset)
+    bundle = result.layers[0].bundle
+    pitch = rules.min_pitch(phi * math.sqrt(bundle))
+    found = []
+    arcs = []
+    for layer in result.layers:
+        for p in layer.positions:
+            arc, distance = ring_arc(pieces, offset, p)
+            if distance > 1e-3 * offset:
+                found.append(("off the ring", p, distance))
+            arcs.append(arc)
+    arcs.sort()
+    if total >= 4 * pitch:
+        for a, b in zip(arcs, arcs[1:] + [arcs[0] + total]):
+            if b - a < pitch - TOLERANCE:
+                found.append(("pitch", a, b, pitch))
+    return found
+
+
+def station_layouts(outer, phi, rules, discs, fewest=4):
+    """Layouts of the checker's own: m equal stations round the eroded outline from a few
+    starts, m from `fewest` to what it holds at the pitch, each station kept when it keeps clear of
+    the discs (x, y, diameter) and of the stations kept before it. A layout is left out when
+    one of its choices lies within ROUNDING of the rule (where the engine's rounding, and
+    the chords by which it follows arcs, could choose otherwise)."""
+    offset = rules.cover + rules.link_dia + phi / 2
+    pieces = inset_ring(outer, offset)
+    total = ring_length(pieces, offset)
+    pitch = rules.min_pitch(phi)
+    for m in range(fewest, int((total - ROUNDING) / pitch) + 1):
+        for phase in (0.0, 0.25, 0.5, 0.75):
+            kept, decisive = [], True
+            for j in range(m):
+                p = ring_point(pieces, offset, (phase + j) * total / m)
+                margins = [math.dist(p, (x, y)) - axis_distance(phi, d, rules) for x, y, d in discs] + \
+                          [math.dist(p, q) - axis_distance(phi, phi, rules) for q in kept]
+                if all(margin >= ROUNDING for margin in margins):
+                    kept.append(p)
+                elif not any(margin < -ROUNDING for margin in margins):
+                    decisive = False
+                    break
+            if decisive:
+                yield kept
+
+
+def placed_count(result):
+    return sum(layer.n_bars for layer in result.layers)
+
+
+def with_steel(outer, holes, discs):
+    """The section with the discs (x, y, diameter, kind): "duct" a tendon in a duct of that
+    bore, "bar" a bar of that diameter."""
+    made = section(outer, holes)
+    for x, y, diameter, kind in discs:
+        if kind == "duct":
+            made.add_tendon(x, y, 1000.0, STRAND, duct_dia=diameter)
+        else:
+            made.add_bar(x, y, math.pi * diameter * diameter / 4, B500)
+    return made
+
+
+def hexagon(circumradius):
+    """A pier with a corner at the bottom, from its corner at 30 degrees."""
+    return [(circumradius * math.cos(math.radians(30 + 60 * i)), circumradius * math.sin(math.radians(30 + 60 * i)))
+            for i in range(6)]
+
+
+PIER, PIER_RULES = hexagon(500.0), R(cover=40.0, link_dia=10.0)
+PIER_RING = 500.0 - 58.0 / math.cos(math.pi / 6)  # circumradius of the 16 mm bars' ring, 40 + 10 + 8 in
+# Three ducts at the middle of alternate faces of the ring and two bars on two of its corners: every
+# count at equal steps, and from corner to corner, meets one of them.
+PIER_DUCTS = [(375.0 * math.cos(math.radians(a)), 375.0 * math.sin(math.radians(a)), 80.0, "duct")
+              for a in (0, 120, 240)]
+PIER_BARS = [(PIER_RING * math.cos(math.radians(a)), PIER_RING * math.sin(math.radians(a)), 25.0, "bar")
+             for a in (90, 270)]
+GIRDER_DECK = [(-1500, 0), (1500, 0), (1750, 1750), (2500, 1800), (2500, 2000), (-2500, 2000), (-2500, 1800),
+               (-1750, 1750)]
+GIRDER_VOID = [(-1250, 250), (1250, 250), (1450, 1550), (-1450, 1550)]
+GIRDER_DUCTS = [(-600.0, 125.0, 90.0, "duct"), (0.0, 110.0, 90.0, "duct"), (600.0, 125.0, 90.0, "duct")]
+LEG_RULES = R(cover=50.0, link_dia=10.0, d_g=32.0)
+L_NARROW = ell(900.0, 500.0, 250.0, 180.0)  # its 180 mm leg is 40 wide at 20 mm bars' axes, 57 needed
+T_NARROW = tee(900.0, 160.0, 250.0, 800.0)
+
+OUTLINE_ROWS = {
+    # Equal steps put a bar within the duct's reach from 12 bars up; 6 at the ring's mid-faces
+    # keep 59.6 more than the 128 needed.
+    "pier, one duct": (PIER, (), [(0.0, -330.0, 80.0, "duct")], 16.0, PIER_RULES, None, (6, 12, 24, 36)),
+    "pier, three ducts, two bars": (PIER, (), PIER_DUCTS + PIER_BARS, 16.0, PIER_RULES, None, (4, 5, 12)),
+    "box girder, ducts, Stricte": (GIRDER_DECK, (GIRDER_VOID,), GIRDER_DUCTS, 16.0, R(), W.Stricte, (60, 120)),
+    "box girder, ducts, Parois": (GIRDER_DECK, (GIRDER_VOID,), GIRDER_DUCTS, 16.0, R(), W.Parois, (60, 120)),
+    "L, 180 mm leg, 20 mm": (L_NARROW, (), [], 20.0, LEG_RULES, None, (23,)),
+    "L, 180 mm leg, 25 mm": (L_NARROW, (), [], 25.0, LEG_RULES, None, (16, 17, 18)),
+    "T, 160 mm flange, 12 mm": (T_NARROW, (), [], 12.0, LEG_RULES, None, (24, 25)),
+    "T, 160 mm flange, 20 mm": (T_NARROW, (), [], 20.0, LEG_RULES, None, (15,)),
+}
+
+
+@pytest.mark.parametrize("outer, holes, discs, phi, rules, mode, counts", OUTLINE_ROWS.values(),
+                         ids=OUTLINE_ROWS.keys())
+def test_bars_round_the_outline_step_over_ducts_bars_and_narrow_legs(outer, holes, discs, phi, rules, mode, counts):
+    """Each count has a layout of the checker's own that keeps every rule; the placement puts
+    that many, no more, and keeps the rule and the pitch along the ring."""
+    made = with_steel(outer, holes, discs)
+    circles = [(x, y, diameter) for x, y, diameter, kind in discs if kind == "duct"]
+    spec = zone(D.Peripheral, [phi], k.MemberKind.beam(0.0, 450.0), rules, mode=mode)
+    for n in counts:
+        assert any(len(layout) >= n for layout in station_layouts(outer, phi, rules, [d[:3] for d in discs], n))
+        result = made.place_zone(spec, n * math.pi * phi * phi / 4 * (1 - 1e-9))
+        assert (result.diameter, placed_count(result)) == (phi, n)
+        assert breaches(outer, holes, result, rules, made.bars, circles) == []
+        assert pitch_breaches(outer, result, rules) == []
+
+
+def test_a_landed_equal_step_layout_is_kept():
+    # Without the duct the pier's 12 bars stand at equal steps from the ring's first corner
+    # (433.0, 250.0) - (0, 58 / cos 30), at a twelfth of its length.
+    (layer,) = section(PIER).place_zone(zone(D.Peripheral, [16.0], k.MemberKind.beam(0.0, 450.0), PIER_RULES),
+                                        12 * math.pi * 64 * (1 - 1e-9)).layers
+    side = PIER_RING
+    assert layer.n_bars == 12 and layer.pitch == pytest.approx(side / 2, rel=1e-9)
+    assert layer.positions[0] == pytest.approx((side * math.cos(math.pi / 6), side / 2), abs=1e-6)
+
+
+def obstacles_on_the_ring(outer, offset, arcs):
+    """Ducts and bars centred on the ring of the bars to place, at the given fractions of it."""
+    pieces = inset_ring(outer, offset)
+    total = ring_length(pieces, offset)
+    found = []
+    for fraction, diameter, kind in arcs:
+        x, y = ring_point(pieces, offset, fraction * total)
+        found.append((x, y, diameter, kind))
+    return found
+
+
+def leg(offset, fraction):
+    """A leg from 2 offset + 10 (its ring 10 wide) to 400 wide."""
+    return 2 * offset + 10 + fraction * (390 - 2 * offset)
+
+
+# Each outline as a function of the bar-axis distance, so that its legs keep a ring.
+OUTLINES = st.one_of(
+    st.builds(lambda n, r, turn: lambda offset: [(r * math.cos(turn + 2 * math.pi * i / n),
+                                                  r * math.sin(turn + 2 * math.pi * i / n)) for i in range(n)],
+              st.integers(3, 12), st.floats(250, 800), st.floats(0, 2 * math.pi)),
+    st.builds(lambda w, h, a, b: lambda offset: ell(w, h, leg(offset, a), leg(offset, b)),
+              st.floats(600, 1200), st.floats(600, 1200), st.floats(0, 1), st.floats(0, 1)),
+    st.builds(lambda over, tf, bw, h: lambda offset: tee(leg(offset, bw) + 2 * leg(offset, over), leg(offset, tf),
+                                                         leg(offset, bw), h),
+              st.floats(0, 1), st.floats(0, 1), st.floats(0, 1), st.floats(600, 1200)),
+)
+
+
+@settings(max_examples=60, deadline=None, suppress_health_check=[HealthCheck.too_slow], derandomize=True)
+@given(outline=OUTLINES, phi=st.sampled_from([12.0, 16.0, 20.0, 25.0]), cover=st.floats(25, 50),
+       link=st.sampled_from([0.0, 10.0]), d_g=st.sampled_from([16.0, 20.0, 32.0]),
+       e_min=st.sampled_from([0.0, 50.0, 75.0]),
+       steel=st.lists(st.tuples(st.floats(0, 1), st.sampled_from([40.0, 60.0, 90.0, 12.0, 16.0, 25.0])),
+                      max_size=3))
+def test_a_count_that_a_checker_layout_holds_is_placed_round_the_outline(outline, phi, cover, link, d_g, e_min,
+                                                                          steel):
+    rules = R(cover=cover, link_dia=link, d_g=d_g, e_min=e_min)
+    offset = cover + link + phi / 2
+    outer = outline(offset)
+    # Ducts (bores of 40 and more) and bars centred on the ring; one that would overlap
+    # another is left out, and so is a duct wider than the ring's distance from the faces
+    # (it would leave the concrete).
+    discs = []
+    for x, y, diameter, kind in obstacles_on_the_ring(outer, offset, [(f, d, "duct" if d >= 40 else "bar")
+                                                                      for f, d in steel]):
+        if kind == "duct" and diameter / 2 > offset:
+            continue
+        if all(math.dist((x, y), other[:2]) > (diameter + other[2]) / 2 for other in discs):
+            discs.append((x, y, diameter, kind))
+    made = with_steel(outer, (), discs)
+    member = k.MemberKind.beam(0.0, 450.0)
+    _, as_max = made.detailing_area_limits(member, B500)
+    one = math.pi * phi * phi / 4
+    built = max((len(layout) for layout in station_layouts(outer, phi, rules, [d[:3] for d in discs])), default=0)
+    built = min(built, int(as_max / one))
+    spec = zone(D.Peripheral, [phi], member, rules)
+    for n in sorted({4, built // 2, built - 1, built} - set(range(4))):
+        result = made.place_zone(spec, n * one * (1 - 1e-9))
+        assert placed_count(result) >= n
+        ducts = [(x, y, diameter) for x, y, diameter, kind in discs if kind == "duct"]
+        assert breaches(outer, (), result, rules, made.bars, ducts) == []
+        assert pitch_breaches(outer, result, rules) == []

@@ -1,6 +1,7 @@
 """PrestressState, Reconciliation, PrestressDecomposition, xi_1 and xi_bond; the isostatic action."""
 
 import math
+import re
 
 import pytest
 
@@ -34,6 +35,84 @@ def test_xi_1_is_carried_by_copies_but_not_set_by_uniform():
     assert state.tension(0) == 1000.0 and inf.tension(0) == 900.0
 
 
+# The entries that set a prestress factor: the overstress participation rho, in [0, 1],
+# and the section-wide weight xi_1, in (0, 1]. Above 1 either once scaled the tendons'
+# stress gain past what they have (ultimate_bending of a pretensioned T beam +10.9 % at
+# rho = 1.5, +43 % at xi_1 = 3; a justification 0.878 at a P effort's rho = 2 against
+# 1.068 at rho = 1).
+FACTOR_ENTRIES = {
+    "PrestressState.uniform": (lambda v: k.PrestressState.uniform(2, 1000.0, v), "rho", "[0, 1]"),
+    "PrestressState.set": (lambda v: k.PrestressState(2).set(1, 1000.0, v), "rho", "[0, 1]"),
+    "Sollicitation.add_action": (lambda v: k.Sollicitation("d").add_action("P", rho=v, pre_weighted=True), "rho",
+                                 "[0, 1]"),
+    "PrestressState.set_xi_1": (lambda v: k.PrestressState(2).set_xi_1(v), "xi_1", "(0, 1]"),
+}
+ABOVE_ONE = math.nextafter(1.0, 2.0)
+
+
+@pytest.mark.parametrize("entry", FACTOR_ENTRIES)
+@pytest.mark.parametrize("value, said", [(-0.5, "-0.5"), (ABOVE_ONE, "1.0000000000000002"), (1.5, "1.5"),
+                                         (3.0, "3"), (math.nan, "NaN"), (math.inf, "inf"), (-math.inf, "-inf")])
+def test_prestress_factors_outside_their_range_are_refused_at_every_entry(entry, value, said):
+    call, name, interval = FACTOR_ENTRIES[entry]
+    with pytest.raises(k.KorvalError) as raised:
+        call(value)
+    assert str(raised.value) == f"unsupported operation: {name} must be a value in {interval}, got {said}"
+    assert raised.value.__notes__ == [f"while processing '{name}'"]
+
+
+@pytest.mark.parametrize("value, said", [(0.0, "0"), (-0.0, "-0"), (-1e-300, "-0." + "0" * 299 + "1")])
+def test_a_zero_weight_is_refused_where_a_zero_participation_is_taken(value, said):
+    """xi_1 = 0 would drop every tendon's stress gain; rho = 0 says so tendon by tendon (an
+    unbonded tendon)."""
+    with pytest.raises(k.KorvalError) as raised:
+        k.PrestressState(1).set_xi_1(value)
+    assert str(raised.value) == f"unsupported operation: xi_1 must be a value in (0, 1], got {said}"
+    assert k.PrestressState.uniform(1, 1000.0, 0.0).rho(0) == 0.0
+
+
+def test_a_refused_factor_changes_nothing():
+    state = k.PrestressState.uniform(2, 1000.0, 0.5)
+    state.set_xi_1(0.75)
+    for change in (lambda: state.set(0, 1200.0, 1.5), lambda: state.set(3, 1200.0, -1.0),
+                   lambda: state.set_xi_1(1.5)):
+        with pytest.raises(k.KorvalError, match=r"^unsupported operation: (rho|xi_1) must be a value in "):
+            change()
+    assert [(state.tension(i), state.rho(i)) for i in range(4)] == [(1000.0, 0.5), (1000.0, 0.5), (0.0, 0.0),
+                                                                    (0.0, 0.0)]
+    assert state.xi_1 == 0.75
+    deck = k.Sollicitation("d")
+    deck.add_action("G", m_x=-1e8)
+    with pytest.raises(k.KorvalError, match=re.escape("unsupported operation: rho must be a value in [0, 1], got 2")):
+        deck.add_action("P", rho=2.0)
+    assert [c.label for c in deck.combine()] == ["G[fav]", "G[def]"]
+
+
+def tee_beam():
+    """A pretensioned T: web 200 x 750, flange 1200 x 150 on top, two strand layers."""
+    section = k.ConcreteSection([(-100, 0), (100, 0), (100, 750), (600, 750), (600, 900), (-600, 900), (-600, 750),
+                                 (-100, 750)], k.ConcreteMaterial.eurocode(45))
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0)
+    section.add_tendon_array([(-50, 60), (50, 60)], 556.0, strand)
+    section.add_tendon_array([(-50, 110), (50, 110)], 417.0, strand)
+    return section
+
+
+def test_the_ends_of_the_ranges_are_taken_and_bound_the_capacity():
+    """rho = 1 and xi_1 = 1, the tendons following the section's strain fully, give the largest
+    capacity; rho = 0 (or a small xi_1) keeps the tendons near their prestress."""
+    section = tee_beam()
+    full = section.ultimate_bending(prestress=k.PrestressState.uniform(4, 1100.0, 1.0)).m_rd
+    weighted = k.PrestressState.uniform(4, 1100.0, 1.0)
+    weighted.set_xi_1(1.0)
+    assert section.ultimate_bending(prestress=weighted).m_rd == full
+    weighted.set_xi_1(1e-300)
+    at_prestress = section.ultimate_bending(prestress=k.PrestressState.uniform(4, 1100.0, 0.0)).m_rd
+    assert section.ultimate_bending(prestress=weighted).m_rd == pytest.approx(at_prestress, rel=1e-9)
+    assert at_prestress < full
+    assert full == pytest.approx(2154e6, rel=5e-4)  # the figure at rho = 1 is kept
+
+
 @requires_plain_allocator
 def test_state_sizes_are_not_capped_but_must_be_obtainable():
     with pytest.raises(MemoryError):
@@ -56,7 +135,7 @@ def test_reconciliation_words():
     k.Reconciliation.return_to_zero("INSTANTANE")
     k.Reconciliation.return_to_zero()
     k.Reconciliation.weighted_law(0.3)
-    with pytest.raises(k.KorvalError, match='^unknown return variant "later"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown return variant "later" \(expected \'identique\' or \'instantane\'\)$'):
         k.Reconciliation.return_to_zero("Later")
 
 
@@ -79,7 +158,7 @@ def test_xi_bond_table(kind, pre, high, expected):
 
 def test_xi_bond_gaps_and_refusals():
     assert math.isnan(k.xi_bond("smooth", pre_tensioned=True))
-    with pytest.raises(k.KorvalError, match='^unknown bond kind "rope"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown bond kind "rope" \(expected \'smooth\', \'strands\', \'indented\', or \'ribbed\'\)$'):
         k.xi_bond("Rope")
 
 

@@ -220,8 +220,8 @@ def test_a_section_without_tendon_is_refused(method):
     "call, error, message",
     [
         (lambda: section().prestress_losses(STATE, MODEL, T, relaxation_class="4"), k.KorvalError,
-         'unknown relaxation class "4"'),
-        (lambda: k.relaxation_loss("Class4", 1.0, 1.0, 1.0), k.KorvalError, 'unknown relaxation class "class4"'),
+         'unknown relaxation class "4" (expected \'1\', \'2\', or \'3\')'),
+        (lambda: k.relaxation_loss("Class4", 1.0, 1.0, 1.0), k.KorvalError, 'unknown relaxation class "class4" (expected \'1\', \'2\', or \'3\')'),
         (lambda: section().prestress_losses(STATE, MODEL, T).elastic_shortening_for("Both", 2), k.KorvalError,
          "unknown tensioning \"both\" (expected 'pretension' or 'posttension')"),
         (lambda: section().prestress_losses(STATE, MODEL, T, sustained=(1.0, 2.0)), ValueError,

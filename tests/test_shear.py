@@ -345,7 +345,9 @@ def test_prestressed_shear_cracks_from_the_face_stress(m_ed, side, uncracked):
 
 @pytest.mark.parametrize("m_ed, side, v_rd_c, ok", [
     (1e9, "top", 448.7e3, False),
-    (-1e9, "bottom", 1053.6e3, True),
+    # Uncracked, on the web less its two grouted ducts: 400 - 0.5 x 2 x 90 = 310 wide
+    # (1,053.6 kN on the whole web).
+    (-1e9, "bottom", 1053.6e3 * 310.0 / 400.0, True),
 ])
 def test_prestressed_t_beam_figures(m_ed, side, v_rd_c, ok):
     v = t_beam().shear_prestressed(8e5, T_STATE, m_ed=m_ed, side=side)
@@ -413,6 +415,259 @@ def test_given_values_skip_derivation_but_d_still_follows_the_bars():
     assert (v.d, v.z) == (400.0, 300.0)
 
 
+# --- The tension ties: d from the compression face to the bars and bonded tendons
+
+F_CD40 = 40.0 / 1.5
+NU40 = 0.6 * (1.0 - 40.0 / 250.0)  # 0.504
+F_YD = 500.0 / 1.15
+F_YD400 = 400.0 / 1.15
+F_PD = 1640.0 / 1.15
+PHI20 = math.pi * 100.0  # mm^2
+
+
+def tied_beam(bars=(), tendons=()):
+    """300 x 600 in C40; bars (x, y, area, steel), tendons (x, y, area, bond, alpha_y)."""
+    section = k.ConcreteSection(rectangle(0.0, 0.0, 300.0, 600.0), C40)
+    for x, y, area, steel in bars:
+        section.add_bar(x, y, area, steel)
+    for x, y, area, bond, alpha_y in tendons:
+        section.add_tendon(x, y, area, STRAND, bond=bond, alpha_y=alpha_y)
+    return section
+
+
+def hollow_core():
+    """1200 x 200 with six round voids of radius 70 (32-gons), seven strands at y = 35."""
+    section = k.ConcreteSection(rectangle(0.0, 0.0, 1200.0, 200.0), C40)
+    for i in range(6):
+        cx = 100.0 + 200.0 * i
+        section.add_hole([(cx + 70.0 * math.cos(math.pi * j / 16), 100.0 + 70.0 * math.sin(math.pi * j / 16))
+                          for j in range(32)])
+    section.add_tendon_array([(200.0 * i, 35.0) for i in range(7)], 93.0, STRAND)
+    return section
+
+
+I_OUTLINE = [(-200, 0), (200, 0), (200, 200), (75, 200), (75, 1050), (300, 1050), (300, 1200), (-300, 1200),
+             (-300, 1050), (-75, 1050), (-75, 200), (-200, 200)]
+
+
+def i_beam_two_heights():
+    """The 1200-deep I beam, strands at two heights and no bars."""
+    section = k.ConcreteSection(I_OUTLINE, C40)
+    section.add_tendon_array([(-100.0, 60.0), (100.0, 60.0)], 1000.0, STRAND)
+    section.add_tendon(0.0, 150.0, 500.0, STRAND)
+    return section
+
+
+BONDED, UNBONDED = "bonded", "unbonded"
+BARS_AT_50 = [(x, 50.0, PHI20, B500) for x in (50.0, 150.0, 250.0)]
+
+
+# Each case: the section, its number of tendons, the side, and d and the chord
+# capacity, both worked by hand.
+TIE_CASES = {
+    "bars only": (lambda: tied_beam(BARS_AT_50), 0, "bottom", 550.0, 3 * PHI20 * F_YD),
+    "two layers of one steel, weighted by area": (
+        lambda: tied_beam(BARS_AT_50 + [(100.0, 100.0, 200.0, B500), (200.0, 100.0, 200.0, B500)]), 0, "bottom",
+        600.0 - (3 * PHI20 * 50.0 + 400.0 * 100.0) / (3 * PHI20 + 400.0), (3 * PHI20 + 400.0) * F_YD),
+    "tendons only": (
+        lambda: tied_beam(tendons=[(100.0, 200.0, 700.0, BONDED, 0.0), (200.0, 200.0, 700.0, BONDED, 0.0)]), 2,
+        "bottom", 400.0, 1400.0 * F_PD),
+    "tendons only, hogging": (
+        lambda: tied_beam(tendons=[(100.0, 450.0, 700.0, BONDED, 0.0), (200.0, 520.0, 700.0, BONDED, 0.0)]), 2,
+        "top", 485.0, 1400.0 * F_PD),
+    "bars and a tendon, weighted by design force": (
+        lambda: tied_beam(BARS_AT_50, [(150.0, 150.0, 700.0, BONDED, 0.0)]), 1, "bottom",
+        600.0 - (3 * PHI20 * F_YD * 50.0 + 700.0 * F_PD * 150.0) / (3 * PHI20 * F_YD + 700.0 * F_PD),
+        3 * PHI20 * F_YD + 700.0 * F_PD),
+    "B400 bars and an inclined tendon (cos 0.8)": (
+        lambda: tied_beam([(75.0, 40.0, PHI20, B400), (225.0, 40.0, PHI20, B400)],
+                          [(150.0, 120.0, 500.0, BONDED, 0.6)]), 1, "bottom",
+        600.0 - (2 * PHI20 * F_YD400 * 40.0 + 400.0 * F_PD * 120.0) / (2 * PHI20 * F_YD400 + 400.0 * F_PD),
+        2 * PHI20 * F_YD400 + 400.0 * F_PD),
+    "unbonded and far-side tendons do not tie": (
+        lambda: tied_beam(BARS_AT_50, [(150.0, 100.0, 700.0, UNBONDED, 0.0), (150.0, 500.0, 700.0, BONDED, 0.0)]),
+        2, "bottom", 550.0, 3 * PHI20 * F_YD),
+    "no tie on the tension side: 0.9 h": (
+        lambda: tied_beam(tendons=[(150.0, 500.0, 700.0, BONDED, 0.0)]), 1, "bottom", 540.0, 0.0),
+    "hollow-core slab": (hollow_core, 7, "bottom", 165.0, 7 * 93.0 * F_PD),
+    "I beam, tendons at two heights": (
+        i_beam_two_heights, 3, "bottom", 1200.0 - (2000.0 * 60.0 + 500.0 * 150.0) / 2500.0, 2500.0 * F_PD),
+}
+
+
+@pytest.mark.parametrize("prestressed", [False, True])
+@pytest.mark.parametrize("case", list(TIE_CASES))
+def test_depth_reaches_the_tension_ties(case, prestressed):
+    """z, V_Rd,s, V_Rd,max and the chord force follow d; the prestress does not move it."""
+    build, n_tendons, side, d, chord = TIE_CASES[case]
+    section = build()
+    v_ed, m_ed, asw_s = 100e3, 150e6, 0.5
+    if prestressed:
+        v = section.shear_prestressed(v_ed, k.PrestressState.uniform(n_tendons, 1000.0, 1.0), asw_s=asw_s, m_ed=m_ed,
+                                      side=side)
+    else:
+        v = section.shear(v_ed, asw_s=asw_s, m_ed=m_ed, side=side)
+    z = 0.9 * d
+    assert v.d == pytest.approx(d, rel=1e-12)
+    assert v.z == pytest.approx(z, rel=1e-12)
+    assert v.cot_theta == 2.5
+    assert v.v_rd_s == pytest.approx(asw_s * z * F_YWD * 2.5, rel=1e-12)
+    assert v.v_rd_max == pytest.approx(v.b_w * z * NU40 * F_CD40 * 2.5 / 7.25, rel=1e-12)
+    assert v.f_td == pytest.approx(0.5 * v_ed * 2.5 + m_ed / z, rel=1e-12)
+    assert v.chord_capacity == pytest.approx(chord, rel=1e-12)
+    assert v.ok is (v.f_td <= chord and v_ed <= v.v_rd)
+
+
+def test_bars_of_one_steel_keep_the_area_weighted_depth_exactly():
+    """Weighting by design force divides a common strength out to the last digit."""
+    section = tied_beam(BARS_AT_50 + [(100.0, 103.7, 201.1, B500), (200.0, 97.3, 113.1, B500)])
+    y_s = (PHI20 * 50.0 + PHI20 * 50.0 + PHI20 * 50.0 + 201.1 * 103.7 + 113.1 * 97.3) / (3 * PHI20 + 201.1 + 113.1)
+    assert section.shear(100e3).d == 600.0 - y_s
+
+
+def test_pretensioned_beam_without_bars_is_checked_at_its_strands():
+    """d once stayed at 0.9 h = 540 wherever the strands sat: V_Rd,s 264.1 kN passed 250
+    kN, and a chord force of 1,752.8 kN passed 1,996.5 kN of strand."""
+    section = tied_beam(tendons=[(100.0, 200.0, 700.0, BONDED, 0.0), (200.0, 200.0, 700.0, BONDED, 0.0)])
+    v = section.shear(250e3, asw_s=0.5)
+    assert (v.d, v.z) == pytest.approx((400.0, 360.0), rel=1e-12)
+    assert v.v_rd_s == pytest.approx(0.5 * 360.0 * F_YWD * 2.5, rel=1e-12)  # 195.7 kN
+    assert v.v_rd_s < 250e3 and not v.ok
+    state = k.PrestressState.uniform(2, 1100.0, 1.0)
+    v = section.shear_prestressed(250e3, state, asw_s=0.8, m_ed=700e6)
+    assert v.f_td == pytest.approx(0.5 * 250e3 * 2.5 + 700e6 / 360.0, rel=1e-12)  # 2,256.9 kN
+    assert v.chord_capacity == pytest.approx(1400.0 * F_PD, rel=1e-12)          # 1,996.5 kN
+    assert v.v_rd_s >= 250e3 and not v.ok
+
+
+def test_reinforcement_ratio_is_capped_at_two_percent():
+    """4 phi 32 in a 300 x 500 beam: 3,217 mm^2 over b d = 135,000 is 2.383 %, taken as 2 %."""
+    section = k.ConcreteSection(rectangle(0.0, 0.0, 300.0, 500.0), C30)
+    section.add_bar_array_dia([(45.0 + 70.0 * i, 50.0) for i in range(4)], 32.0, B500)
+    v = section.shear(100e3)
+    assert v.a_sl / (300.0 * 450.0) == pytest.approx(0.023830, abs=5e-7)
+    assert v.rho_l == 0.02
+    k_size = 1.0 + math.sqrt(200.0 / 450.0)
+    v_c = 0.18 / 1.5 * k_size * (100.0 * 0.02 * 30.0) ** (1.0 / 3.0)
+    assert v.v_rd_c == pytest.approx(v_c * 300.0 * 450.0, rel=SCAN)  # 105.7 kN
+    assert v.v_rd_c == pytest.approx(105.70e3, abs=5.0)
+
+
+# --- Ducts in the web: b_w,nom = b_w - 0.5 sum phi (grouted, phi > b_w / 8), b_w - 1.2
+# sum phi (ungrouted), for the strut, the uncracked V_Rd,c and the principal stress
+
+
+def rectangles(parts):
+    """Area, centroid height, second moment about it and first moment of the part above
+    it, of solid (b, y0, y1) and void (-b, y0, y1) rectangles."""
+    area = sum(b * (y1 - y0) for b, y0, y1 in parts)
+    cy = sum(b * (y1 - y0) * 0.5 * (y0 + y1) for b, y0, y1 in parts) / area
+    i_xx = sum(b * (y1 - y0) ** 3 / 12.0 + b * (y1 - y0) * (0.5 * (y0 + y1) - cy) ** 2 for b, y0, y1 in parts)
+    above = [(b, max(y0, cy), y1) for b, y0, y1 in parts if y1 > cy]
+    s = sum(b * (y1 - y0) * (0.5 * (y0 + y1) - cy) for b, y0, y1 in above)
+    return area, cy, i_xx, s
+
+
+I_PARTS = [(400.0, 0.0, 200.0), (150.0, 200.0, 1050.0), (600.0, 1050.0, 1200.0)]
+BOX_PARTS = [(400.0, 0.0, 600.0), (-200.0, 150.0, 450.0)]  # webs of 100, slabs of 150
+
+
+def ducted_i_beam(ducts):
+    """The 1200-deep I beam with a strand of 1,400 mm^2 at y = 100 and tendons of 500 mm^2
+    in the ducts (x, y, phi, bond)."""
+    section = k.ConcreteSection(I_OUTLINE, C40)
+    section.add_tendon(0.0, 100.0, 1400.0, STRAND)
+    for x, y, phi, bond in ducts:
+        section.add_tendon(x, y, 500.0, STRAND, bond=bond, duct_dia=phi)
+    return section
+
+
+def ducted_box(ducts):
+    """A 400 x 600 box with webs of 100, a strand of 1,400 mm^2 at y = 75."""
+    section = k.ConcreteSection(rectangle(0.0, 0.0, 400.0, 600.0), C40)
+    section.add_hole(rectangle(100.0, 150.0, 300.0, 450.0))
+    section.add_tendon(200.0, 75.0, 1400.0, STRAND)
+    for x, y, phi, bond in ducts:
+        section.add_tendon(x, y, 500.0, STRAND, bond=bond, duct_dia=phi)
+    return section
+
+
+# Each case: the section, its parts, the ducts, and d, b_w and b_w,nom worked by hand.
+DUCT_CASES = {
+    "I, no duct": (ducted_i_beam, I_PARTS, [], 1100.0, 150.0, 150.0),
+    "I, grouted 100 in the web": (ducted_i_beam, I_PARTS, [(0.0, 700.0, 100.0, BONDED)], 1100.0, 150.0, 100.0),
+    "I, grouted 18 <= 150 / 8 takes nothing": (ducted_i_beam, I_PARTS, [(0.0, 700.0, 18.0, BONDED)], 1100.0, 150.0,
+                                               150.0),
+    "I, two grouted 40 side by side": (ducted_i_beam, I_PARTS, [(-35.0, 700.0, 40.0, BONDED),
+                                                                (35.0, 700.0, 40.0, BONDED)], 1100.0, 150.0, 110.0),
+    "I, ungrouted 60": (ducted_i_beam, I_PARTS, [(0.0, 700.0, 60.0, UNBONDED)], 1100.0, 150.0, 150.0 - 72.0),
+    "I, unbonded without a bore": (ducted_i_beam, I_PARTS, [(0.0, 700.0, 0.0, UNBONDED)], 1100.0, 150.0, 150.0),
+    "I, grouted 100 in the bottom flange": (ducted_i_beam, I_PARTS, [(120.0, 100.0, 100.0, BONDED)], 1100.0, 150.0,
+                                            150.0),
+    "box, no duct": (ducted_box, BOX_PARTS, [], 525.0, 200.0, 200.0),
+    # 20 > 100 / 8 in its own web, though not an eighth of both webs together.
+    "box, grouted 20 in one web": (ducted_box, BOX_PARTS, [(50.0, 350.0, 20.0, BONDED)], 525.0, 200.0, 190.0),
+}
+
+
+@pytest.mark.parametrize("case", list(DUCT_CASES))
+def test_ducts_narrow_the_web(case):
+    build, parts, ducts, d, b_w, b_nom = DUCT_CASES[case]
+    section = build(ducts)
+    state = k.PrestressState.uniform(1 + len(ducts), 1100.0, 1.0)
+    area, _, i_xx, s = rectangles(parts)
+    p = 1100.0 * (1400.0 + 500.0 * len(ducts))
+    sigma_cp = p / area
+    f_ctd = 0.7 * C40.f_ctm / 1.5
+    z = 0.9 * d
+    v_ed = 200e3
+    v = section.shear_prestressed(v_ed, state, asw_s=1.0)
+    assert (v.d, v.b_w, v.b_w_nom) == pytest.approx((d, b_w, b_nom), rel=SCAN)
+    # Eq. 6.2 and the minimum links keep the whole web.
+    k_size = 1.0 + math.sqrt(200.0 / d)
+    v_min = 0.035 * k_size**1.5 * math.sqrt(40.0)
+    assert v.v_rd_c_cracked == pytest.approx((v_min + 0.15 * min(sigma_cp, 0.2 * F_CD40)) * b_w * d, rel=SCAN)
+    assert v.asw_s_min == pytest.approx(0.08 * math.sqrt(40.0) / 500.0 * b_w, rel=SCAN)
+    # The strut, Eq. 6.4 and the principal stress take the nominal width.
+    assert v.cot_theta == 2.5
+    assert v.v_rd_max == pytest.approx(b_nom * z * NU40 * F_CD40 * 2.5 / 7.25, rel=SCAN)
+    assert v.v_rd_c_uncracked == pytest.approx(i_xx * b_nom / s * math.sqrt(f_ctd**2 + sigma_cp * f_ctd), rel=SCAN)
+    principal = section.principal_tensile_prestressed(v_ed, state)
+    tau = v_ed * s / (i_xx * b_nom)
+    assert principal.tau == pytest.approx(tau, rel=SCAN)
+    assert principal.sigma_1 == pytest.approx(math.hypot(0.5 * sigma_cp, tau) - 0.5 * sigma_cp, rel=SCAN)
+
+
+def test_a_given_web_width_is_taken_as_it_is():
+    section = ducted_i_beam([(0.0, 700.0, 100.0, BONDED)])
+    v = section.shear_prestressed(200e3, k.PrestressState.uniform(2, 1100.0, 1.0), b_w=120.0)
+    assert (v.b_w, v.b_w_nom) == (120.0, 120.0)
+
+
+def test_a_duct_in_the_web_fails_what_the_whole_web_passed():
+    """A grouted 100 duct in a web of 150 (b_w,nom 100) once left the width whole: the
+    principal stress passed at 2.02 MPa, the uncracked V_Rd,c at 613.7 kN and the strut at
+    900 kN."""
+    section = ducted_i_beam([(0.0, 621.4, 100.0, BONDED)])
+    state = k.PrestressState.uniform(2, 1100.0, 1.0)
+    area, cy, i_xx, s = rectangles(I_PARTS)
+    p = 1100.0 * 1900.0
+    principal = section.principal_tensile_prestressed(692e3, state)
+    assert principal.tau == pytest.approx(692e3 * s / (i_xx * 100.0), rel=SCAN)  # 7.50 MPa
+    assert principal.sigma_1 > principal.sigma_1_limit and not principal.ok
+    f_ctd = 0.7 * C40.f_ctm / 1.5
+    v = section.shear_prestressed(450e3, state)
+    assert v.v_rd_c_uncracked == pytest.approx(i_xx * 100.0 / s * math.sqrt(f_ctd**2 + p / area * f_ctd), rel=SCAN)
+    assert v.v_rd_c_uncracked < 450e3 and not v.ok
+    # Both tendons lie below the centroid (635.1): d to their resultant at y = (1400 x 100
+    # + 500 x 621.4) / 1900, and the strut on 100 crushes at cot theta = 1.
+    assert cy == pytest.approx(635.08, abs=5e-3)
+    z = 0.9 * (1200.0 - (1400.0 * 100.0 + 500.0 * 621.4) / 1900.0)
+    v = section.shear_prestressed(900e3, state, asw_s=3.0)
+    assert v.strut_crushed and not v.ok
+    assert v.v_rd_max == pytest.approx(100.0 * z * NU40 * F_CD40 / 2.0, rel=SCAN)
+
+
 def area_below(points, level):
     """Shoelace area of the part of a convex polygon below a horizontal line."""
     clipped = []
@@ -451,7 +706,7 @@ def test_box_sections(hole, b_w):
 def test_side_words():
     assert beam().shear(100e3, side="SAGGING").d == beam().shear(100e3).d
     assert beam().shear(100e3, side="Hogging").a_sl == 0.0
-    with pytest.raises(k.KorvalError, match=r'^unknown shear side "left"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown shear side "left" \(expected \'bottom\' or \'top\'\)$'):
         beam().shear(100e3, side="left")
 
 

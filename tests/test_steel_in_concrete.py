@@ -5,6 +5,7 @@ import math
 import pytest
 
 import korval._korval as k
+from stress_blocks import E_S, GAMMA_S, yielded_steel_capacity
 
 C30 = k.ConcreteMaterial.eurocode(30.0)
 C50 = k.ConcreteMaterial.eurocode(50.0)
@@ -65,9 +66,13 @@ def test_steel_outside_the_concrete_is_refused_naming_it_and_nothing_is_added(en
     assert contents(section) == before
 
 
-@pytest.mark.parametrize("entry", ADDS)
+# A duct about a centre on an edge would leave the concrete: the edge takes bare strands.
+ON_EDGE_ADDS = {**ADDS, "add_tendon": (lambda s, p: s.add_tendon(*p, 150.0, STRAND), "tendon", 0)}
+
+
+@pytest.mark.parametrize("entry", ON_EDGE_ADDS)
 def test_steel_on_the_edges_of_the_concrete_is_taken(entry):
-    add, kind, offset = ADDS[entry]
+    add, kind, offset = ON_EDGE_ADDS[entry]
     section = angle()
     for position in ON_THE_EDGE:
         add(section, position)
@@ -82,7 +87,10 @@ def test_a_bar_beyond_the_face_no_longer_adds_capacity():
     section = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)], C30)
     section.add_bar_array_dia([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 20.0, B500)
     capacity = section.ultimate_bending().m_rd
-    assert capacity == pytest.approx(170.0e6, rel=1e-3)
+    # By hand: three phi 20 yielded at 500 / 1.15 MPa, d = 450, the top at eps_cu2.
+    by_hand, _, eps_s = yielded_steel_capacity(300.0, 450.0, 3 * math.pi * 10.0**2 * 500.0 / GAMMA_S, 30.0)
+    assert eps_s > 500.0 / GAMMA_S / E_S
+    assert capacity == pytest.approx(by_hand, rel=1e-9) and by_hand == pytest.approx(170.0e6, rel=1e-3)
     with pytest.raises(k.KorvalError, match=r"^point outside section domain: bar 3 at \(500, 50\) lies outside"):
         section.add_bar_dia(500.0, 50.0, 20.0, B500)
     assert section.ultimate_bending().m_rd == capacity
@@ -156,3 +164,113 @@ def test_a_duct_bore_that_no_tendon_has_is_refused(change, bore):
     assert contents(section) == before
     change(section, 0.0)  # no duct: the strand is deducted
     assert section.gross_properties()[0] - section.net_properties()[0] == pytest.approx(section.tendon_area)
+
+
+# --- Ducts: a duct is a void about its tendon, so its whole disc lies in the concrete,
+# clear of the voids and of every other duct (touching at most).
+
+CROSSES = ("point outside section domain: the duct of tendon {} (bore {} at {}) crosses {}: its centre lies {} mm "
+           "from it")
+OVERLAP = ("unsupported operation: the ducts of tendons {} and {} overlap: bores {} and {} at {} and {} need their "
+           "centres {} mm apart, not {}; move the tendons apart or reduce the bores")
+
+
+def ducted_angle():
+    """The L with its void and bare tendon 0 at (100, 170), 30 from the void and 100 from the
+    outline, and tendon 1 in an 80 mm duct at (300, 100), 100 from the soffit and the re-entrant face."""
+    section = angle()
+    section.add_tendon(300.0, 100.0, 150.0, STRAND, duct_dia=80.0)
+    return section
+
+
+@pytest.mark.parametrize(
+    "change, message",
+    [
+        # 250 about (300, 100) reaches 25 past the soffit and the re-entrant face.
+        (lambda s: s.add_tendon(450.0, 100.0, 150.0, STRAND, duct_dia=250.0),
+         CROSSES.format(2, 250, "(450, 100)", "the outline", 100) + ", less than the bore's radius 125; move the "
+         "tendon at least 125 mm from it or reduce the bore to at most 200"),
+        # (170, 100) is 30 from the void's face x = 140.
+        (lambda s: s.add_tendon(170.0, 100.0, 150.0, STRAND, duct_dia=80.0),
+         CROSSES.format(2, 80, "(170, 100)", "hole 0", 30) + ", less than the bore's radius 40; move the tendon at "
+         "least 40 mm from it or reduce the bore to at most 60"),
+        (lambda s: s.add_tendon(350.0, 100.0, 150.0, STRAND, duct_dia=60.0),
+         OVERLAP.format(1, 2, 80, 60, "(300, 100)", "(350, 100)", 70, 50)),
+        # The row is refused whole, its second duct overlapping its first.
+        (lambda s: s.add_tendon_array([(450.0, 100.0), (500.0, 100.0)], 150.0, STRAND, duct_dia=60.0),
+         OVERLAP.format(2, 3, 60, 60, "(450, 100)", "(500, 100)", 60, 50)),
+        (lambda s: s.add_tendon_array([(450.0, 100.0), (580.0, 100.0)], 150.0, STRAND, duct_dia=60.0),
+         CROSSES.format(3, 60, "(580, 100)", "the outline", 20) + ", less than the bore's radius 30; move the "
+         "tendon at least 30 mm from it or reduce the bore to at most 40"),
+        # A bore given later to the bare tendon, or to all.
+        (lambda s: s.set_duct_dia(0, 80.0),
+         CROSSES.format(0, 80, "(100, 170)", "hole 0", 30) + ", less than the bore's radius 40; move the tendon at "
+         "least 40 mm from it or reduce the bore to at most 60"),
+        (lambda s: s.set_duct_dia(1, 210.0),
+         CROSSES.format(1, 210, "(300, 100)", "the outline", 100) + ", less than the bore's radius 105; move the "
+         "tendon at least 105 mm from it or reduce the bore to at most 200"),
+        (lambda s: s.set_all_duct_dia(70.0),
+         CROSSES.format(0, 70, "(100, 170)", "hole 0", 30) + ", less than the bore's radius 35; move the tendon at "
+         "least 35 mm from it or reduce the bore to at most 60"),
+        # A void drawn across a duct, or inside it.
+        (lambda s: s.add_hole([(330.0, 60.0), (400.0, 60.0), (400.0, 140.0), (330.0, 140.0)]),
+         CROSSES.format(1, 80, "(300, 100)", "the new hole", 30) + ", less than the bore's radius 40; keep the void "
+         "clear of the duct"),
+        (lambda s: s.add_hole([(310.0, 90.0), (330.0, 90.0), (330.0, 110.0), (310.0, 110.0)]),
+         CROSSES.format(1, 80, "(300, 100)", "the new hole", 10) + ", less than the bore's radius 40; keep the void "
+         "clear of the duct"),
+    ],
+    ids=["add_tendon outline", "add_tendon void", "add_tendon overlap", "add_tendon_array overlap",
+         "add_tendon_array outline", "set_duct_dia void", "set_duct_dia outline", "set_all_duct_dia",
+         "add_hole across", "add_hole inside"],
+)
+def test_a_duct_out_of_the_concrete_or_over_another_is_refused_and_nothing_changes(change, message):
+    section = ducted_angle()
+    before = contents(section), section.holes
+    with pytest.raises(k.KorvalError) as raised:
+        change(section)
+    assert str(raised.value) == message
+    assert (contents(section), section.holes) == before
+
+
+def test_ducts_may_touch_the_concrete_edges_and_each_other():
+    section = ducted_angle()
+    section.set_duct_dia(0, 60.0)                                            # touches the void
+    section.set_duct_dia(1, 200.0)                                           # the soffit and the re-entrant face
+    section.add_tendon(500.0, 100.0, 150.0, STRAND, duct_dia=200.0 - 1e-6)   # touches tendon 1's duct
+    section.add_tendon_array([(30.0, 300.0), (30.0, 360.0)], 150.0, STRAND, duct_dia=60.0)  # the face and each other
+    section.add_hole([(60.0, 340.0), (100.0, 340.0), (100.0, 380.0), (60.0, 380.0)])        # touches (30, 360)'s
+    ducts = [60.0, 200.0, 200.0 - 1e-6, 60.0, 60.0]
+    assert section.gross_properties()[0] - section.net_properties()[0] == pytest.approx(
+        sum(math.pi / 4.0 * d * d for d in ducts), rel=1e-12)
+
+
+def test_the_ducts_of_the_faulty_examples_are_refused():
+    # A 300 mm duct 100 above the soffit was taken and its whole disc deducted (169,314
+    # mm^2 of net concrete where the part in the concrete leaves 177,058); two 80 mm ducts
+    # 30 apart were both deducted.
+    rect = [(0.0, 0.0), (400.0, 0.0), (400.0, 600.0), (0.0, 600.0)]
+    poking = k.ConcreteSection(rect, C30)
+    with pytest.raises(k.KorvalError, match=r"the duct of tendon 0 \(bore 300 at \(200, 100\)\) crosses the outline"):
+        poking.add_tendon(200.0, 100.0, 100.0, STRAND, duct_dia=300.0)
+    assert poking.net_properties()[0] == 240000.0 and poking.tendon_area == 0.0
+    twin = k.ConcreteSection(rect, C30)
+    twin.add_tendon(100.0, 300.0, 100.0, STRAND, duct_dia=80.0)
+    with pytest.raises(k.KorvalError, match=r"the ducts of tendons 0 and 1 overlap"):
+        twin.add_tendon(130.0, 300.0, 100.0, STRAND, duct_dia=80.0)
+    assert twin.net_properties()[0] == pytest.approx(240000.0 - 1600.0 * math.pi, rel=1e-15)
+
+
+def test_a_symmetry_completion_whose_ducts_meet_their_images_is_refused():
+    # A half drawn 50 past the axis holds a duct 20 from it whole; its image lands 40 away.
+    half = k.ConcreteSection([(-50.0, 0.0), (150.0, 0.0), (150.0, 500.0), (-50.0, 500.0)], C30)
+    half.add_tendon(-20.0, 100.0, 150.0, STRAND, duct_dia=60.0)
+    with pytest.raises(k.KorvalError) as raised:
+        half.complete_symmetry("z")
+    assert str(raised.value) == "unsupported operation: in the completed section, " + OVERLAP.format(
+        0, 1, 60, 60, "(-20, 100)", "(20, 100)", 60, 40)[len("unsupported operation: "):]
+    # 30 from the axis the duct touches its image.
+    clear = k.ConcreteSection([(-60.0, 0.0), (150.0, 0.0), (150.0, 500.0), (-60.0, 500.0)], C30)
+    clear.add_tendon(-30.0, 100.0, 150.0, STRAND, duct_dia=60.0)
+    whole = clear.complete_symmetry("z")
+    assert whole.tendon_area == 300.0

@@ -54,7 +54,7 @@ def test_steel_modifiers_keep_the_grade():
 def test_unknown_ductility_class(ductility):
     with pytest.raises(k.KorvalError) as info:
         k.SteelMaterial.eurocode(500, ductility=ductility)
-    assert str(info.value) == f'unknown ductility class "{ductility.upper()}"'
+    assert str(info.value) == f'unknown ductility class "{ductility.upper()}" (expected \'A\', \'B\', or \'C\')'
 
 
 def test_hardening_must_be_a_bool():
@@ -110,7 +110,7 @@ def test_override_slots():
     assert steel.with_exposition_xf("xf1").k == steel.k
     with pytest.raises(k.KorvalError) as info:
         steel.with_exposition_xf("XC5")
-    assert str(info.value) == 'unknown exposure class "XC5"'
+    assert str(info.value).startswith('unknown exposure class "XC5" (expected \'X0\', \'XC1\',')
 
 
 # --- Structural steel
@@ -223,9 +223,9 @@ def test_strand_validation(method, what, value, shown):
 
 
 def test_strand_words():
-    with pytest.raises(k.KorvalError, match='^unknown strand type "cable"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown strand type "cable" \(expected \'strand\' or \'wire\'\)$'):
         k.StrandMaterial.eurocode(*STRAND, strand_type="cable")
-    with pytest.raises(k.KorvalError, match='^unknown strand law "plastic"$'):
+    with pytest.raises(k.KorvalError, match=r'^unknown strand law "plastic" \(expected \'bilinear\', \'inclined\', or \'real\'\)$'):
         k.StrandMaterial.eurocode(*STRAND, law="Plastic")
     # The type is matched first.
     with pytest.raises(k.KorvalError, match="strand type"):

@@ -126,7 +126,7 @@ def test_the_word_silica_selects_the_silica_fume_model():
 @pytest.mark.parametrize(
     "kwargs, message",
     [
-        ({"cement": "x"}, 'unknown cement class "X"'),
+        ({"cement": "x"}, 'unknown cement class "X" (expected \'S\', \'N\', or \'R\')'),
         ({"silica": "Maybe"}, "unknown silica-fume model \"maybe\" (expected 'normal', 'with', or 'without')"),
     ],
 )

@@ -33,9 +33,9 @@ def test_brittle_failure_without_tendons_by_hand():
     assert v.m_cr == pytest.approx(52.136e6, rel=1e-5)
     assert v.m_rd == pytest.approx(37.16e6, rel=1e-3)
     assert not v.ok
-    # d is the full depth without tendons: 0.9 x 600.
-    assert v.a_s_min == pytest.approx(M_CR_PLAIN / (500.0 * 540.0), rel=1e-12)
-    assert v.a_s_min == pytest.approx(193.10, abs=5e-3)
+    # z_s = 0.9 d to the bars at y = 50.
+    assert v.a_s_min == pytest.approx(M_CR_PLAIN / (500.0 * 0.9 * 550.0), rel=1e-12)
+    assert v.a_s_min == pytest.approx(210.65, abs=5e-3)
     # Any reconciliation, or none, gives the same verdict.
     same = rectangle_section().brittle_failure(k.PrestressState(0), k.Reconciliation.weighted_law(0.2))
     assert verdict_values(same) == verdict_values(v)
@@ -49,7 +49,7 @@ def test_brittle_failure_with_a_tendon():
     sigma_cp = p / 180000.0 + p * e * 300.0 / I_XX
     assert v.sigma_cp == pytest.approx(sigma_cp, rel=1e-12)
     assert v.m_cr == pytest.approx((C30.f_ctm + sigma_cp) * I_XX / 300.0, rel=1e-12)
-    assert v.a_s_min == pytest.approx(v.m_cr / (500.0 * 0.9 * 500.0), rel=1e-12)  # d from the tendon
+    assert v.a_s_min == pytest.approx(v.m_cr / (500.0 * 0.9 * 550.0), rel=1e-12)  # d to the bars below it
     assert v.ok is (v.m_rd >= v.m_cr)
     assert v.m_rd > rectangle_section().brittle_failure(k.PrestressState(0)).m_rd
 
@@ -87,14 +87,74 @@ def test_brittle_failure_refuses_what_once_passed_as_no_prestress():
 
 
 def test_brittle_failure_steel_and_lever_arm_rules():
-    # Without bars the indicative area uses 500 MPa; a tendon at the top leaves no lever arm.
+    # Without bars the indicative area uses 500 MPa; a tendon at the top, with no bar
+    # below the centroid, leaves no lever arm.
     no_bars = k.ConcreteSection(RECT, C30)
     no_bars.add_tendon(150.0, 50.0, 600.0, STRAND)
     v = no_bars.brittle_failure(k.PrestressState.uniform(1, 0.0, 1.0))  # untensioned, bonded
     assert v.a_s_min == pytest.approx(v.m_cr / (500.0 * 0.9 * 550.0), rel=1e-12)
-    top = rectangle_section()
+    top = k.ConcreteSection(RECT, C30)
+    top.add_bar(150.0, 550.0, 300.0, B500)
     top.add_tendon(150.0, 600.0, 100.0, STRAND)
     assert top.brittle_failure(k.PrestressState.uniform(1, 0.0, 1.0)).a_s_min == 0.0
+
+
+C40 = k.ConcreteMaterial.eurocode(40.0)
+B400 = k.SteelMaterial.eurocode(400.0)
+F_YD500, F_YD400 = 500.0 / 1.15, 400.0 / 1.15
+
+
+def tied_rectangle(bars, tendons):
+    """300 x 600 in C40 with bars (x, y, area, steel) and tendons (x, y, area)."""
+    section = k.ConcreteSection(RECT, C40)
+    for x, y, area, steel in bars:
+        section.add_bar(x, y, area, steel)
+    for x, y, area in tendons:
+        section.add_tendon(x, y, area, STRAND)
+    return section
+
+
+# Each case: bars, tendons, the first bar's f_yk, and the height z_s is measured to.
+LEVER_ARM_CASES = {
+    "bars only": ([(50.0, 50.0, 314.0, B500), (250.0, 50.0, 314.0, B500)], [], 500.0, 50.0),
+    "tendon only: the lowest tendon": ([], [(150.0, 50.0, 700.0), (150.0, 120.0, 700.0)], 500.0, 50.0),
+    "bars above the tendon": ([(50.0, 150.0, 314.0, B500), (250.0, 150.0, 314.0, B500)], [(150.0, 50.0, 700.0)],
+                              500.0, 150.0),
+    "bars below the tendon": ([(50.0, 40.0, 314.0, B400), (250.0, 40.0, 314.0, B400)], [(150.0, 120.0, 700.0)],
+                              400.0, 40.0),
+    "bars above the centroid only: the lowest tendon": (
+        [(50.0, 550.0, 314.0, B500), (250.0, 550.0, 314.0, B500)], [(150.0, 50.0, 700.0), (150.0, 100.0, 700.0)],
+        500.0, 50.0),
+    "bars on both sides: those below": (
+        [(50.0, 550.0, 201.0, B400), (50.0, 60.0, 314.0, B500), (250.0, 60.0, 314.0, B500)], [(150.0, 120.0, 700.0)],
+        400.0, 60.0),
+    "two layers of two steels, by design force": (
+        [(50.0, 50.0, 314.0, B500), (250.0, 50.0, 314.0, B500), (100.0, 110.0, 201.0, B400),
+         (200.0, 110.0, 201.0, B400)], [(150.0, 200.0, 700.0)], 500.0,
+        (628.0 * F_YD500 * 50.0 + 402.0 * F_YD400 * 110.0) / (628.0 * F_YD500 + 402.0 * F_YD400)),
+}
+
+
+@pytest.mark.parametrize("case", list(LEVER_ARM_CASES))
+def test_brittle_failure_lever_arm_reaches_the_passive_tension_bars(case):
+    """A_s,min = M_cr / (f_yk z_s), z_s = 0.9 d to the bars below the centroid, or to the
+    lowest tendon where there are none; M_cr and sigma_cp of the gross 300 x 600."""
+    bars, tendons, f_yk, y_s = LEVER_ARM_CASES[case]
+    v = tied_rectangle(bars, tendons).brittle_failure(k.PrestressState.uniform(len(tendons), 1100.0, 1.0))
+    p = sum(1100.0 * area for _, _, area in tendons)
+    p_e = sum(1100.0 * area * (300.0 - y) for _, y, area in tendons)
+    sigma_cp = p / 180000.0 + p_e * 300.0 / I_XX
+    m_cr = (C40.f_ctm + sigma_cp) * I_XX / 300.0
+    assert v.sigma_cp == pytest.approx(sigma_cp, rel=1e-12)
+    assert v.m_cr == pytest.approx(m_cr, rel=1e-12)
+    assert v.a_s_min == pytest.approx(m_cr / (f_yk * 0.9 * (600.0 - y_s)), rel=1e-12)
+
+
+def test_brittle_failure_passive_bars_above_the_tendon_need_more_steel():
+    """Measured to the strand below the bars, z_s was 0.9 x 550 and A_s,min 1,344 mm^2."""
+    bars, tendons, _, _ = LEVER_ARM_CASES["bars above the tendon"]
+    v = tied_rectangle(bars, tendons).brittle_failure(k.PrestressState.uniform(1, 1100.0, 1.0))
+    assert v.a_s_min == pytest.approx(1642.8, abs=0.05)
 
 
 def test_brittle_failure_arguments():

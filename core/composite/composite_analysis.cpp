@@ -29,38 +29,39 @@ bool shares_one_poissons_ratio(std::span<const MaterialRegion> regions) {
     return true;
 }
 
-// The warping problem solved again with G in place of E: the rigidity of the
-// actual shear-modulus distribution, and the warping function the torsion shear
-// stresses are taken from. Its second moments are G-weighted about the
-// modulus-weighted centroid (the solve's centring must match the first one's),
-// everything in the mesh's local frame. The mesh is that of the first solve, so
-// the solver reuses its ordering.
+// The warping problem solved again with G in place of E, for the actual
+// shear-modulus distribution: its rigidity gj, and the warping and shear functions
+// the shear stresses and the properties other than ej are taken from. Its loads use
+// the first solve's moments (the modulus-weighted centroid and second moments, in
+// the mesh's local frame), so that each element's shear loads balance against its
+// own E (see ShearModulusSolve); gj divides by the G-weighted second moments about
+// the same centroid. The mesh is that of the first solve, so the solver reuses its
+// ordering.
 struct ShearWeightedSolve {
     double gj = 0.0;
-    std::vector<double> omega;
+    WarpingSolution solution;
     std::vector<double> element_shear_moduli;
 };
 
 Result<ShearWeightedSolve> shear_weighted_solve(const CompositeSection& section, const LocalMesh& mesh,
-                                                Point local_centroid,
+                                                const PolygonMoments& moments,
                                                 std::span<const double> element_poissons_ratios,
                                                 WarpingSolver& solver) {
-    PolygonMoments moments{section.results.ga, local_centroid.x, local_centroid.y, 0.0, 0.0, 0.0};
+    double g_ixx = 0.0, g_iyy = 0.0;
     for (const MaterialRegion& region : section.regions) {
         const PolygonMoments m = polygon_moments_about(region.geometry, mesh.reference);
         const double g = shear_modulus(region.material);
-        const double dx = m.cx - local_centroid.x;
-        const double dy = m.cy - local_centroid.y;
-        moments.ixx += g * (m.ixx + m.area * dy * dy);
-        moments.iyy += g * (m.iyy + m.area * dx * dx);
-        moments.ixy += g * (m.ixy + m.area * dx * dy);
+        const double dx = m.cx - moments.cx;
+        const double dy = m.cy - moments.cy;
+        g_ixx += g * (m.ixx + m.area * dy * dy);
+        g_iyy += g * (m.iyy + m.area * dx * dx);
     }
     std::vector<double> element_shear_moduli = per_element(mesh.mesh, section.regions, shear_modulus);
     Result<WarpingSolution> solution = solver.solve(moments, element_shear_moduli, element_poissons_ratios);
     if (!solution.ok()) return std::move(solution).error();
-    const Result<double> gj = solved_torsion_constant(solution.value(), moments.ixx, moments.iyy);
+    const Result<double> gj = solved_torsion_constant(solution.value(), g_ixx, g_iyy);
     if (!gj.ok()) return gj.error();
-    return ShearWeightedSolve{gj.value(), std::move(solution->omega), std::move(element_shear_moduli)};
+    return ShearWeightedSolve{gj.value(), std::move(solution).value(), std::move(element_shear_moduli)};
 }
 
 }  // namespace
@@ -103,18 +104,28 @@ Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection&
     if (!solution.ok()) return std::move(solution).error();
     // Regions of different Poisson's ratios need the shear-weighted solve; it runs
     // first, so a system it cannot factor is reported as such.
-    std::optional<TorsionWeighting> torsion;
+    std::optional<ShearWeightedSolve> shear;
     if (!shares_one_poissons_ratio(section.regions)) {
-        Result<ShearWeightedSolve> shear = shear_weighted_solve(section, local, centroid, ratios, solver);
-        if (!shear.ok()) return std::move(shear).error();
-        torsion = TorsionWeighting{std::move(shear->omega), std::move(shear->element_shear_moduli), shear->gj};
+        Result<ShearWeightedSolve> solved = shear_weighted_solve(section, local, moments, ratios, solver);
+        if (!solved.ok()) return std::move(solved).error();
+        shear.emplace(std::move(solved).value());
     }
     std::vector<Point> centred = centred_nodes(mesh.nodes, centroid.x, centroid.y);
+    std::optional<ShearModulusSolve> shear_source;
+    if (shear) shear_source.emplace(ShearModulusSolve{shear->solution, shear->element_shear_moduli});
     Result<WarpingResults> weighted =
-        warping_properties(solution.value(), mesh.elements, centred, moments, moduli, ratios, composite.nu_eff);
+        warping_properties(solution.value(), mesh.elements, centred, moments, moduli, ratios, composite.nu_eff,
+                           shear_source ? &*shear_source : nullptr);
     if (!weighted.ok()) return std::move(weighted).error();
     const double ej = weighted->j;
-    const double gj = torsion ? torsion->rigidity : composite.ga * ej / composite.ea;
+    const double gj = shear ? shear->gj : composite.ga * ej / composite.ea;
+    std::optional<ShearModulusWeighting> shear_weighting;
+    if (shear) {
+        shear_weighting.emplace(ShearModulusWeighting{
+            std::move(shear->solution.omega), std::move(shear->solution.psi), std::move(shear->solution.phi),
+            std::move(shear->element_shear_moduli), shear->gj,
+            moments.ixx * moments.iyy - moments.ixy * moments.ixy});
+    }
 
     std::vector<std::string> names;
     names.reserve(section.regions.size());
@@ -129,7 +140,7 @@ Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection&
                                   stress_constants(moments, ej, composite.nu_eff),
                                   composite,
                                   CompositeWarpingResults{weighted.value(), gj},
-                                  std::move(torsion)};
+                                  std::move(shear_weighting)};
 }
 
 }  // namespace korval

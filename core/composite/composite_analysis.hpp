@@ -26,7 +26,9 @@ namespace korval {
 
 // The single-material property set computed with modulus weights (j is the
 // E-weighted torsion constant ej, cw the warping constant egamma, the a_* shear
-// areas E-weighted; the shear centres do not depend on the moduli), then gj.
+// areas E-weighted; the shear centres do not depend on the moduli), then gj. When
+// the Poisson's ratios differ, everything but ej is that of the actual shear
+// moduli (ShearModulusSolve).
 struct CompositeWarpingResults {
     WarpingResults weighted;
     double gj = 0.0;  // torsional rigidity of the actual shear-modulus distribution, N mm^2
@@ -45,9 +47,9 @@ struct CompositeSolvedSection {
     StressConstants constants;                  // modulus-weighted, j = ej, nu = nu_eff
     CompositeResults composite;                 // copy of the section's properties
     CompositeWarpingResults warping;
-    // Set when the regions' Poisson's ratios differ: the torsion shear stresses come
-    // from the shear-modulus-weighted solve (see TorsionWeighting).
-    std::optional<TorsionWeighting> torsion;
+    // Set when the regions' Poisson's ratios differ: the shear stresses come from
+    // the shear-modulus-weighted solve (see ShearModulusWeighting).
+    std::optional<ShearModulusWeighting> shear_modulus;
 };
 
 // The moments a modulus-weighted solve divides by: area ea, the modulus-weighted
@@ -64,11 +66,12 @@ Status check_region_mesh_sizes(const CompositeSection& section, std::span<const 
 
 // Mesh, solve, centre, integrate; then gj: ga ej / ea when every region's
 // Poisson's ratio is within 1e-12 of region 0's, otherwise a second solve weighted
-// by the shear moduli, which also gives the torsion shear stresses. Errors of the mesher, of either solve ("singular warping
-// system: " for regions in separate pieces or a matrix that is not
-// positive-definite) and of the properties are returned unchanged. The sizes must
-// match the regions (check_region_mesh_sizes). The interpreter lock may be
-// released around it.
+// by the shear moduli, which also gives the shear functions, the warping function
+// of every property but ej, and the shear stresses. Errors of the mesher, of
+// either solve ("singular warping system: " for regions in separate pieces or a
+// matrix that is not positive-definite) and of the properties are returned
+// unchanged. The sizes must match the regions (check_region_mesh_sizes). The
+// interpreter lock may be released around it.
 Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection& section,
                                                          std::span<const double> region_mesh_sizes,
                                                          const MeshOptions& options);

@@ -9,7 +9,7 @@ Status check_composite_stress_preconditions(const StressConstants& constants, co
 StressMeshView composite_stress_mesh(const CompositeSolvedSection& section) {
     return StressMeshView{section.mesh.elements, section.centred_nodes, section.solution.omega,
                           section.solution.psi,  section.solution.phi,
-                          section.torsion ? &*section.torsion : nullptr};
+                          section.shear_modulus ? &*section.shear_modulus : nullptr};
 }
 
 Result<std::vector<std::pair<std::string, StressField>>> composite_section_stress(

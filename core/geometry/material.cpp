@@ -6,8 +6,25 @@
 #include "exact_range.hpp"
 #include "measures.hpp"
 #include "text.hpp"
+#include "value_checks.hpp"
 
 namespace korval {
+
+Result<Material> make_material(std::string name, double elastic_modulus, double poissons_ratio,
+                               double yield_strength, double density) {
+    const std::string prefix = "Material " + quoted(name) + ": ";
+    Status checked = require_finite_positive(prefix + "elastic_modulus", elastic_modulus);
+    if (checked.ok()) checked = require_finite(prefix + "poissons_ratio", poissons_ratio);
+    if (checked.ok() && !(poissons_ratio > -1.0)) {
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            prefix + "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got " +
+                                plain_decimal(poissons_ratio));
+    }
+    if (checked.ok()) checked = require_finite_non_negative(prefix + "yield_strength", yield_strength);
+    if (checked.ok()) checked = require_finite_non_negative(prefix + "density", density);
+    if (!checked.ok()) return std::move(checked).error();
+    return Material{std::move(name), elastic_modulus, poissons_ratio, yield_strength, density};
+}
 
 double shear_modulus(const Material& material) {
     return material.elastic_modulus / ((material.poissons_ratio + 1.0) * 2.0);

@@ -14,8 +14,8 @@
 
 namespace korval {
 
-// A named isotropic material. No value is checked: zero, negative and non-finite
-// values are kept as given.
+// A named isotropic material. Made by make_material, its values can be analysed:
+// a finite positive modulus, a finite Poisson's ratio above -1.
 struct Material {
     std::string name;
     double elastic_modulus = 0.0;
@@ -23,6 +23,13 @@ struct Material {
     double yield_strength = 0.0;
     double density = 0.0;
 };
+
+// Refuses what no analysis could use, naming the material: "unsupported
+// operation: Material "C": elastic_modulus must be a finite positive value, got
+// NaN"; a Poisson's ratio that is not finite, or not above -1 (no finite positive
+// shear modulus); a yield strength or density that is not finite and non-negative.
+Result<Material> make_material(std::string name, double elastic_modulus, double poissons_ratio,
+                               double yield_strength, double density);
 
 // E / ((nu + 1) * 2).
 double shear_modulus(const Material& material);

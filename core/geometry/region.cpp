@@ -12,6 +12,7 @@
 #include "measures.hpp"
 #include "planar.hpp"
 #include "ring_locator.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -39,10 +40,15 @@ Status require_exact_contours(std::initializer_list<const std::vector<Contour>*>
 }
 
 Result<Geometry> checked_region(std::vector<Polygon> polygons) {
-    if (!(net_area(polygons) > min_net_area)) {
-        return engine_error(EngineErrorKind::NonPositiveMaterialArea, "net area <= 0");
+    const double area = net_area(polygons);
+    if (area > min_net_area) return Geometry{std::move(polygons)};
+    if (area > 0.0) {  // a real region, only too small
+        return engine_error(EngineErrorKind::NonPositiveMaterialArea,
+                            "net area below the " + plain_decimal(min_net_area) +
+                                " mm^2 the mesher resolves: the section is too small to analyse in mm; give its "
+                                "coordinates in a smaller unit, such as micrometres");
     }
-    return Geometry{std::move(polygons)};
+    return engine_error(EngineErrorKind::NonPositiveMaterialArea, "net area <= 0");
 }
 
 // Replaces `accumulated` by its combination with the single ring of `points`.

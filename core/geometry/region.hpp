@@ -1,8 +1,9 @@
 // Building `Geometry` regions, and the four boolean operations between them.
 //
 // Every routine that returns a Geometry checks its invariant: a net area above
-// 1e-9 mm^2 (anything else, NaN included, fails with "non-positive material area:
-// net area <= 0"). Input coordinates must be finite ("degenerate polygon:
+// 1e-9 mm^2. A smaller positive one fails with "non-positive material area: net
+// area below the 0.000000001 mm^2 the mesher resolves: ...", anything else, NaN
+// included, with "non-positive material area: net area <= 0". Input coordinates must be finite ("degenerate polygon:
 // non-finite coordinate" otherwise), and the points of each call, the operands of a
 // boolean operation together, within the exact range of exact_range.hpp (its
 // "degenerate polygon: " failure otherwise).

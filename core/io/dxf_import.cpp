@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "geometry/clipper_adapter.hpp"
 #include "geometry/exact_range.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/region.hpp"
@@ -84,20 +85,34 @@ void append_loops(std::vector<Contour>& loops, std::vector<Contour> pieces, doub
     report_open_chains(dropped, layer_of, merge_tol, warnings);
 }
 
-// One line per pair of regions that overlap: the later one, in layer-name order,
-// wins where a composite section is built, and takes the overlap from the other.
-// Regions whose boxes do not meet are not intersected.
+bool boxes_meet(const Bounds& a, const Bounds& b) {
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+}
+
+// A composite section gives each spot to the latest region, in layer-name order,
+// that covers it. So each earlier region is cut by the later ones latest first:
+// each takes what is still left of the overlap, and the line of each pair states
+// what the winner ends up with, so that the lines of a layer sum to all it loses.
+// A pair whose overlap goes wholly to a later layer (or is 1e-9 mm^2 or less) says
+// nothing. Lines run by loser, then winner, in layer-name order.
 void report_overlapping_layers(const std::vector<DxfLayerRegion>& regions, DxfWarnings& warnings) {
     std::vector<Bounds> boxes;
     boxes.reserve(regions.size());
     for (const DxfLayerRegion& region : regions) boxes.push_back(polygons_bounds(region.geometry.polygons));
+    std::vector<double> taken(regions.size());
     for (std::size_t i = 0; i < regions.size(); ++i) {
-        for (std::size_t k = i + 1; k < regions.size(); ++k) {
-            const Bounds& a = boxes[i];
-            const Bounds& b = boxes[k];
-            if (a.xmax <= b.xmin || b.xmax <= a.xmin || a.ymax <= b.ymin || b.ymax <= a.ymin) continue;
-            const double area = overlap_area(regions[i].geometry.polygons, regions[k].geometry.polygons);
+        std::fill(taken.begin(), taken.end(), 0.0);
+        std::vector<Polygon> rest = regions[i].geometry.polygons;
+        for (std::size_t k = regions.size() - 1; k > i && !rest.empty(); --k) {
+            if (!boxes_meet(boxes[i], boxes[k])) continue;
+            const std::vector<Polygon>& winner = regions[k].geometry.polygons;
+            const double area = overlap_area(rest, winner);
             if (!(area > min_net_area)) continue;
+            taken[k] = area;
+            rest = polygon_boolean(rest, winner, BooleanOp::Difference);
+        }
+        for (std::size_t k = i + 1; k < regions.size(); ++k) {
+            if (taken[k] == 0.0) continue;
             std::string line = "korval: DXF layers ";
             append_quoted(line, regions[i].layer);
             line += " and ";
@@ -105,7 +120,7 @@ void report_overlapping_layers(const std::vector<DxfLayerRegion>& regions, DxfWa
             line += " overlap; ";
             append_quoted(line, regions[k].layer);
             line += " wins (later in sorted layer-name order) and takes " +
-                    plain_decimal(rounded_to_digits(area, 6)) + " mm^2 from ";
+                    plain_decimal(rounded_to_digits(taken[k], 6)) + " mm^2 from ";
             append_quoted(line, regions[i].layer);
             warnings.push_back(std::move(line));
         }

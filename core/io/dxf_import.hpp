@@ -47,10 +47,12 @@ Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, Dxf
 // mapped layers and the entities of paper space as above). A layer_materials that
 // names one layer twice fails with ImportFailed. The regions, which make one
 // composite section, must lie within the exact range together
-// (geometry/exact_range.hpp). Each pair of regions that overlap by more than
-// 1e-9 mm^2 adds a warning, after the unmapped layers': the later one in
-// layer-name order wins the overlap in a composite section, and the line names it
-// and the area it takes from the other.
+// (geometry/exact_range.hpp). After the unmapped layers' warning, one line per
+// pair of overlapping regions: a composite section gives each spot to the latest
+// region in layer-name order that covers it, and the line names the later layer
+// and the area it ends up with of the earlier one (more than 1e-9 mm^2; a pair
+// whose overlap all goes to a third layer says nothing), so that the lines of a
+// layer sum to what it loses.
 Result<std::vector<DxfLayerRegion>> assemble_dxf_layer_regions(DxfChainSet chains, const DxfOptions& options,
                                                                DxfWarnings& warnings,
                                                                const DxfRegionBuilder& build);

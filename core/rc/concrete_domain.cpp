@@ -12,35 +12,78 @@ namespace korval {
 
 namespace {
 
-// How far a steel centre may sit beyond an edge of the concrete (mm): the round-off
-// of positions worked out across the section and of outlines snapped to the boolean
-// grid (about 1e-9 of the size), with room to spare, and of coordinates far from
-// the origin.
-double edge_tolerance(std::span<const Point> outer) {
-    const Bounds box = bounds_of(outer);
-    const double extent = std::fmax(box.xmax - box.xmin, box.ymax - box.ymin);
-    double magnitude = 0.0;
-    for (Point p : outer) magnitude = std::fmax(magnitude, std::fmax(std::fabs(p.x), std::fabs(p.y)));
-    return 1e-8 * extent + 1e-12 * magnitude;
-}
-
 // Whether p lies on `side` of the ring (Inside or Outside) farther than the
 // tolerance from its edges.
 bool beyond_edge(Point p, std::span<const Point> ring, RingSide side, double tolerance) {
     return locate_point_in_ring(p, ring) == side && distance_to_ring(p, ring) > tolerance;
 }
 
+std::string position_text(Point p) { return "(" + plain_decimal(p.x) + ", " + plain_decimal(p.y) + ")"; }
+
 EngineError outside(std::string_view kind, std::size_t index, Point p, const std::string& where) {
     return engine_error(EngineErrorKind::PointOutsideSectionDomain,
-                        std::string(kind) + " " + std::to_string(index) + " at (" + plain_decimal(p.x) + ", " +
-                            plain_decimal(p.y) + ") lies " + where);
+                        std::string(kind) + " " + std::to_string(index) + " at " + position_text(p) + " lies " + where);
 }
+
+Point centre_of(const Tendon& t) { return Point{t.x, t.y}; }
+
+std::string duct_text(std::size_t index, const Tendon& t) {
+    return "the duct of tendon " + std::to_string(index) + " (bore " + plain_decimal(t.duct_dia) + " at " +
+           position_text(centre_of(t)) + ")";
+}
+
+// A duct whose centre lies `clearance` from the edge of `contour`, nearer than its
+// radius; `remedy` says what to change.
+EngineError duct_crosses(std::size_t index, const Tendon& t, const std::string& contour, double clearance,
+                         std::string_view remedy) {
+    return engine_error(EngineErrorKind::PointOutsideSectionDomain,
+                        duct_text(index, t) + " crosses " + contour + ": its centre lies " + plain_decimal(clearance) +
+                            " mm from it, less than the bore's radius " + plain_decimal(0.5 * t.duct_dia) + "; " +
+                            std::string(remedy));
+}
+
+// The disc of tendon i against one contour of the concrete: its centre on the
+// concrete's side of the ring and its radius within the centre's distance to it.
+Status duct_clear_of(const ConcreteSection& section, std::size_t i, std::span<const Point> ring,
+                     RingSide wrong_side, const std::string& contour, double tolerance, bool ring_is_new) {
+    const Tendon& t = section.tendons[i];
+    const Point p = centre_of(t);
+    if (beyond_edge(p, ring, wrong_side, tolerance)) {
+        return outside("tendon", i, p, (wrong_side == RingSide::Outside ? "outside " : "in ") + contour);
+    }
+    const double clearance = distance_to_ring(p, ring);
+    const double radius = 0.5 * t.duct_dia;
+    if (clearance >= radius - tolerance) return success();
+    if (ring_is_new) return duct_crosses(i, t, contour, clearance, "keep the void clear of the duct");
+    std::string remedy = "move the tendon at least " + plain_decimal(radius) + " mm from it";
+    if (clearance > tolerance) remedy += " or reduce the bore to at most " + plain_decimal(2.0 * clearance);
+    return duct_crosses(i, t, contour, clearance, remedy);
+}
+
+bool ducted(const Tendon& t) { return t.duct_dia > 0.0; }
 
 }  // namespace
 
+double concrete_edge_tolerance(const ConcreteSection& section) {
+    const Bounds box = bounds_of(section.outer);
+    const double extent = std::fmax(box.xmax - box.xmin, box.ymax - box.ymin);
+    double magnitude = 0.0;
+    for (Point p : section.outer) magnitude = std::fmax(magnitude, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+    // Round-off of positions worked out across the section and of outlines snapped to
+    // the boolean grid (about 1e-9 of the size), with room to spare, and of
+    // coordinates far from the origin.
+    return 1e-8 * extent + 1e-12 * magnitude;
+}
+
+bool in_concrete(const ConcreteSection& section, Point p, double tolerance) {
+    if (beyond_edge(p, section.outer, RingSide::Outside, tolerance)) return false;
+    return std::none_of(section.holes.begin(), section.holes.end(),
+                        [&](const Contour& hole) { return beyond_edge(p, hole, RingSide::Inside, tolerance); });
+}
+
 Status require_in_concrete(const ConcreteSection& section, std::span<const Point> positions,
                            std::string_view kind, std::size_t first_index) {
-    const double tolerance = edge_tolerance(section.outer);
+    const double tolerance = concrete_edge_tolerance(section);
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const Point p = positions[k];
         if (beyond_edge(p, section.outer, RingSide::Outside, tolerance)) {
@@ -55,19 +98,54 @@ Status require_in_concrete(const ConcreteSection& section, std::span<const Point
     return success();
 }
 
-Status require_void_clear_of_steel(const ConcreteSection& section, std::span<const Point> hole) {
-    const double tolerance = edge_tolerance(section.outer);
-    auto clear = [&](const auto& elements, std::string_view kind) -> Status {
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            const Point p{elements[i].x, elements[i].y};
-            if (beyond_edge(p, hole, RingSide::Inside, tolerance)) {
-                return outside(kind, i, p, "in the new hole");
-            }
+Status require_ducts_in_concrete(const ConcreteSection& section, std::size_t first, std::size_t last) {
+    const double tolerance = concrete_edge_tolerance(section);
+    const std::vector<Tendon>& tendons = section.tendons;
+    last = std::min(last, tendons.size());
+    for (std::size_t i = first; i < last; ++i) {
+        if (!ducted(tendons[i])) continue;
+        Status in_outline =
+            duct_clear_of(section, i, section.outer, RingSide::Outside, "the outline", tolerance, false);
+        if (!in_outline.ok()) return in_outline;
+        for (std::size_t h = 0; h < section.holes.size(); ++h) {
+            Status clear = duct_clear_of(section, i, section.holes[h], RingSide::Inside, "hole " + std::to_string(h),
+                                         tolerance, false);
+            if (!clear.ok()) return clear;
         }
-        return success();
-    };
-    if (Status bars = clear(section.bars, "bar"); !bars.ok()) return bars;
-    return clear(section.tendons, "tendon");
+        // Against every other duct once: those before the range, and those after i.
+        for (std::size_t j = 0; j < tendons.size(); ++j) {
+            if (j == i || (j >= first && j < i) || !ducted(tendons[j])) continue;
+            const Tendon& a = tendons[std::min(i, j)];
+            const Tendon& b = tendons[std::max(i, j)];
+            const double apart = std::hypot(b.x - a.x, b.y - a.y);
+            const double needed = 0.5 * (a.duct_dia + b.duct_dia);
+            if (apart >= needed - tolerance) continue;
+            return engine_error(EngineErrorKind::UnsupportedOperation,
+                                "the ducts of tendons " + std::to_string(std::min(i, j)) + " and " +
+                                    std::to_string(std::max(i, j)) + " overlap: bores " + plain_decimal(a.duct_dia) +
+                                    " and " + plain_decimal(b.duct_dia) + " at " + position_text(centre_of(a)) +
+                                    " and " + position_text(centre_of(b)) + " need their centres " +
+                                    plain_decimal(needed) + " mm apart, not " + plain_decimal(apart) +
+                                    "; move the tendons apart or reduce the bores");
+        }
+    }
+    return success();
+}
+
+Status require_void_clear_of_steel(const ConcreteSection& section, std::span<const Point> hole) {
+    const double tolerance = concrete_edge_tolerance(section);
+    for (std::size_t i = 0; i < section.bars.size(); ++i) {
+        const Point p{section.bars[i].x, section.bars[i].y};
+        if (beyond_edge(p, hole, RingSide::Inside, tolerance)) return outside("bar", i, p, "in the new hole");
+    }
+    for (std::size_t i = 0; i < section.tendons.size(); ++i) {
+        const Point p = centre_of(section.tendons[i]);
+        if (beyond_edge(p, hole, RingSide::Inside, tolerance)) return outside("tendon", i, p, "in the new hole");
+        if (!ducted(section.tendons[i])) continue;
+        Status clear = duct_clear_of(section, i, hole, RingSide::Inside, "the new hole", tolerance, true);
+        if (!clear.ok()) return clear;
+    }
+    return success();
 }
 
 }  // namespace korval

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "bisection.hpp"
 #include "concrete_laws.hpp"
@@ -23,7 +24,50 @@ struct DiagramPoint {
     double m = 0.0;    // moment magnitude about the diagram's reference point
     double m_x = 0.0;  // its components, integral sigma y and integral sigma x
     double m_y = 0.0;
+    // dN / d(eps0, chi_x, chi_y) of the plane, for the turning points of N.
+    double k_00 = 0.0, k_0x = 0.0, k_0y = 0.0;
 };
+
+DiagramPoint diagram_point(const SectionTangent& t, double m_x, double m_y) {
+    return DiagramPoint{t.n, std::hypot(m_x, m_y), m_x, m_y, t.k_00, t.k_0x, t.k_0y};
+}
+
+// A family of planes sampled along its parameter (a depth, a level or a curvature),
+// in the parameter's order, and a plane added at `parameter`.
+struct SampledCurve {
+    std::vector<double> parameters;
+    std::vector<DiagramPoint> points;
+};
+
+struct SampledPoint {
+    double parameter;
+    DiagramPoint point;
+};
+
+// Inserts `extra` into `curve` by parameter; an extra point at a sampled parameter
+// follows it.
+void insert_in_order(SampledCurve& curve, std::vector<SampledPoint> extra) {
+    if (extra.empty()) return;
+    std::stable_sort(extra.begin(), extra.end(),
+                     [](const SampledPoint& a, const SampledPoint& b) { return a.parameter < b.parameter; });
+    SampledCurve merged;
+    merged.parameters.reserve(curve.parameters.size() + extra.size());
+    merged.points.reserve(curve.parameters.size() + extra.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < curve.parameters.size(); ++i) {
+        for (; next < extra.size() && extra[next].parameter < curve.parameters[i]; ++next) {
+            merged.parameters.push_back(extra[next].parameter);
+            merged.points.push_back(extra[next].point);
+        }
+        merged.parameters.push_back(curve.parameters[i]);
+        merged.points.push_back(curve.points[i]);
+    }
+    for (; next < extra.size(); ++next) {
+        merged.parameters.push_back(extra[next].parameter);
+        merged.points.push_back(extra[next].point);
+    }
+    curve = std::move(merged);
+}
 
 double dot(const DiagramPoint& a, double m_x, double m_y) { return a.m_x * m_x + a.m_y * m_y; }
 
@@ -111,17 +155,49 @@ FullyCompressedPlanes fully_compressed_planes(const ConcreteSection& section,
     return planes;
 }
 
+// Two axial forces closer than (|a| + |b| + 1) 1e-6 are one.
+bool same_axial_force(double a, double b) { return (std::fabs(a) + std::fabs(b) + 1.0) * 1e-6 > std::fabs(b - a); }
+
+// A stretch of a family's parameter over which a residual of its planes changes
+// sign, with the residual at `lo`.
+struct Bracket {
+    double lo, hi, f_lo;
+};
+
+// For each of `count` brackets, `bracket(k)`, the plane where `residual(k, point)`
+// changes sign, by bisection to 1e-6 of the bracket, one job of the worker pool
+// each; `point_at(parameter)` gives the point of the family's plane, or nothing
+// where there is none (a bracket end there, and no plane found).
+template <class BracketOf, class Residual, class PointAt>
+std::vector<SampledPoint> sign_changes(std::size_t count, const BracketOf& bracket, const Residual& residual,
+                                       const PointAt& point_at) {
+    const std::vector<std::optional<SampledPoint>> found =
+        ordered_sweep<std::optional<SampledPoint>>(count, [&](std::size_t k) -> std::optional<SampledPoint> {
+            const Bracket b = bracket(k);
+            auto f = [&](double t) {
+                const std::optional<DiagramPoint> p = point_at(t);
+                return p ? residual(k, *p) : 0.0;
+            };
+            const double at = bisect(b.lo, b.hi, b.f_lo, 1e-6 * std::fabs(b.hi - b.lo), f);
+            if (std::optional<DiagramPoint> p = point_at(at)) return SampledPoint{at, *p};
+            return std::nullopt;
+        });
+    std::vector<SampledPoint> points;
+    for (const std::optional<SampledPoint>& p : found) {
+        if (p) points.push_back(*p);
+    }
+    return points;
+}
+
 // The planes, among those of one family sampled along its parameter, where the
 // moment's magnitude has a minimum that no chord follows: where the moment turns
 // by more than a right angle between two neighbouring samples (a kink down to 0
-// when the moment changes sign), the plane between them found by bisection on the
-// moment's projection on the change between the neighbours (the zero of the
-// moment itself when it changes sign along a line). `point_at(parameter)` gives
-// the point of the family's plane, or nothing where there is none (a bracket end
-// there, and no minimum).
+// when the moment changes sign), the plane between them where the moment's
+// projection on the change between the neighbours is zero (the zero of the moment
+// itself when it changes sign along a line).
 template <class PointAt>
-std::vector<DiagramPoint> moment_minima(std::span<const double> parameters, std::span<const DiagramPoint> sampled,
-                                        const PointAt& point_at) {
+std::vector<SampledPoint> moment_minima(const SampledCurve& curve, const PointAt& point_at) {
+    const std::span<const DiagramPoint> sampled = curve.points;
     if (sampled.size() < 2) return {};
     // A moment of rounding size (the uniform plane of a symmetric section) has no
     // direction: the magnitude's minimum is that end.
@@ -133,39 +209,71 @@ std::vector<DiagramPoint> moment_minima(std::span<const double> parameters, std:
         const DiagramPoint& b = sampled[i + 1];
         if (std::min(a.m, b.m) > 1e-9 * largest && dot(a, b.m_x, b.m_y) < 0.0) kinks.push_back(i);
     }
-    const std::vector<std::optional<DiagramPoint>> minima =
-        ordered_sweep<std::optional<DiagramPoint>>(kinks.size(), [&](std::size_t k) {
+    // The change between the neighbours of kink k.
+    auto along = [&](std::size_t k) {
+        const DiagramPoint& a = sampled[kinks[k]];
+        const DiagramPoint& b = sampled[kinks[k] + 1];
+        return std::pair{b.m_x - a.m_x, b.m_y - a.m_y};
+    };
+    return sign_changes(
+        kinks.size(),
+        [&](std::size_t k) {
+            const auto [along_x, along_y] = along(k);
             const std::size_t i = kinks[k];
-            const DiagramPoint& a = sampled[i];
-            const DiagramPoint& b = sampled[i + 1];
-            const double along_x = b.m_x - a.m_x, along_y = b.m_y - a.m_y;
-            auto projection = [&](double t) {
-                const std::optional<DiagramPoint> p = point_at(t);
-                return p ? dot(*p, along_x, along_y) : 0.0;
-            };
-            const double lo = parameters[i], hi = parameters[i + 1];
-            return point_at(bisect(lo, hi, dot(a, along_x, along_y), 1e-6 * std::fabs(hi - lo), projection));
-        });
-    std::vector<DiagramPoint> found;
-    for (const std::optional<DiagramPoint>& p : minima) {
-        if (p) found.push_back(*p);
-    }
-    return found;
+            return Bracket{curve.parameters[i], curve.parameters[i + 1], dot(sampled[i], along_x, along_y)};
+        },
+        [&](std::size_t k, const DiagramPoint& p) {
+            const auto [along_x, along_y] = along(k);
+            return dot(p, along_x, along_y);
+        },
+        point_at);
 }
 
-// Adds to `points` the points of the fully compressed planes, `sampled` in the
-// order of their curvatures, without the two ends (each diagram has them from its
-// sweep and its compression end), and their minima.
+// The planes where the axial force of a family turns back (the pivot-C planes
+// near the uniform plane fold past its force when the steel on the compressed side
+// yields later than the concrete): between neighbouring steps of N of opposite
+// sense, the zero of dN / dparameter, which `slope_of(point)` gives from the
+// point's tangent.
+template <class PointAt, class SlopeOf>
+std::vector<SampledPoint> axial_turns(const SampledCurve& curve, const PointAt& point_at, const SlopeOf& slope_of) {
+    const std::span<const DiagramPoint> sampled = curve.points;
+    // Steps within the merge's rounding (planes a rounding apart, at the kinks of
+    // bars on one level) turn nothing.
+    auto step = [&](std::size_t i) {
+        return same_axial_force(sampled[i].n, sampled[i + 1].n) ? 0.0 : sampled[i + 1].n - sampled[i].n;
+    };
+    std::vector<std::size_t> turns;
+    for (std::size_t i = 1; i + 1 < sampled.size(); ++i) {
+        if (step(i - 1) * step(i) < 0.0) turns.push_back(i);
+    }
+    // Across the turning sample the slope changes sense: the step before it gives
+    // the sense at the lower end.
+    return sign_changes(
+        turns.size(),
+        [&](std::size_t k) {
+            const std::size_t i = turns[k];
+            return Bracket{curve.parameters[i - 1], curve.parameters[i + 1], step(i - 1)};
+        },
+        [&](std::size_t, const DiagramPoint& p) { return slope_of(p); }, point_at);
+}
+
+// The fully compressed planes, `curve` sampled at their curvatures (both ends
+// included), with their moment minima and the turns of their axial force; without
+// the two ends, which each diagram has from its sweep and its compression end.
 template <class PointOf>
-void add_fully_compressed_points(const FullyCompressedPlanes& planes, std::span<const DiagramPoint> sampled,
-                                 const PointOf& point_of, std::vector<DiagramPoint>& points) {
-    if (sampled.size() < 2) return;
-    const std::vector<DiagramPoint> minima =
-        moment_minima(planes.curvatures, sampled, [&](double chi) -> std::optional<DiagramPoint> {
-            return point_of(planes.plane(chi));
-        });
-    points.insert(points.end(), sampled.begin() + 1, sampled.end() - 1);
-    points.insert(points.end(), minima.begin(), minima.end());
+std::vector<DiagramPoint> fully_compressed_points(const FullyCompressedPlanes& planes, SampledCurve curve,
+                                                  const PointOf& point_of) {
+    if (curve.points.size() < 2) return {};
+    auto point_at = [&](double chi) -> std::optional<DiagramPoint> { return point_of(planes.plane(chi)); };
+    // d(eps0, chi_x, chi_y) / dchi along the planes through the pivot.
+    auto slope_of = [&](const DiagramPoint& p) {
+        return -planes.pivot.level * p.k_00 - planes.s * p.k_0x + planes.c * p.k_0y;
+    };
+    std::vector<SampledPoint> extra = moment_minima(curve, point_at);
+    std::vector<SampledPoint> turns = axial_turns(curve, point_at, slope_of);
+    extra.insert(extra.end(), turns.begin(), turns.end());
+    insert_in_order(curve, std::move(extra));
+    return {curve.points.begin() + 1, curve.points.end() - 1};
 }
 
 // Where the axial force jumps across one step of a sweep by more than
@@ -173,21 +281,16 @@ void add_fully_compressed_points(const FullyCompressedPlanes& planes, std::span<
 // a flange or a heavy layer of steel), that step is split into equal parts of the
 // parameter, as many as the ratio (at most kMostParts), so that the chord across
 // it does not stand for a stretch of the curve that no plane was sampled on.
-// `parameters` and `sampled` stay in the sweep's order.
 constexpr double kWideStep = 2.0;
 constexpr std::size_t kMostParts = 64;
 
 template <class PointAt>
-void refine_wide_steps(std::vector<double>& parameters, std::vector<DiagramPoint>& sampled,
-                       const PointAt& point_at) {
+void refine_wide_steps(SampledCurve& curve, const PointAt& point_at) {
+    const std::vector<DiagramPoint>& sampled = curve.points;
     const std::size_t count = sampled.size();
     if (count < 3) return;
     auto gap = [&](std::size_t i) { return std::fabs(sampled[i + 1].n - sampled[i].n); };
-    struct Split {
-        std::size_t step;
-        double parameter;
-    };
-    std::vector<Split> splits;
+    std::vector<double> splits;
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const double before = i > 0 ? gap(i - 1) : 0.0;
         const double after = i + 2 < count ? gap(i + 1) : 0.0;
@@ -198,61 +301,88 @@ void refine_wide_steps(std::vector<double>& parameters, std::vector<DiagramPoint
                                                                             : kMostParts;
         for (std::size_t p = 1; p < parts; ++p) {
             const double t = static_cast<double>(p) / static_cast<double>(parts);
-            splits.push_back({i, parameters[i] + t * (parameters[i + 1] - parameters[i])});
+            splits.push_back(curve.parameters[i] + t * (curve.parameters[i + 1] - curve.parameters[i]));
         }
     }
     if (splits.empty()) return;
     const std::vector<std::optional<DiagramPoint>> added = ordered_sweep<std::optional<DiagramPoint>>(
-        splits.size(), [&](std::size_t k) { return point_at(splits[k].parameter); });
-    std::vector<double> merged_parameters;
-    std::vector<DiagramPoint> merged;
-    merged_parameters.reserve(count + splits.size());
-    merged.reserve(count + splits.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        merged_parameters.push_back(parameters[i]);
-        merged.push_back(sampled[i]);
-        for (; next < splits.size() && splits[next].step == i; ++next) {
-            if (!added[next]) continue;
-            merged_parameters.push_back(splits[next].parameter);
-            merged.push_back(*added[next]);
-        }
+        splits.size(), [&](std::size_t k) { return point_at(splits[k]); });
+    std::vector<SampledPoint> extra;
+    extra.reserve(splits.size());
+    for (std::size_t k = 0; k < splits.size(); ++k) {
+        if (added[k]) extra.push_back({splits[k], *added[k]});
     }
-    parameters = std::move(merged_parameters);
-    sampled = std::move(merged);
+    insert_in_order(curve, std::move(extra));
 }
 
-// Sorted by N (stable: equal N keep their order), then thinned: a point whose N
-// lies within (|N_kept| + |N| + 1) 1e-6 of the last kept point is dropped with its
-// moment. Points with a NaN force or moment (an outline without area gives them)
-// are dropped first, since the sort needs comparable values. Each kept point also
-// gives its moment in the sense of the orientation (s, c) = (sin theta, cos theta).
-MomentInteraction sorted_diagram(std::vector<DiagramPoint> points, double s, double c) {
-    std::erase_if(points, [](const DiagramPoint& p) { return std::isnan(p.n) || std::isnan(p.m); });
-    std::stable_sort(points.begin(), points.end(),
-                     [](const DiagramPoint& a, const DiagramPoint& b) { return a.n < b.n; });
+// A chord of one family's curve in (N, moment in the theta sense).
+struct Chord {
+    double n0, m0, n1, m1;  // n0 <= n1
+};
+
+// The record of the two families of planes, each a curve of points in the order of
+// its planes, from one end of the axial range to the other: at an axial force n
+// the section carries, in the theta sense, the moments between the least and the
+// largest of the curves' crossings with n (the planes of theta + pi, and the planes
+// of theta, except along a fold of the axial force near the uniform planes, where
+// one family crosses n twice). The forces of every point, sorted and thinned as
+// `same_axial_force` says (the first kept), carry both edges of that range.
+// Points with a NaN force or moment (an outline without area gives them) are left
+// out, and the curve is joined across them.
+MomentInteraction interaction_record(const std::vector<DiagramPoint>& theta_curve,
+                                     const std::vector<DiagramPoint>& opposite_curve, double s, double c) {
+    std::vector<Chord> chords;
+    std::vector<double> forces;
+    for (const std::vector<DiagramPoint>* curve : {&theta_curve, &opposite_curve}) {
+        const DiagramPoint* previous = nullptr;
+        for (const DiagramPoint& p : *curve) {
+            if (std::isnan(p.n) || std::isnan(p.m)) continue;
+            forces.push_back(p.n);
+            const double m = dot(p, -c, s);
+            if (previous == nullptr) {
+                chords.push_back({p.n, m, p.n, m});
+            } else {
+                const double m_before = dot(*previous, -c, s);
+                if (previous->n <= p.n) {
+                    chords.push_back({previous->n, m_before, p.n, m});
+                } else {
+                    chords.push_back({p.n, m, previous->n, m_before});
+                }
+            }
+            previous = &p;
+        }
+    }
+    std::sort(forces.begin(), forces.end());
+    std::sort(chords.begin(), chords.end(), [](const Chord& a, const Chord& b) { return a.n0 < b.n0; });
+
     MomentInteraction diagram;
-    for (const DiagramPoint& p : points) {
-        if (!diagram.n.empty()) {
-            const double kept = diagram.n.back();
-            if ((std::fabs(kept) + std::fabs(p.n) + 1.0) * 1e-6 > std::fabs(p.n - kept)) continue;
-        }
-        diagram.n.push_back(p.n);
-        diagram.m.push_back(p.m);
-        diagram.m_theta.push_back(dot(p, -c, s));
+    diagram.n.reserve(forces.size());
+    for (double n : forces) {
+        if (diagram.n.empty() || !same_axial_force(diagram.n.back(), n)) diagram.n.push_back(n);
     }
-    return diagram;
-}
-
-// The record of the planes of theta, `points`, with the planes of theta + pi,
-// `opposite`, as the other side of what the section carries; both signed in the
-// sense of theta, (s, c) = (sin theta, cos theta).
-MomentInteraction interaction_record(std::vector<DiagramPoint> points, std::vector<DiagramPoint> opposite, double s,
-                                     double c) {
-    MomentInteraction diagram = sorted_diagram(std::move(points), s, c);
-    MomentInteraction other = sorted_diagram(std::move(opposite), s, c);
-    diagram.opposite_n = std::move(other.n);
-    diagram.opposite_m = std::move(other.m_theta);
+    // A sweep in n over the chords, those that reach n kept in `open`.
+    diagram.m.reserve(diagram.n.size());
+    diagram.m_min.reserve(diagram.n.size());
+    std::vector<const Chord*> open;
+    std::size_t next = 0;
+    for (double n : diagram.n) {
+        for (; next < chords.size() && chords[next].n0 <= n; ++next) open.push_back(&chords[next]);
+        std::erase_if(open, [n](const Chord* chord) { return chord->n1 < n; });
+        double upper = -kInf, lower = kInf;
+        for (const Chord* chord : open) {
+            const double width = chord->n1 - chord->n0;
+            if (width > 0.0) {
+                const double m = chord->m0 + (n - chord->n0) / width * (chord->m1 - chord->m0);
+                upper = std::max(upper, m);
+                lower = std::min(lower, m);
+            } else {  // both ends at n
+                upper = std::max({upper, chord->m0, chord->m1});
+                lower = std::min({lower, chord->m0, chord->m1});
+            }
+        }
+        diagram.m.push_back(upper);
+        diagram.m_min.push_back(lower);
+    }
     return diagram;
 }
 
@@ -274,64 +404,74 @@ std::optional<double> tension_end_strain(const ConcreteSection& section,
     return yield;
 }
 
-// The points of the plastic surface's planes for the orientation (s, c) = (sin theta,
-// cos theta), unsorted: the sweep and its minima, the fully compressed planes and
-// the two ends.
-std::vector<DiagramPoint> plastic_surface_points(const ConcreteSection& section, const SectionLayout& layout,
-                                                 std::span<const TendonPrestrain> prestrains, std::size_t count,
-                                                 double s, double c) {
+// Depths of the neutral axis below the shallowest of the sweep, d/50, towards the
+// tension end: d/50 10^(-j/2) for j = 1 .. kShallowDepths, so that the curve is
+// followed to within its last concrete force of the uniform plane.
+constexpr std::size_t kShallowDepths = 6;
+
+// The plastic surface's curve for the orientation (s, c) = (sin theta, cos theta),
+// from the tension end through the depth sweep (shallow depths first) and the fully
+// compressed planes to the compression end, with the moment minima and the turns of
+// the axial force between its samples.
+std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, const SectionLayout& layout,
+                                                std::span<const TendonPrestrain> prestrains, std::size_t count,
+                                                double s, double c) {
     const StrainPair strains = law_strain_pair(section.concrete);
     const double eps_cu = strains.eps_cu;
     const Levels levels = outline_levels(section, c, s);
     const double d = levels.top - levels.bottom;
+    const std::optional<double> tension_strain = tension_end_strain(section, prestrains);
 
     // The point of a plane, its moment about the origin.
     auto point_of = [&](const StrainPlane& plane) {
         const SectionTangent t = layout_forces(layout, plane, prestrains);
-        return DiagramPoint{t.n, std::hypot(t.s_x, t.s_y), t.s_y, t.s_x};
+        return diagram_point(t, t.s_y, t.s_x);
     };
 
     // One sweep: the neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))),
-    // from d/50 to d, with -eps_cu at the top and zero strain at depth x_i below it;
-    // then the fully compressed planes.
-    std::vector<double> depths(count);
+    // from d/50 to d, with -eps_cu at the top and zero strain at depth x_i below it,
+    // led by the shallow depths where the curve goes on to a tension end; then the
+    // fully compressed planes.
+    const std::size_t shallow = tension_strain ? kShallowDepths : 0;
+    SampledCurve swept;
+    swept.parameters.resize(shallow + count);
+    for (std::size_t j = 0; j < shallow; ++j) {
+        swept.parameters[j] = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(shallow - j));
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
-        depths[i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
+        swept.parameters[shallow + i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
     }
+    const std::size_t depths = swept.parameters.size();
     auto depth_point = [&](double x) -> std::optional<DiagramPoint> {
         return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
     };
     const FullyCompressedPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
-    const std::vector<DiagramPoint> sampled =
-        ordered_sweep<DiagramPoint>(count + compressed.curvatures.size(), [&](std::size_t i) {
-            if (i >= count) return point_of(compressed.plane(compressed.curvatures[i - count]));
-            return *depth_point(depths[i]);
+    std::vector<DiagramPoint> sampled =
+        ordered_sweep<DiagramPoint>(depths + compressed.curvatures.size(), [&](std::size_t i) {
+            if (i >= depths) return point_of(compressed.plane(compressed.curvatures[i - depths]));
+            return *depth_point(swept.parameters[i]);
         });
-    const std::span<const DiagramPoint> swept = std::span(sampled).first(count);
-    std::vector<DiagramPoint> points(swept.begin(), swept.end());
-    const std::vector<DiagramPoint> reversals = moment_minima(depths, swept, depth_point);
-    points.insert(points.end(), reversals.begin(), reversals.end());
-    add_fully_compressed_points(compressed, std::span(sampled).subspan(count), point_of, points);
+    swept.points.assign(sampled.begin(), sampled.begin() + static_cast<std::ptrdiff_t>(depths));
+    insert_in_order(swept, moment_minima(swept, depth_point));
+    SampledCurve fully{compressed.curvatures, {sampled.begin() + static_cast<std::ptrdiff_t>(depths), sampled.end()}};
 
-    // The tension end keeps a moment magnitude of 0, though its signed moment is its
-    // plane's own (where both sides of the diagram meet); the compression end has its
-    // own moment.
-    if (std::optional<double> u = tension_end_strain(section, prestrains)) {
-        DiagramPoint end = point_of({*u, 0.0, 0.0});
-        end.m = 0.0;
-        points.push_back(end);
-    }
-    points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
-    return points;
+    std::vector<DiagramPoint> curve;
+    if (tension_strain) curve.push_back(point_of({*tension_strain, 0.0, 0.0}));
+    curve.insert(curve.end(), swept.points.begin(), swept.points.end());
+    const std::vector<DiagramPoint> inner = fully_compressed_points(compressed, std::move(fully), point_of);
+    curve.insert(curve.end(), inner.begin(), inner.end());
+    curve.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
+    return curve;
 }
 
-// The points of the bounded-strain planes for the orientation (s, c), unsorted,
-// their moments about the gross centroid `gross`: the level sweep, refined where the
-// axial force jumps, and its minima, the fully compressed planes and the two ends.
-std::vector<DiagramPoint> bounded_strain_points(const ConcreteSection& section, const SectionLayout& layout,
-                                                const ConcreteProperties& gross, std::size_t count, double s,
-                                                double c) {
+// The bounded-strain curve for the orientation (s, c), its moments about the gross
+// centroid `gross`: from the compression end through the fully compressed planes
+// and the level sweep (refined where the axial force jumps) to the tension end,
+// with the moment minima and the turns of the axial force between its samples.
+std::vector<DiagramPoint> bounded_strain_curve(const ConcreteSection& section, const SectionLayout& layout,
+                                               const ConcreteProperties& gross, std::size_t count, double s,
+                                               double c) {
     const StrainPair strains = law_strain_pair(section.concrete);
     const Levels levels = outline_levels(section, c, s);
 
@@ -350,8 +490,7 @@ std::vector<DiagramPoint> bounded_strain_points(const ConcreteSection& section, 
     // The point of a plane without tendons, its moment about the gross centroid.
     auto point_of = [&](const StrainPlane& plane) {
         const SectionTangent t = layout_forces(layout, plane, {});
-        const double m_x = t.s_y - gross.cy * t.n, m_y = t.s_x - gross.cx * t.n;
-        return DiagramPoint{t.n, std::hypot(m_x, m_y), m_x, m_y};
+        return diagram_point(t, t.s_y - gross.cy * t.n, t.s_x - gross.cx * t.n);
     };
 
     // One sweep: levels y_j from the bottom to a quarter depth above the top, then
@@ -381,31 +520,27 @@ std::vector<DiagramPoint> bounded_strain_points(const ConcreteSection& section, 
             return level_point(sweep_levels[j]);
         });
 
-    std::vector<double> swept_levels;
-    std::vector<DiagramPoint> swept;
-    std::vector<DiagramPoint> fully_compressed;
-    swept_levels.reserve(count);
-    swept.reserve(count);
-    fully_compressed.reserve(compressed.curvatures.size());
+    SampledCurve swept;
+    SampledCurve fully;
+    swept.parameters.reserve(count);
+    swept.points.reserve(count);
     for (std::size_t j = 0; j < sampled.size(); ++j) {
         if (!sampled[j]) continue;
-        if (j >= count) {
-            fully_compressed.push_back(*sampled[j]);
-            continue;
-        }
-        swept_levels.push_back(sweep_levels[j]);
-        swept.push_back(*sampled[j]);
+        SampledCurve& part = j >= count ? fully : swept;
+        part.parameters.push_back(j >= count ? compressed.curvatures[j - count] : sweep_levels[j]);
+        part.points.push_back(*sampled[j]);
     }
-    refine_wide_steps(swept_levels, swept, level_point);
+    refine_wide_steps(swept, level_point);
+    insert_in_order(swept, moment_minima(swept, level_point));
 
-    std::vector<DiagramPoint> points(swept.begin(), swept.end());
-    points.reserve(swept.size() + fully_compressed.size() + 2);
-    const std::vector<DiagramPoint> reversals = moment_minima(swept_levels, swept, level_point);
-    points.insert(points.end(), reversals.begin(), reversals.end());
-    add_fully_compressed_points(compressed, fully_compressed, point_of, points);
-    points.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
-    if (std::isfinite(smallest_eps_ud)) points.push_back(point_of({smallest_eps_ud, 0.0, 0.0}));
-    return points;
+    std::vector<DiagramPoint> curve;
+    curve.reserve(swept.points.size() + fully.points.size() + 2);
+    curve.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
+    const std::vector<DiagramPoint> inner = fully_compressed_points(compressed, std::move(fully), point_of);
+    curve.insert(curve.end(), inner.rbegin(), inner.rend());
+    curve.insert(curve.end(), swept.points.begin(), swept.points.end());
+    if (std::isfinite(smallest_eps_ud)) curve.push_back(point_of({smallest_eps_ud, 0.0, 0.0}));
+    return curve;
 }
 
 }  // namespace
@@ -417,8 +552,8 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
     const std::size_t count = sample_count(n_points);
     const double s = std::sin(theta), c = std::cos(theta);
     const SectionLayout layout = section_layout(section);
-    return interaction_record(plastic_surface_points(section, layout, prestrains, count, s, c),
-                              plastic_surface_points(section, layout, prestrains, count, -s, -c), s, c);
+    return interaction_record(plastic_surface_curve(section, layout, prestrains, count, s, c),
+                              plastic_surface_curve(section, layout, prestrains, count, -s, -c), s, c);
 }
 
 MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points) {
@@ -426,8 +561,8 @@ MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double 
     const double s = std::sin(theta), c = std::cos(theta);
     const ConcreteProperties gross = concrete_section_properties(section, false);
     const SectionLayout layout = section_layout(section);
-    return interaction_record(bounded_strain_points(section, layout, gross, count, s, c),
-                              bounded_strain_points(section, layout, gross, count, -s, -c), s, c);
+    return interaction_record(bounded_strain_curve(section, layout, gross, count, s, c),
+                              bounded_strain_curve(section, layout, gross, count, -s, -c), s, c);
 }
 
 }  // namespace korval

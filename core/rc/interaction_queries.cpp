@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <span>
 
 #include "interaction.hpp"
@@ -29,38 +28,29 @@ double interpolate(std::span<const double> ns, std::span<const double> ms, doubl
     return ms.back();  // only a NaN n gets here
 }
 
-// As above, and beyond the ends the moment of the nearest end.
-double interpolate_held_at_ends(std::span<const double> ns, std::span<const double> ms, double n) {
-    if (n <= ns.front()) return ms.front();
-    if (n >= ns.back()) return ms.back();
-    return interpolate(ns, ms, n);
-}
-
-// The rounding of the diagram's moments: 1e-9 of the largest magnitude.
+// The rounding of the diagram's moments: 1e-9 of the largest in size.
 double moment_rounding(const MomentInteraction& diagram) {
     double largest = 0.0;
-    for (double value : diagram.m) largest = std::max(largest, value);
+    for (double value : diagram.m) largest = std::max(largest, std::fabs(value));
+    for (double value : diagram.m_min) largest = std::max(largest, std::fabs(value));
     return 1e-9 * largest;
 }
 
 // The moments in the theta sense that the section carries at an axial force.
 struct CarriedRange {
-    double lower;  // c-: the planes of theta + pi
-    double upper;  // c+: the planes of theta
+    double lower;  // c-
+    double upper;  // c+
 };
 
-// At an n the diagram covers, the range [c-, c+] where it leaves out zero moment;
-// nothing where zero is carried, or where the record has no signed moments.
-std::optional<CarriedRange> range_without_zero(const MomentInteraction& diagram, double n) {
-    if (diagram.n.size() < 2 || diagram.m_theta.size() != diagram.n.size() || diagram.opposite_n.empty() ||
-        diagram.opposite_m.size() != diagram.opposite_n.size()) {
-        return std::nullopt;
-    }
-    const CarriedRange range{interpolate_held_at_ends(diagram.opposite_n, diagram.opposite_m, n),
-                             interpolate(diagram.n, diagram.m_theta, n)};
-    const double rounding = moment_rounding(diagram);
-    if (range.lower <= rounding && range.upper >= -rounding) return std::nullopt;
-    return range;
+// [c-, c+] at an n the diagram covers; c- = -c+ for a record without its own.
+CarriedRange carried_range(const MomentInteraction& diagram, double n) {
+    const double upper = interpolate(diagram.n, diagram.m, n);
+    if (diagram.m_min.size() != diagram.n.size()) return {-upper, upper};
+    return {interpolate(diagram.n, diagram.m_min, n), upper};
+}
+
+bool carries_zero(const CarriedRange& range, double rounding) {
+    return range.lower <= rounding && range.upper >= -rounding;
 }
 
 struct RangeMeasure {
@@ -68,11 +58,20 @@ struct RangeMeasure {
     double delta_m;
 };
 
-// m measured from the middle of the range, the one start strictly inside it when it
-// leaves out zero: its distance from there against the distance to the edge on its
-// side. The ratio is held to the side of 1 that the interval test gives, against
-// rounding at the edges; where the range is a single moment, it is 1 for m exactly
-// there and +inf for any other.
+// Where zero is carried: m from zero against the edge on its side, c+ for m >= 0
+// and c- for m < 0. An edge that is not beyond zero carries only m = 0.
+RangeMeasure measure_from_zero(const CarriedRange& range, double m) {
+    const double edge = m >= 0.0 ? range.upper : -range.lower;
+    const double size = std::fabs(m);
+    if (edge <= 0.0) return m == 0.0 ? RangeMeasure{0.0, 0.0} : RangeMeasure{kInf, kInf};
+    return {m == 0.0 ? 0.0 : size / edge, size - edge};
+}
+
+// Where zero is not carried: m from the middle of the range, the one start strictly
+// inside it: its distance from there against the distance to the edge on its side.
+// The ratio is held to the side of 1 that the interval test gives, against rounding
+// at the edges; where the range is a single moment, it is 1 for m exactly there and
+// +inf for any other.
 RangeMeasure measure_from_middle(const CarriedRange& range, double m) {
     const double lo = std::min(range.lower, range.upper), hi = std::max(range.lower, range.upper);
     const double middle = 0.5 * lo + 0.5 * hi;
@@ -83,12 +82,17 @@ RangeMeasure measure_from_middle(const CarriedRange& range, double m) {
     return {inside ? std::min(ratio, 1.0) : std::max(ratio, 1.0), distance - edge};
 }
 
+// m against what the section carries at n; outside the axial range, +inf for both.
+RangeMeasure measure(const MomentInteraction& diagram, double n, double m) {
+    if (!interaction_covers(diagram, n)) return {kInf, kInf};
+    const CarriedRange range = carried_range(diagram, n);
+    if (carries_zero(range, moment_rounding(diagram))) return measure_from_zero(range, m);
+    return measure_from_middle(range, m);
+}
+
 }  // namespace
 
 double interaction_capacity_at(const MomentInteraction& diagram, double n) {
-    if (interaction_covers(diagram, n)) {
-        if (std::optional<CarriedRange> range = range_without_zero(diagram, n)) return range->upper;
-    }
     return interpolate(diagram.n, diagram.m, n);
 }
 
@@ -99,32 +103,16 @@ bool interaction_covers(const MomentInteraction& diagram, double n) {
 bool interaction_point_inside(const MomentInteraction& diagram, double n, double m) {
     if (!interaction_covers(diagram, n)) return false;
     const double rounding = moment_rounding(diagram);
-    if (std::optional<CarriedRange> range = range_without_zero(diagram, n)) {
-        return std::min(range->lower, range->upper) - rounding <= m &&
-               m <= std::max(range->lower, range->upper) + rounding;
-    }
-    return std::fabs(m) <= interpolate(diagram.n, diagram.m, n) + rounding;
+    const CarriedRange range = carried_range(diagram, n);
+    return std::min(range.lower, range.upper) - rounding <= m && m <= std::max(range.lower, range.upper) + rounding;
 }
 
 double interaction_delta_m(const MomentInteraction& diagram, double n, double m) {
-    if (!interaction_covers(diagram, n)) return kInf;
-    if (std::optional<CarriedRange> range = range_without_zero(diagram, n)) {
-        return measure_from_middle(*range, m).delta_m;
-    }
-    const double capacity = interpolate(diagram.n, diagram.m, n);
-    if (capacity <= 0.0) return m == 0.0 ? 0.0 : kInf;
-    return std::fabs(m) - capacity;
+    return measure(diagram, n, m).delta_m;
 }
 
 double interaction_utilization(const MomentInteraction& diagram, double n, double m) {
-    if (!interaction_covers(diagram, n)) return kInf;
-    if (std::optional<CarriedRange> range = range_without_zero(diagram, n)) {
-        return measure_from_middle(*range, m).ratio;
-    }
-    if (m == 0.0) return 0.0;
-    const double capacity = interpolate(diagram.n, diagram.m, n);
-    if (capacity <= 0.0) return kInf;
-    return std::fabs(m) / capacity;
+    return measure(diagram, n, m).ratio;
 }
 
 }  // namespace korval

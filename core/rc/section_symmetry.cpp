@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "concrete_domain.hpp"
 #include "geometry/measures.hpp"
 #include "geometry/region.hpp"
 
@@ -84,6 +85,12 @@ Result<ConcreteSection> concrete_section_complete_symmetry(const ConcreteSection
         }
     });
     whole.zones = section.zones;
+    // A duct nearer a mirror axis than its radius meets its own image.
+    if (Status ducts = require_ducts_in_concrete(whole, 0, whole.tendons.size()); !ducts.ok()) {
+        EngineError error = std::move(ducts.error());
+        error.detail = "in the completed section, " + error.detail;
+        return error;
+    }
     return whole;
 }
 

@@ -19,6 +19,8 @@ ShearIntegrals& ShearIntegrals::operator+=(const ShearIntegrals& o) {
     iyw += o.iyw;
     sx += o.sx;
     sy += o.sy;
+    nu_sx += o.nu_sx;
+    nu_sy += o.nu_sy;
     kx += o.kx;
     ky += o.ky;
     kxy += o.kxy;
@@ -43,14 +45,23 @@ double interpolate(const std::array<double, fea::kTri6Nodes>& weights, const Nod
     return sum;
 }
 
+// One element's weights and Poisson's ratio.
+struct ElementWeights {
+    double modulus;
+    double shear;
+    double nu;
+};
+
 // The element's own sums, over the four points from zero.
 ShearIntegrals element_integrals(const fea::Tri6Nodes& nodes, const NodeValues& omega, const NodeValues& psi,
-                                 const NodeValues& phi, double weight, double nu, const Moments& m) {
+                                 const NodeValues& phi, const ElementWeights& weights, const Moments& m) {
     ShearIntegrals sum;
+    const double nu = weights.nu;
     for (int p = 0; p < fea::kTri6RulePoints; ++p) {
         const fea::Tri6Shape& shape = fea::kTri6RuleShapes[p];
         const fea::Tri6PointMap point = fea::map_tri6_point(shape, nodes);
-        const double dA = weight * fea::kTri6Rule[p].weight * point.det / 2.0;
+        const double dA = weights.modulus * fea::kTri6Rule[p].weight * point.det / 2.0;
+        const double dS = weights.shear * fea::kTri6Rule[p].weight * point.det / 2.0;
         const double x = point.x, y = point.y;
         const double rho2 = x * x + y * y;
         const double w = interpolate(shape.n, omega);
@@ -66,11 +77,15 @@ ShearIntegrals element_integrals(const fea::Tri6Nodes& nodes, const NodeValues& 
         sum.iw += dA * (w * w);
         sum.ixw += dA * (x * w);
         sum.iyw += dA * (y * w);
-        sum.sx += dA * (rho2 * (m.iyy * x + m.ixy * y));
-        sum.sy += dA * (rho2 * (m.ixx * y + m.ixy * x));
-        sum.kx += dA * (gx * gx + gy * gy);
-        sum.ky += dA * (hx * hx + hy * hy);
-        sum.kxy += dA * (hx * gx + hy * gy);
+        const double sx = rho2 * (m.iyy * x + m.ixy * y);
+        const double sy = rho2 * (m.ixx * y + m.ixy * x);
+        sum.sx += dS * sx;
+        sum.sy += dS * sy;
+        sum.nu_sx += dS * (nu * sx);
+        sum.nu_sy += dS * (nu * sy);
+        sum.kx += dS * (gx * gx + gy * gy);
+        sum.ky += dS * (hx * hx + hy * hy);
+        sum.kxy += dS * (hx * gx + hy * gy);
         sum.bx += dA * (y * rho2);
         sum.by += dA * (x * rho2);
         sum.b11 += dA * (rho2 * (y * m.c - x * m.s));
@@ -82,12 +97,12 @@ ShearIntegrals element_integrals(const fea::Tri6Nodes& nodes, const NodeValues& 
 }  // namespace
 
 ShearIntegrals element_shear_integrals(std::span<const Tri6> elements, std::span<const Point> centred,
-                                       const WarpingSolution& solution, std::span<const double> modulus_weights,
-                                       std::span<const double> poissons_ratios, double ixx, double iyy, double ixy,
+                                       const ShearIntegrands& in, double ixx, double iyy, double ixy,
                                        double principal_angle) {
-    if (modulus_weights.size() < elements.size()) panic("fewer modulus weights than elements");
-    if (poissons_ratios.size() < elements.size()) panic("fewer Poisson's ratios than elements");
-    const std::size_t n = std::min({centred.size(), solution.omega.size(), solution.psi.size(), solution.phi.size()});
+    if (in.modulus_weights.size() < elements.size()) panic("fewer modulus weights than elements");
+    if (in.shear_weights.size() < elements.size()) panic("fewer shear weights than elements");
+    if (in.poissons_ratios.size() < elements.size()) panic("fewer Poisson's ratios than elements");
+    const std::size_t n = std::min({centred.size(), in.omega.size(), in.psi.size(), in.phi.size()});
     for (const Tri6& element : elements) {
         for (std::uint64_t node : element) check_index(node, n);
     }
@@ -100,11 +115,12 @@ ShearIntegrals element_shear_integrals(std::span<const Tri6> elements, std::span
         for (int k = 0; k < fea::kTri6Nodes; ++k) {
             const std::uint64_t node = element[k];
             nodes[k] = centred[node];
-            omega[k] = solution.omega[node];
-            psi[k] = solution.psi[node];
-            phi[k] = solution.phi[node];
+            omega[k] = in.omega[node];
+            psi[k] = in.psi[node];
+            phi[k] = in.phi[node];
         }
-        into += element_integrals(nodes, omega, psi, phi, modulus_weights[e], poissons_ratios[e], m);
+        const ElementWeights weights{in.modulus_weights[e], in.shear_weights[e], in.poissons_ratios[e]};
+        into += element_integrals(nodes, omega, psi, phi, weights, m);
     };
     auto combine = [](ShearIntegrals& total, const ShearIntegrals& part) { total += part; };
     return fea::fold_elements<ShearIntegrals>(elements.size(), add, combine);

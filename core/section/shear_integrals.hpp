@@ -4,16 +4,17 @@
 
 #include <span>
 
-#include "fea/warping_solve.hpp"
 #include "geometry/point.hpp"
 #include "mesh/mesh.hpp"
 
 namespace korval {
 
-// Each a modulus-weighted integral over the section (weight 1 for one material);
-// w is the warping function, rho2 = x^2 + y^2, (gx, gy) and (hx, hy) the gradients
-// of the shear functions psi and phi corrected by their Poisson terms, c and s the
-// cosine and sine of the principal angle.
+// Each a weighted integral over the section (weight 1 for one material): the
+// warping and geometric ones by the modulus weights, the shear ones (sx to kxy) by
+// the weights of the solve the shear functions come from. w is the warping
+// function, rho2 = x^2 + y^2, nu_e the element's Poisson's ratio, (gx, gy) and
+// (hx, hy) the gradients of the shear functions psi and phi corrected by their
+// Poisson terms, c and s the cosine and sine of the principal angle.
 struct ShearIntegrals {
     double area = 0.0;  // integral of 1 (the mesh's area, not the exact one), mm^2
     double qw = 0.0;    // w, mm^4
@@ -22,6 +23,8 @@ struct ShearIntegrals {
     double iyw = 0.0;   // y w, mm^5
     double sx = 0.0;    // rho2 (iyy x + ixy y)
     double sy = 0.0;    // rho2 (ixx y + ixy x)
+    double nu_sx = 0.0; // nu_e rho2 (iyy x + ixy y)
+    double nu_sy = 0.0; // nu_e rho2 (ixx y + ixy x)
     double kx = 0.0;    // gx^2 + gy^2
     double ky = 0.0;    // hx^2 + hy^2
     double kxy = 0.0;   // hx gx + hy gy
@@ -33,13 +36,24 @@ struct ShearIntegrals {
     ShearIntegrals& operator+=(const ShearIntegrals& other);
 };
 
+// What the integrals read: nodal functions (one value per node) and per-element
+// weights and ratios. For one material, or moduli proportional to the shear moduli,
+// every function and both weightings are those of the one warping solve.
+struct ShearIntegrands {
+    std::span<const double> omega;            // warping function
+    std::span<const double> psi;              // shear function driven by vx
+    std::span<const double> phi;              // shear function driven by vy
+    std::span<const double> modulus_weights;  // warping and geometric integrals
+    std::span<const double> shear_weights;    // shear integrals: the weights psi and phi were solved with
+    std::span<const double> poissons_ratios;
+};
+
 // One pass over the elements on the worker pool, four points per element; the
 // grouping of the sums is fixed, so any number of threads gives the same bits.
-// `principal_angle` in radians. Node indices beyond the node or solution lists,
+// `principal_angle` in radians. Node indices beyond the node or function lists,
 // and weight lists shorter than the element list, are internal failures.
 ShearIntegrals element_shear_integrals(std::span<const Tri6> elements, std::span<const Point> centred,
-                                       const WarpingSolution& solution, std::span<const double> modulus_weights,
-                                       std::span<const double> poissons_ratios, double ixx, double iyy, double ixy,
+                                       const ShearIntegrands& integrands, double ixx, double iyy, double ixy,
                                        double principal_angle);
 
 }  // namespace korval

@@ -67,7 +67,8 @@ Result<double> solved_torsion_constant(const WarpingSolution& solution, double i
 Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::span<const Tri6> elements,
                                           std::span<const Point> centred, const PolygonMoments& moments,
                                           std::span<const double> modulus_weights,
-                                          std::span<const double> poissons_ratios, double nu) {
+                                          std::span<const double> poissons_ratios, double nu,
+                                          const ShearModulusSolve* shear_modulus_solve) {
     const double ixx = moments.ixx, iyy = moments.iyy, ixy = moments.ixy;
     const double e = ixx * iyy - ixy * ixy;
     const double ds = 2.0 * (1.0 + nu) * e;
@@ -83,20 +84,31 @@ Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::
     const double phi_p = axes.angle;
     const double c = std::cos(phi_p), s = std::sin(phi_p);
 
-    const ShearIntegrals in = element_shear_integrals(elements, centred, solution, modulus_weights,
-                                                      poissons_ratios, ixx, iyy, ixy, phi_p);
-    const double f_phi = dot(solution.torsion_load, solution.phi);
-    const double f_psi = dot(solution.torsion_load, solution.psi);
+    // The shear functions' own solve, and the divisor of their shear stresses.
+    const WarpingSolution& shear = shear_modulus_solve ? shear_modulus_solve->solution : solution;
+    const double d = shear_modulus_solve ? e : ds;
+    const ShearIntegrands integrands{shear.omega,
+                                     shear.psi,
+                                     shear.phi,
+                                     modulus_weights,
+                                     shear_modulus_solve ? shear_modulus_solve->shear_moduli : modulus_weights,
+                                     poissons_ratios};
+    const ShearIntegrals in = element_shear_integrals(elements, centred, integrands, ixx, iyy, ixy, phi_p);
+    const double f_phi = dot(shear.torsion_load, shear.phi);
+    const double f_psi = dot(shear.torsion_load, shear.psi);
+    // One ratio: nu / 2 of the weighted integral; several: each element's own.
+    const double poisson_x = shear_modulus_solve ? in.nu_sx / 2.0 : nu / 2.0 * in.sx;
+    const double poisson_y = shear_modulus_solve ? in.nu_sy / 2.0 : nu / 2.0 * in.sy;
 
     WarpingResults r;
     r.j = j.value();
-    r.x_se = (nu / 2.0 * in.sx - f_phi) / ds;
-    r.y_se = (nu / 2.0 * in.sy + f_psi) / ds;
+    r.x_se = (poisson_x - f_phi) / d;
+    r.y_se = (poisson_y + f_psi) / d;
     r.cw = r.x_se * in.iyw + ((in.iw - in.qw * in.qw / in.area) - r.y_se * in.ixw);
     r.x_st = (ixy * in.ixw - iyy * in.iyw) / e;
     r.y_st = (ixx * in.ixw - ixy * in.iyw) / e;
 
-    const double ds2 = ds * ds;
+    const double ds2 = ds * d;  // ds^2 when the shear functions are the solve's own
     r.a_sx = ds2 / in.kx;
     r.a_sy = ds2 / in.ky;
     r.a_sxy = ds2 / in.kxy;

@@ -50,9 +50,25 @@ struct WarpingResults {
 // the solve has lost it.
 Result<double> solved_torsion_constant(const WarpingSolution& solution, double ixx, double iyy);
 
+// The solve of a composite's actual shear-modulus distribution, when its regions'
+// Poisson's ratios differ: weighted by the shear moduli G_e, with the
+// modulus-weighted second moments in its shear loads, so that each element's
+// loads balance against its own E (G_e 2 (1 + nu_e) = E_e) and the shear stresses
+// V G_e / (ixx iyy - ixy^2) (grad psi - nu_e / 2 d) carry the shear force. The
+// modulus-weighted solve balances them against E_e 2 (1 + nu_e) instead: no
+// longer in equilibrium once the ratios differ, and the pinned node takes the rest.
+struct ShearModulusSolve {
+    const WarpingSolution& solution;       // same mesh and centring as the warping solve
+    std::span<const double> shear_moduli;  // per element, MPa
+};
+
 // `centred` and `moments` must be those the solve used. Per-element weights and
 // Poisson's ratios enter the integrals; `nu` enters the shear denominator
 // 2 (1 + nu) (ixx iyy - ixy^2) and the Poisson terms of the elasticity shear centre.
+// With a shear-modulus solve, j stays the solve's own, while the warping function
+// (cw, the Trefftz centre) and the shear functions (elasticity centre, shear areas)
+// are those of the actual shear moduli, each element's Poisson term with its own
+// ratio; the shear areas stay modulus-weighted: 2 (1 + nu) times the shear rigidity.
 // Fails with "singular warping system: degenerate section: shear denominator ~ 0"
 // when that denominator is negligible (nu = -1, or no second moments), and with
 // "singular warping system: non-finite <entry>" when the solve left an unusable
@@ -60,7 +76,8 @@ Result<double> solved_torsion_constant(const WarpingSolution& solution, double i
 Result<WarpingResults> warping_properties(const WarpingSolution& solution, std::span<const Tri6> elements,
                                           std::span<const Point> centred, const PolygonMoments& moments,
                                           std::span<const double> modulus_weights,
-                                          std::span<const double> poissons_ratios, double nu);
+                                          std::span<const double> poissons_ratios, double nu,
+                                          const ShearModulusSolve* shear_modulus_solve = nullptr);
 
 // A single material: every weight 1.0, every element's Poisson's ratio `nu`.
 Result<WarpingResults> warping_properties_homogeneous(const WarpingSolution& solution,

@@ -46,8 +46,9 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
     const double cos_phi = std::cos(c.principal_angle);
     const double sin_phi = std::sin(c.principal_angle);
     const double half_nu = nu / 2.0;
-    const ElementTorsionInput torsion =
-        element.torsion ? *element.torsion : ElementTorsionInput{element.omega, factor, c.j};
+    const ElementShearModulusInput shear =
+        element.shear_modulus ? *element.shear_modulus
+                              : ElementShearModulusInput{element.omega, element.psi, element.phi, factor, c.j, c.delta_s};
     for (int k = 0; k < kTri6Nodes; ++k) {
         const double x = element.centred[k].x;
         const double y = element.centred[k].y;
@@ -60,22 +61,21 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
         if (load.mzz == 0.0 && load.vx == 0.0 && load.vy == 0.0) continue;
         const fea::Tri6PointMap map = fea::map_tri6_point(kNodeShapes[k], element.centred);
         if (load.mzz != 0.0) {
-            const ElementTorsionInput& t = torsion;
-            const Gradient w = gradient(map, t.omega);
-            s[sc::mzz_zx] = load.mzz / t.rigidity * (w.x - y) * t.factor;
-            s[sc::mzz_zy] = load.mzz / t.rigidity * (w.y + x) * t.factor;
+            const Gradient w = gradient(map, shear.omega);
+            s[sc::mzz_zx] = load.mzz / shear.rigidity * (w.x - y) * shear.factor;
+            s[sc::mzz_zy] = load.mzz / shear.rigidity * (w.y + x) * shear.factor;
         }
         if (load.vx != 0.0 || load.vy != 0.0) {
             const fea::ShearTerms t = fea::shear_terms(x, y, c.ixx, c.iyy, c.ixy);
             if (load.vx != 0.0) {
-                const Gradient g = gradient(map, element.psi);
-                s[sc::vx_zx] = load.vx / c.delta_s * (g.x - half_nu * t.d1) * factor;
-                s[sc::vx_zy] = load.vx / c.delta_s * (g.y - half_nu * t.d2) * factor;
+                const Gradient g = gradient(map, shear.psi);
+                s[sc::vx_zx] = load.vx / shear.shear_denominator * (g.x - half_nu * t.d1) * shear.factor;
+                s[sc::vx_zy] = load.vx / shear.shear_denominator * (g.y - half_nu * t.d2) * shear.factor;
             }
             if (load.vy != 0.0) {
-                const Gradient g = gradient(map, element.phi);
-                s[sc::vy_zx] = load.vy / c.delta_s * (g.x - half_nu * t.h1) * factor;
-                s[sc::vy_zy] = load.vy / c.delta_s * (g.y - half_nu * t.h2) * factor;
+                const Gradient g = gradient(map, shear.phi);
+                s[sc::vy_zx] = load.vy / shear.shear_denominator * (g.x - half_nu * t.h1) * shear.factor;
+                s[sc::vy_zy] = load.vy / shear.shear_denominator * (g.y - half_nu * t.h2) * shear.factor;
             }
         }
     }
@@ -87,8 +87,10 @@ void check_stress_mesh(const StressMeshView& mesh) {
     if (mesh.omega.size() != nodes || mesh.psi.size() != nodes || mesh.phi.size() != nodes) {
         panic("stress recovery: the warping solution does not have one value per mesh node");
     }
-    if (mesh.torsion && (mesh.torsion->omega.size() != nodes || mesh.torsion->element_factors.size() < mesh.elements.size())) {
-        panic("stress recovery: the torsion weighting does not cover the mesh");
+    if (const ShearModulusWeighting* w = mesh.shear_modulus;
+        w && (w->omega.size() != nodes || w->psi.size() != nodes || w->phi.size() != nodes ||
+              w->element_factors.size() < mesh.elements.size())) {
+        panic("stress recovery: the shear-modulus weighting does not cover the mesh");
     }
     for (const Tri6& element : mesh.elements) {
         for (std::uint64_t node : element) check_index(node, nodes);
@@ -105,11 +107,16 @@ ElementStressInput gather_element(const StressMeshView& mesh, std::size_t e) {
         in.psi[k] = mesh.psi[node];
         in.phi[k] = mesh.phi[node];
     }
-    if (mesh.torsion) {
-        ElementTorsionInput& t = in.torsion.emplace();
-        for (int k = 0; k < kTri6Nodes; ++k) t.omega[k] = mesh.torsion->omega[element[k]];
-        t.factor = mesh.torsion->element_factors[e];
-        t.rigidity = mesh.torsion->rigidity;
+    if (const ShearModulusWeighting* w = mesh.shear_modulus) {
+        ElementShearModulusInput& t = in.shear_modulus.emplace();
+        for (int k = 0; k < kTri6Nodes; ++k) {
+            t.omega[k] = w->omega[element[k]];
+            t.psi[k] = w->psi[element[k]];
+            t.phi[k] = w->phi[element[k]];
+        }
+        t.factor = w->element_factors[e];
+        t.rigidity = w->rigidity;
+        t.shear_denominator = w->shear_denominator;
     }
     return in;
 }

@@ -38,22 +38,29 @@ using NodeStresses = std::array<double, stress_component::count>;
 // Node-major: the eleven components at each node, nodes in element order.
 using ElementStresses = std::array<NodeStresses, fea::kTri6Nodes>;
 
-// The torsion shear stresses of a composite whose Poisson's ratios differ: taken
-// from the warping function of the shear-modulus-weighted solve, each element's
-// scaled by its own shear modulus, over that solve's rigidity gj. (The
-// modulus-weighted warping function is the right one only when G is proportional
-// to E.)
-struct TorsionWeighting {
+// The shear stresses of a composite whose Poisson's ratios differ: taken from the
+// solve weighted by the shear moduli (ShearModulusSolve in warping_properties),
+// each element's scaled by its own shear modulus; the torsion pair divides by that
+// solve's rigidity gj, the shear pairs by ixx iyy - ixy^2 of the modulus-weighted
+// second moments. (The modulus-weighted functions are the right ones only when G is
+// proportional to E.)
+struct ShearModulusWeighting {
     std::vector<double> omega;            // one value per node, mm^2
+    std::vector<double> psi;              // one value per node
+    std::vector<double> phi;              // one value per node
     std::vector<double> element_factors;  // shear modulus of each element, MPa
     double rigidity = 0.0;                // gj, N mm^2
+    double shear_denominator = 0.0;       // ixx iyy - ixy^2, modulus-weighted, N^2 mm^4
 };
 
-// One element's share of a TorsionWeighting.
-struct ElementTorsionInput {
+// One element's share of a ShearModulusWeighting.
+struct ElementShearModulusInput {
     std::array<double, fea::kTri6Nodes> omega{};
+    std::array<double, fea::kTri6Nodes> psi{};
+    std::array<double, fea::kTri6Nodes> phi{};
     double factor = 0.0;
     double rigidity = 0.0;
+    double shear_denominator = 0.0;
 };
 
 // What one element contributes, gathered from the mesh and the warping solution.
@@ -62,15 +69,15 @@ struct ElementStressInput {
     std::array<double, fea::kTri6Nodes> omega{};  // warping function
     std::array<double, fea::kTri6Nodes> psi{};    // shear function driven by vx
     std::array<double, fea::kTri6Nodes> phi{};    // shear function driven by vy
-    std::optional<ElementTorsionInput> torsion;   // set: the torsion pair comes from it
+    std::optional<ElementShearModulusInput> shear_modulus;  // set: the shear pairs come from it
 };
 
 // Components at the element's own nodes (no Gauss points, no extrapolation).
 // `factor` multiplies every component: 1.0 for a single material, the element's
 // modulus in a composite (whose constants are modulus-weighted); `nu` is the
-// element's Poisson's ratio in the shear terms. The torsion pair reads the
-// element's own torsion input when it has one (factor and rigidity included),
-// omega, `factor` and j otherwise. A pair whose action is exactly zero is exactly
+// element's Poisson's ratio in the shear terms. The three shear pairs read the
+// element's own shear-modulus input when it has one (factor and divisors
+// included), its functions, `factor`, j and delta_s otherwise. A pair whose action is exactly zero is exactly
 // 0.0, whatever j and delta_s hold.
 ElementStresses element_stresses(const ElementStressInput& element, const StressConstants& constants,
                                  const LoadCase& load, double factor, double nu);
@@ -82,11 +89,11 @@ struct StressMeshView {
     std::span<const double> omega;
     std::span<const double> psi;
     std::span<const double> phi;
-    const TorsionWeighting* torsion = nullptr;  // the torsion pair's own source, if any
+    const ShearModulusWeighting* shear_modulus = nullptr;  // the shear pairs' own source, if any
 };
 
-// Panics unless every list has one value per node (a torsion weighting's omega
-// included, its factors one per element) and every element's node indices are in
+// Panics unless every list has one value per node (a shear-modulus weighting's
+// functions included, its factors one per element) and every element's node indices are in
 // range: meshes built by the engine always pass.
 void check_stress_mesh(const StressMeshView& mesh);
 

@@ -199,6 +199,8 @@ using NonNegative = Checked<double, ValueDomain::NonNegative>;
 using Positive = Checked<double, ValueDomain::Positive>;
 using Strain = Checked<double, ValueDomain::Number>;
 using Age = Checked<double, ValueDomain::NonNegativeOrInfinite>;
+using Fraction = Checked<double, ValueDomain::UnitInterval>;
+using PositiveFraction = Checked<double, ValueDomain::PositiveUpToOne>;
 using Ages = Checked<std::vector<double>, ValueDomain::NonNegativeOrInfinite>;
 using FinitePoints = Checked<std::vector<Point>, ValueDomain::Finite>;
 template <std::size_t N>

@@ -1,5 +1,6 @@
 #include "option_words.hpp"
 
+#include <array>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -26,26 +27,55 @@ std::string convert_case(const std::string& word, CaseRule rule) {
 }
 
 // How the refused word appears in the message: quoted value, or plain between the
-// single quotes that end `before`.
+// single quotes that end `before` and begin what follows it.
 enum class Shown { Quoted, Plain };
 
+// "'a'", "'a' or 'b'", "'a', 'b', or 'c'".
+template <class Names>
+void append_word_list(std::string& message, const Names& names) {
+    const std::size_t count = names.size();
+    std::size_t index = 0;
+    for (std::string_view name : names) {
+        if (index > 0) message += count == 2 ? " or " : index + 1 == count ? ", or " : ", ";
+        message += '\'';
+        message += name;
+        message += '\'';
+        ++index;
+    }
+}
+
+// The refusal of an unknown word: the kind of option, the word as converted, and
+// the words that work, " (expected 'a', 'b', or 'c')", which name every value once
+// in its usual spelling (never the aliases). `after` follows the list, or stands
+// alone where an option words it otherwise.
 struct Refusal {
     const char* before;
     Shown shown;
-    const char* after;
-    bool as_value_error = false;  // ValueError instead of KorvalError
+    std::initializer_list<std::string_view> expected;
+    const char* after = "";
 };
 
-PyError refuse(const Refusal& refusal, std::string_view converted) {
-    std::string message = refusal.before;
-    if (refusal.shown == Shown::Quoted) {
+template <class Names>
+PyError refuse_naming(const char* before, Shown shown, const Names& expected, const char* after,
+                      std::string_view converted) {
+    std::string message = before;
+    if (shown == Shown::Quoted) {
         append_quoted(message, converted);
     } else {
         message += converted;
+        message += '\'';
     }
-    message += refusal.after;
-    if (refusal.as_value_error) return value_error(std::move(message));
+    if (expected.size() > 0) {
+        message += " (expected ";
+        append_word_list(message, expected);
+        message += ')';
+    }
+    message += after;
     return korval_error(std::move(message));
+}
+
+PyError refuse(const Refusal& refusal, std::string_view converted) {
+    return refuse_naming(refusal.before, refusal.shown, refusal.expected, refusal.after, converted);
 }
 
 template <class E>
@@ -75,7 +105,7 @@ PyResult<BondState> parse_bond_state(const std::string& word) {
                                   {"unbonded", BondState::Unbonded},
                                   {"external", BondState::Unbonded},
                                   {"non_injected", BondState::Unbonded}},
-                                 {"unknown bond state ", Shown::Quoted, ""});
+                                 {"unknown bond state ", Shown::Quoted, {"bonded", "unbonded"}});
 }
 
 PyResult<ReturnVariant> parse_return_variant(const std::string& word) {
@@ -83,7 +113,7 @@ PyResult<ReturnVariant> parse_return_variant(const std::string& word) {
                                      {{"identique", ReturnVariant::Identique},
                                       {"instantane", ReturnVariant::Instantane},
                                       {"instantaneous", ReturnVariant::Instantane}},
-                                     {"unknown return variant ", Shown::Quoted, ""});
+                                     {"unknown return variant ", Shown::Quoted, {"identique", "instantane"}});
 }
 
 PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word) {
@@ -102,7 +132,7 @@ PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word) {
                           {"ribbed", K::RibbedBars},
                           {"ribbed_bars", K::RibbedBars},
                           {"ha", K::RibbedBars}},
-                         {"unknown bond kind ", Shown::Quoted, ""});
+                         {"unknown bond kind ", Shown::Quoted, {"smooth", "strands", "indented", "ribbed"}});
 }
 
 PyResult<EffortFrame> parse_analysis_frame(const std::string& word) {
@@ -116,7 +146,7 @@ PyResult<EffortFrame> parse_analysis_frame(const std::string& word) {
          {"section", Kind::Section},
          {"drawing", Kind::Section},
          {"geometrique_brut", Kind::Section}},
-        {"unknown effort frame '", Shown::Plain, "' (expected 'brut', 'geometrique', or 'section')", true});
+        {"unknown effort frame '", Shown::Plain, {"brut", "geometrique", "section"}});
     if (!kind.ok()) return std::move(kind.error());
     return EffortFrame{*kind};
 }
@@ -129,7 +159,7 @@ PyResult<FixedComponent> parse_fixed_component(const std::string& word) {
          {"m_x", FixedComponent::Mx},
          {"my", FixedComponent::My},
          {"m_y", FixedComponent::My}},
-        {"unknown fixed component '", Shown::Plain, "' (expected 'n', 'mx', or 'my')"});
+        {"unknown fixed component '", Shown::Plain, {"n", "mx", "my"}});
 }
 
 PyResult<EffortFrame> parse_effort_frame(const std::string& word) {
@@ -142,7 +172,7 @@ PyResult<EffortFrame> parse_effort_frame(const std::string& word) {
          {"net", Kind::Geometrique},
          {"section", Kind::Section},
          {"drawing", Kind::Section}},
-        {"unknown effort frame '", Shown::Plain, "' (expected 'brut', 'geometrique', or 'section')"});
+        {"unknown effort frame '", Shown::Plain, {"brut", "geometrique", "section"}});
     if (!kind.ok()) return std::move(kind.error());
     return EffortFrame{*kind, 0.0, 0.0, 0.0};
 }
@@ -150,7 +180,7 @@ PyResult<EffortFrame> parse_effort_frame(const std::string& word) {
 PyResult<CementClass> parse_cement_class(const std::string& word) {
     return parse_word<CementClass>(word, CaseRule::FullUpper,
                                    {{"S", CementClass::S}, {"N", CementClass::N}, {"R", CementClass::R}},
-                                   {"unknown cement class ", Shown::Quoted, ""});
+                                   {"unknown cement class ", Shown::Quoted, {"S", "N", "R"}});
 }
 
 PyResult<ActionNature> parse_action_nature(const std::string& word) {
@@ -162,7 +192,7 @@ PyResult<ActionNature> parse_action_nature(const std::string& word) {
          {"prestress", ActionNature::P},
          {"q", ActionNature::Q},
          {"variable", ActionNature::Q}},
-        {"unknown action nature '", Shown::Plain, "' (expected 'G', 'P', or 'Q')"});
+        {"unknown action nature '", Shown::Plain, {"G", "P", "Q"}});
 }
 
 PyResult<SilicaFumeModel> parse_silica_fume_model(const std::string& word) {
@@ -177,7 +207,7 @@ PyResult<SilicaFumeModel> parse_silica_fume_model(const std::string& word) {
          {"without", SilicaFumeModel::Without},
          {"sans", SilicaFumeModel::Without},
          {"without_silica_fume", SilicaFumeModel::Without}},
-        {"unknown silica-fume model ", Shown::Quoted, " (expected 'normal', 'with', or 'without')"});
+        {"unknown silica-fume model ", Shown::Quoted, {"normal", "with", "without"}});
 }
 
 PyResult<ExposureClass> parse_exposure_class(const std::string& word) {
@@ -186,7 +216,9 @@ PyResult<ExposureClass> parse_exposure_class(const std::string& word) {
         auto exposure = static_cast<ExposureClass>(i);
         if (converted == exposure_class_name(exposure)) return exposure;
     }
-    return refuse({"unknown exposure class ", Shown::Quoted, ""}, converted);
+    std::array<std::string_view, exposure_class_count> names;
+    for (int i = 0; i < exposure_class_count; ++i) names[i] = exposure_class_name(static_cast<ExposureClass>(i));
+    return refuse_naming("unknown exposure class ", Shown::Quoted, names, "", converted);
 }
 
 PyResult<RelaxationClass> parse_relaxation_class(const std::string& word) {
@@ -197,7 +229,7 @@ PyResult<RelaxationClass> parse_relaxation_class(const std::string& word) {
                                         {"class2", RelaxationClass::Class2},
                                         {"3", RelaxationClass::Class3},
                                         {"class3", RelaxationClass::Class3}},
-                                       {"unknown relaxation class ", Shown::Quoted, ""});
+                                       {"unknown relaxation class ", Shown::Quoted, {"1", "2", "3"}});
 }
 
 PyResult<Tensioning> parse_tensioning(const std::string& word) {
@@ -210,7 +242,7 @@ PyResult<Tensioning> parse_tensioning(const std::string& word) {
          {"posttension", Tensioning::Posttension},
          {"post_tension", Tensioning::Posttension},
          {"posttensioning", Tensioning::Posttension}},
-        {"unknown tensioning ", Shown::Quoted, " (expected 'pretension' or 'posttension')"});
+        {"unknown tensioning ", Shown::Quoted, {"pretension", "posttension"}});
 }
 
 PyResult<DeformationMode> parse_deformation_mode(const std::string& word) {
@@ -221,7 +253,7 @@ PyResult<DeformationMode> parse_deformation_mode(const std::string& word) {
          {"non_bornees", DeformationMode::NonBornees},
          {"nonbornees", DeformationMode::NonBornees},
          {"unbounded", DeformationMode::NonBornees}},
-        {"unknown deformation mode '", Shown::Plain, "' (expected 'bornees' or 'non_bornees')"});
+        {"unknown deformation mode '", Shown::Plain, {"bornees", "non_bornees"}});
 }
 
 PyResult<LimitState> parse_limit_state(const std::string& word) {
@@ -248,8 +280,8 @@ PyResult<LimitState> parse_limit_state(const std::string& word) {
          {"els_qp", {service, 2}},
          {"els_quasi", {service, 2}},
          {"els_quasipermanent", {service, 2}}},
-        {"unknown limit state '", Shown::Plain,
-         "' (expected e.g. 'elu', 'elu_accidentel', 'els_char', 'els_freq', 'els_qp', optionally "
+        {"unknown limit state '", Shown::Plain, {},
+         " (expected e.g. 'elu', 'elu_accidentel', 'els_char', 'els_freq', 'els_qp', optionally "
          "suffixed '_non_fissure')"});
 }
 
@@ -260,7 +292,7 @@ PyResult<EndCondition> parse_end_condition(const std::string& word) {
                                      {"free", EndCondition::Free},
                                      {"forked", EndCondition::Forked},
                                      {"pinned", EndCondition::Forked}},
-                                    {"unknown end condition ", Shown::Quoted,
+                                    {"unknown end condition ", Shown::Quoted, {},
                                      "; use 'clamped', 'free', or 'forked'"});
 }
 
@@ -278,8 +310,7 @@ PyResult<DesignSituation> parse_design_situation(const std::string& word) {
          {"accidentelle", DesignSituation::Accidentelle},
          {"seisme", DesignSituation::Seisme},
          {"seismic", DesignSituation::Seisme}},
-        {"unknown situation '", Shown::Plain,
-         "' (expected 'service', 'infinie', 'construction', 'accidentelle', or 'seisme')"});
+        {"unknown situation '", Shown::Plain, {"service", "infinie", "construction", "accidentelle", "seisme"}});
 }
 
 PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
@@ -292,12 +323,12 @@ PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
                                      {"quasi-permanent", 2},
                                      {"qp", 2}},
                                     {"unknown SLS combination ", Shown::Quoted,
-                                     " (expected 'characteristic', 'frequent', or 'quasi_permanent')"});
+                                     {"characteristic", "frequent", "quasi_permanent"}});
 }
 
 PyResult<int> parse_zone_axis(const std::string& word) {
     return parse_word<int>(word, CaseRule::FullLower, {{"x", 0}, {"y", 1}},
-                           {"unknown axis ", Shown::Quoted, " (expected 'x' or 'y')"});
+                           {"unknown axis ", Shown::Quoted, {"x", "y"}});
 }
 
 PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
@@ -315,14 +346,14 @@ PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
                                     {"cracked", ConcreteLaw::ServiceNoTension},
                                     {"service_no_tension", ConcreteLaw::ServiceNoTension}},
                                    {"unknown concrete law ", Shown::Quoted,
-                                    " (expected 'parabola', 'block', 'sargin', 'bilinear', 'service', or 'cracked')"});
+                                    {"parabola", "block", "sargin", "bilinear", "service", "cracked"}});
 }
 
 PyResult<DuctilityClass> parse_ductility_class(const std::string& word) {
     return parse_word<DuctilityClass>(
         word, CaseRule::FullUpper,
         {{"A", DuctilityClass::A}, {"B", DuctilityClass::B}, {"C", DuctilityClass::C}},
-        {"unknown ductility class ", Shown::Quoted, ""});
+        {"unknown ductility class ", Shown::Quoted, {"A", "B", "C"}});
 }
 
 PyResult<StrandType> parse_strand_type(const std::string& word) {
@@ -335,7 +366,7 @@ PyResult<StrandType> parse_strand_type(const std::string& word) {
                                    {"barre", StrandType::WireOrBar},
                                    {"wirebar", StrandType::WireOrBar},
                                    {"wire_bar", StrandType::WireOrBar}},
-                                  {"unknown strand type ", Shown::Quoted, ""});
+                                  {"unknown strand type ", Shown::Quoted, {"strand", "wire"}});
 }
 
 PyResult<TendonLaw> parse_strand_law(const std::string& word) {
@@ -348,7 +379,7 @@ PyResult<TendonLaw> parse_strand_law(const std::string& word) {
                                   {"real", TendonLaw::StrandLaw},
                                   {"nonlinear", TendonLaw::StrandLaw},
                                   {"real_nonlinear", TendonLaw::StrandLaw}},
-                                 {"unknown strand law ", Shown::Quoted, ""});
+                                 {"unknown strand law ", Shown::Quoted, {"bilinear", "inclined", "real"}});
 }
 
 PyResult<FatigueDirection> parse_fatigue_direction(const std::string& word) {
@@ -362,7 +393,7 @@ PyResult<FatigueDirection> parse_fatigue_direction(const std::string& word) {
                                          {"tous", FatigueDirection::Both},
                                          {"both", FatigueDirection::Both},
                                          {"all", FatigueDirection::Both}},
-                                        {"unknown fatigue direction ", Shown::Quoted, ""});
+                                        {"unknown fatigue direction ", Shown::Quoted, {"compression", "traction", "tous"}});
 }
 
 PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheckOptions options) {
@@ -374,7 +405,7 @@ PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheck
                                                       {"top", ShearSide::Top},
                                                       {"sup", ShearSide::Top},
                                                       {"hogging", ShearSide::Top}},
-                                                     {"unknown shear side ", Shown::Quoted, ""});
+                                                     {"unknown shear side ", Shown::Quoted, {"bottom", "top"}});
     if (!side.ok()) return std::move(side.error());
     options.top = *side == ShearSide::Top;
     return options;

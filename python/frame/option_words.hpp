@@ -1,5 +1,6 @@
 // Option words: each parser converts the word by its own case rule, matches it
-// exactly, and refuses anything else with KorvalError naming the option.
+// exactly, and refuses anything else with KorvalError naming the option, the word
+// and the words that work.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ PyResult<BondState> parse_bond_state(const std::string& word);
 PyResult<FixedComponent> parse_fixed_component(const std::string& word);
 PyResult<ReturnVariant> parse_return_variant(const std::string& word);
 PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word);
-// The frame words of ConcreteSection.effort_to_analysis; refused with ValueError.
+// The frame words of ConcreteSection.effort_to_analysis ("geometrique_brut" is a
+// further word for the drawing's own frame).
 PyResult<EffortFrame> parse_analysis_frame(const std::string& word);
 PyResult<EffortFrame> parse_effort_frame(const std::string& word);
 PyResult<CementClass> parse_cement_class(const std::string& word);

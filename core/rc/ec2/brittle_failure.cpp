@@ -6,6 +6,7 @@
 
 #include "rc/section_properties.hpp"
 #include "rc/ultimate.hpp"
+#include "tension_steel.hpp"
 
 namespace korval {
 
@@ -47,8 +48,15 @@ Result<BrittleFailureVerdict> check_brittle_failure(const ConcreteSection& secti
     if (!ultimate.ok()) return std::move(ultimate.error());
     v.m_rd = std::hypot(ultimate->m_x, ultimate->m_y);
 
+    // z_s belongs to the passive steel that A_s,min stands for (EN 1992-2 6.1(110)):
+    // the bars below the centroid where there are any, else the lowest tendon.
     const double f_yk = section.bars.empty() ? default_f_yk : section.bars.front().steel.f_yk;
-    if (!std::isfinite(y_p)) y_p = y_min;
+    const TensionSteel bars = tension_steel(section, y_g, false, TensionTies::Bars);
+    if (bars.count > 0) {
+        y_p = bars.level;
+    } else if (!std::isfinite(y_p)) {
+        y_p = y_min;
+    }
     const double z = lever_arm_factor * (y_max - y_p);
     v.a_s_min = z > 0.0 ? v.m_cr / (f_yk * z) : 0.0;
     v.ok = v.m_rd >= v.m_cr;

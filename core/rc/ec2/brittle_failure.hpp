@@ -1,7 +1,8 @@
 // The brittle-failure (non-fragile) check of a prestressed section in sagging
 // bending about the horizontal axis: the ultimate resistance with the prestress
 // against the moment that cracks the bottom fibre, and the passive steel that
-// would carry that moment at 0.9 d.
+// would carry that moment at 0.9 d, d measured to the bars below the centroid, or
+// to the lowest tendon where there are none.
 //
 // Moments in N mm, stresses in MPa (sigma_cp compression positive), areas in mm^2.
 #pragma once

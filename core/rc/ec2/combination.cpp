@@ -163,15 +163,16 @@ Status combine_group(const Sollicitation& deck, const Group& group, std::vector<
 
     std::vector<std::optional<double>> variable_factors;
     for (const SollicitationEffort* q : variable) variable_factors.push_back(variable_factor(deck, *q));
+    const bool prestressed = !prestress.empty();
     for (Base& base : bases) {
         const std::size_t at = out.size();
-        out.push_back({std::move(base.label), base.action, base.rho, group.limit_state, group.situation});
+        out.push_back({std::move(base.label), base.action, base.rho, group.limit_state, group.situation, prestressed});
         for (std::size_t i = 0; i < variable.size(); ++i) {
             if (!variable_factors[i]) continue;
             // The new label is complete before push_back may move the base's.
             out.push_back({joined_label(out[at].label, effort_label(*variable[i]), ""),
                            plus_scaled(base.action, *variable_factors[i], *variable[i]), base.rho,
-                           group.limit_state, group.situation});
+                           group.limit_state, group.situation, prestressed});
         }
     }
     return success();

@@ -57,6 +57,7 @@ struct CombinedAction {
     double rho = 0.0;
     LimitState limit_state;
     DesignSituation situation = DesignSituation::Service;
+    bool prestressed = false;  // holds a P effort (every combination of a group with one does)
 };
 
 struct SizingTarget {

@@ -1,9 +1,12 @@
 #include "cover_zone.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
+#include "geometry/circle_crossings.hpp"
+#include "rc/concrete_domain.hpp"
 #include "rc/stress_state.hpp"
 
 namespace korval {
@@ -11,40 +14,67 @@ namespace korval {
 namespace {
 
 constexpr double zone_radius = 100.0;  // mm, boundary included
-// The point placed 100 mm up the gradient lands a few ulps off the radius: a sample
-// less than a billionth of the radius beyond it still lies on the zone's edge.
-constexpr double zone_reach = zone_radius * (1.0 + 1e-9);
-constexpr double sample_step = 25.0;   // mm along the contours
-constexpr double tolerance = 1e-9;     // MPa
+// A point worked out on a zone's circle lands a few ulps off its radius: within a
+// billionth of the radius it lies on the circle, the edge the zone and the concrete
+// outside it share.
+constexpr double circle_band = zone_radius * 1e-9;
+constexpr double tolerance = 1e-9;  // MPa
 
-// The running maxima of the two classes of samples.
+// The largest stress of a plane over the concrete within the zone (the discs of
+// radius 100 mm about the tendons) and over the concrete outside it. A plane's
+// stress is linear, so over either region it peaks at a corner of the region's
+// boundary or where an arc of it turns: at a contour vertex, where a circle crosses
+// a contour edge or another circle, or at a circle's point farthest up the
+// gradient. Every such point that lies in the concrete is a candidate; one on a
+// circle counts for both regions.
 struct ZoneMaxima {
     const ConcreteSection& section;
     StrainPlane plane;
     double modulus;
+    double concrete_tolerance;
     double zone = -std::numeric_limits<double>::infinity();
     double outside = -std::numeric_limits<double>::infinity();
 
-    bool in_zone(double x, double y) const {
-        return std::any_of(section.tendons.begin(), section.tendons.end(),
-                           [&](const Tendon& t) { return std::hypot(x - t.x, y - t.y) <= zone_reach; });
+    double nearest_tendon(Point p) const {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Tendon& t : section.tendons) nearest = std::fmin(nearest, std::hypot(p.x - t.x, p.y - t.y));
+        return nearest;
     }
 
-    void sample(double x, double y) {
-        const double stress = modulus * (plane.eps0 + plane.chi_x * x + plane.chi_y * y);
-        double& maximum = in_zone(x, y) ? zone : outside;
-        maximum = std::fmax(maximum, stress);  // a NaN stress leaves it unchanged
+    void candidate(Point p) {
+        if (!in_concrete(section, p, concrete_tolerance)) return;
+        const double stress = modulus * (plane.eps0 + plane.chi_x * p.x + plane.chi_y * p.y);
+        const double nearest = nearest_tendon(p);  // +inf without tendons
+        // fmax: a NaN stress leaves the maximum unchanged.
+        if (nearest <= zone_radius + circle_band) zone = std::fmax(zone, stress);
+        if (nearest >= zone_radius - circle_band) outside = std::fmax(outside, stress);
     }
 
-    void sample_contour(const Contour& ring) {
+    void contour(std::span<const Point> ring) {
         const std::size_t n = ring.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const Point& a = ring[i];
-            const Point& b = ring[(i + 1) % n];
-            const std::uint64_t k = cover_zone_edge_samples(std::hypot(b.x - a.x, b.y - a.y));
-            for (std::uint64_t j = 0; j < k; ++j) {
-                const double t = static_cast<double>(j) / static_cast<double>(k);
-                sample(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+            const Point a = ring[i];
+            const Point b = ring[(i + 1) % n];
+            candidate(a);
+            for (const Tendon& t : section.tendons) {
+                for (Point p : segment_circle_crossings(a, b, Point{t.x, t.y}, zone_radius)) candidate(p);
+            }
+        }
+    }
+
+    void circles() {
+        const double gradient = std::hypot(plane.chi_x, plane.chi_y);
+        const std::vector<Tendon>& tendons = section.tendons;
+        for (std::size_t i = 0; i < tendons.size(); ++i) {
+            const Point centre{tendons[i].x, tendons[i].y};
+            candidate(centre);  // the whole zone when the plane is flat
+            if (gradient > 0.0) {
+                candidate(Point{centre.x + zone_radius * plane.chi_x / gradient,
+                                centre.y + zone_radius * plane.chi_y / gradient});
+            }
+            for (std::size_t j = i + 1; j < tendons.size(); ++j) {
+                const Point other{tendons[j].x, tendons[j].y};
+                for (Point p : circle_circle_crossings(centre, zone_radius, other, zone_radius)) candidate(p);
             }
         }
     }
@@ -52,37 +82,16 @@ struct ZoneMaxima {
 
 }  // namespace
 
-std::uint64_t cover_zone_edge_samples(double length) {
-    const double count = std::ceil(length / sample_step);
-    constexpr auto largest = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t k = 0;
-    if (count >= 18446744073709551616.0) {  // 2^64: beyond every count
-        k = largest;
-    } else if (count > 0.0) {               // false for NaN
-        k = static_cast<std::uint64_t>(count);
-    }
-    return std::max<std::uint64_t>(k, 1);
-}
-
 Result<CoverZoneVerdict> check_cover_zone(const ConcreteSection& section, std::array<double, 3> actions,
                                           const PrestressState& prestress, const Reconciliation& reconciliation,
                                           double phi, double f_tlim_ze, double f_tlim_hze) {
     Result<StressState> state = elastic_uncracked_state_prestressed(section, actions, prestress, reconciliation, phi);
     if (!state.ok()) return std::move(state.error());
-    const StrainPlane plane = state->plane;
-    ZoneMaxima maxima{section, plane, reconciled_modulus(reconciliation, section.concrete.e_cm, phi)};
-
-    maxima.sample_contour(section.outer);
-    for (const Contour& hole : section.holes) maxima.sample_contour(hole);
-
-    // Each tendon's centre, and the point 100 mm from it up the strain gradient.
-    const double gradient = std::hypot(plane.chi_x, plane.chi_y);
-    for (const Tendon& t : section.tendons) {
-        maxima.sample(t.x, t.y);
-        if (gradient > 0.0) {
-            maxima.sample(t.x + zone_radius * plane.chi_x / gradient, t.y + zone_radius * plane.chi_y / gradient);
-        }
-    }
+    ZoneMaxima maxima{section, state->plane, reconciled_modulus(reconciliation, section.concrete.e_cm, phi),
+                      concrete_edge_tolerance(section)};
+    maxima.contour(section.outer);
+    for (const Contour& hole : section.holes) maxima.contour(hole);
+    maxima.circles();
 
     CoverZoneVerdict v;
     v.sigma_t_zone = maxima.zone;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 #include "error.hpp"
 #include "rc/prestress.hpp"
@@ -13,16 +12,12 @@
 namespace korval {
 
 struct CoverZoneVerdict {
-    double sigma_t_zone = 0.0;     // -inf when no sample lies in the zone
+    double sigma_t_zone = 0.0;     // -inf when no concrete lies in the zone
     double f_tlim_ze = 0.0;
-    double sigma_t_outside = 0.0;  // -inf when no sample lies outside
+    double sigma_t_outside = 0.0;  // -inf when no concrete lies outside it
     double f_tlim_hze = 0.0;
     bool ok = false;
 };
-
-// Samples per contour edge of length `length` at the 25 mm step: ceil(length / 25),
-// at least 1; a NaN or negative quotient counts as 0, a huge one saturates.
-std::uint64_t cover_zone_edge_samples(double length);
 
 // Fails with the prestressed stress state's error.
 Result<CoverZoneVerdict> check_cover_zone(const ConcreteSection& section, std::array<double, 3> actions,

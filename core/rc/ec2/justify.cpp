@@ -140,7 +140,8 @@ double limit_quotient(double ratio, double value, double limit) {
     return std::fmax(ratio, value / limit);
 }
 
-// Service verdicts pass no prestress: they do not depend on the tendons' state.
+// Service verdicts pass no prestress: they do not depend on the tendons' state,
+// only on the deck's P efforts in the target.
 Status judge_service(const Context& ctx, EffortVerdict& verdict) {
     const Ec2Params& params = ctx.options.params;
     const std::uint8_t kind = verdict.limit_state.kind;
@@ -176,6 +177,29 @@ Status judge_service(const Context& ctx, EffortVerdict& verdict) {
     return success();
 }
 
+// Service verdicts take prestress from the deck's P efforts, never from the state
+// (which the ultimate verdicts give the tendons): a state that tensions a tendon, given
+// with a service combination that holds no P effort, would be left out of that
+// verdict unseen. A state of untensioned tendons leaves nothing out.
+Status require_prestressed_service(const Sollicitation& deck, const std::vector<CombinedAction>& combinations,
+                                   const PrestressState& state) {
+    const auto tensioned = [](const std::pair<double, double>& entry) { return entry.first != 0.0; };
+    if (std::none_of(state.entries.begin(), state.entries.end(), tensioned)) return success();
+    for (const CombinedAction& combination : combinations) {
+        if (is_ultimate(combination.limit_state) || combination.prestressed) continue;
+        return engine_error(EngineErrorKind::UnsupportedOperation,
+                            "sollicitation '" + deck.name + "': a prestress state is given, but the service "
+                            "combination '" + combination.label + "' holds no P effort, and the service verdicts "
+                            "take prestress from the deck's P efforts, not from the state: add a P effort of "
+                            "situation '" +
+                                design_situation_name(combination.situation) + "' and limit state '" +
+                                limit_state_name(combination.limit_state) +
+                                "' with the action of the tendons on the concrete, in the deck's effort frame "
+                                "(for this state, minus prestress_isostatic_action(state) about the origin)");
+    }
+    return success();
+}
+
 // (n, m_x, m_y) about the origin to the deck's frame. A frame at the origin along the
 // section's axes keeps the effort as it is, infinite components included.
 std::array<double, 3> hyperstatic_in_deck_frame(const ConcreteSection& section, const EffortFrame& frame,
@@ -192,6 +216,10 @@ Result<JustificationResult> justify_sollicitation(const ConcreteSection& section
                                                   const JustifyOptions& options, const JustifyPrestress* prestress) {
     Result<std::vector<CombinedAction>> combinations = combine_sollicitation(deck);
     if (!combinations.ok()) return std::move(combinations.error());
+    if (prestress != nullptr) {
+        Status service = require_prestressed_service(deck, *combinations, prestress->state);
+        if (!service.ok()) return std::move(service.error());
+    }
 
     const Context ctx = make_context(section, options, prestress);
     const auto [x0, y0, theta] = resolve_effort_frame(deck.frame, section);
@@ -226,6 +254,13 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
                                                                  const JustifyPrestress& prestress,
                                                                  std::array<double, 3> total,
                                                                  const JustifyOptions& options) {
+    // "P_hyper" carries the hyperstatic part only: the service verdicts still need
+    // the caller's own P efforts for the tendons' isostatic part.
+    Result<std::vector<CombinedAction>> own = combine_sollicitation(deck);
+    if (!own.ok()) return std::move(own.error());
+    Status service = require_prestressed_service(deck, *own, prestress.state);
+    if (!service.ok()) return std::move(service.error());
+
     const PrestressDecomposition decomposition = decompose_total_prestress(section, prestress.state, total);
     const std::array<double, 3>& hyper = decomposition.hyperstatic;
 

@@ -48,7 +48,9 @@ struct JustifyPrestress {
 // Combines the deck and judges each combination in turn; the first error (of the
 // combination, a service stress check or a crack width) ends the call. Failures
 // inside an ultimate verdict are recorded in it. Each diagram runs on the worker
-// pool; nothing else is parallel.
+// pool; nothing else is parallel. The state prestresses the tendons of the ultimate
+// verdicts; the service verdicts take prestress from the deck's P efforts, so with a
+// state every service combination must hold one, or the call fails before any verdict.
 Result<JustificationResult> justify_sollicitation(const ConcreteSection& section, const Sollicitation& deck,
                                                   const JustifyOptions& options, const JustifyPrestress* prestress);
 
@@ -61,6 +63,8 @@ struct TotalPrestressJustification {
 // the state's isostatic part and the hyperstatic rest, adds the rest as one
 // pre-weighted P effort "P_hyper" per (situation, limit state) group of a copy of
 // the deck (none when it is exactly zero), and justifies that copy with the state.
+// Every service combination of the caller's deck must hold a P effort of its own, as
+// in justify_sollicitation: "P_hyper" brings no isostatic part.
 Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteSection& section,
                                                                  const Sollicitation& deck,
                                                                  const JustifyPrestress& prestress,

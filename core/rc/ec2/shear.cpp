@@ -10,36 +10,13 @@
 #include "geometry/region.hpp"
 #include "rc/section_properties.hpp"
 #include "shear_formulas.hpp"
+#include "tension_steel.hpp"
 #include "text.hpp"
+#include "web_width.hpp"
 
 namespace korval {
 
 namespace {
-
-constexpr int web_strips = 256;
-constexpr double strip_fraction = 0.00390625;  // 1 / 256, exact
-constexpr double gap_width = 1e-9;             // strips this narrow cross no concrete
-
-// The narrowest mean strip width over the height; 0 when no strip carries concrete.
-// A strip's lower area is the previous strip's upper one when the two levels are
-// the same number, which halves the clips without changing any area.
-double narrowest_strip(const Geometry& region, double y_min, double h) {
-    const double s = h * strip_fraction;
-    double narrowest = std::numeric_limits<double>::infinity();
-    double cached_level = std::numeric_limits<double>::quiet_NaN();
-    double cached_area = 0.0;
-    for (int i = 0; i < web_strips; ++i) {
-        const double lower = y_min + i * s;
-        const double upper = lower + s;
-        const double below_lower = lower == cached_level ? cached_area : clip_area_below(region, lower).area;
-        const double below_upper = clip_area_below(region, upper).area;
-        cached_level = upper;
-        cached_area = below_upper;
-        const double width = (below_upper - below_lower) / s;
-        if (width > gap_width) narrowest = std::fmin(narrowest, width);
-    }
-    return std::isfinite(narrowest) ? narrowest : 0.0;
-}
 
 // cot and sin of the link angle; vertical links exactly, with no trigonometry. Eq. 6.13
 // holds for links strictly between 0 and 180 degrees to the axis: at 0 or 180 degrees
@@ -119,36 +96,22 @@ Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, con
     g.area = gross.area;
     g.centroid_y = gross.cy;
     g.i_xx = gross.i_xx;
-    g.b_w = input.b_w ? *input.b_w : narrowest_strip(*region, box.ymin, h);
+    if (input.b_w) {
+        g.b_w = g.b_w_nom = *input.b_w;
+    } else {
+        const WebWidth web = narrowest_web_width(*region, duct_shares(*region, section.tendons), box.ymin, h);
+        g.b_w = web.gross;
+        g.b_w_nom = web.nominal;
+    }
 
-    // Tension bars lie strictly beyond the centroid height on the checked side.
-    double bar_area = 0.0, bar_moment = 0.0, level_sum = 0.0;
-    std::size_t tension_bars = 0;
-    const auto on_tension_side = [&](double y) { return input.top ? y > c_y : y < c_y; };
-    for (const Bar& bar : section.bars) {
-        if (on_tension_side(bar.y)) {
-            ++tension_bars;
-            bar_area += bar.area;
-            bar_moment += bar.area * bar.y;
-            level_sum += bar.y;
-            g.tension_chord += bar.area * bar.steel.f_yd;
-        }
-    }
-    // A bonded tendon is part of the chord; an unbonded one does not follow the
-    // concrete's strain at the section.
-    for (const Tendon& tendon : section.tendons) {
-        if (tendon.bond == BondState::Bonded && on_tension_side(tendon.y)) {
-            g.tension_chord += tendon.area * tendon.strand.f_pd * tendon_direction_cosine(tendon);
-        }
-    }
-    g.a_sl = input.a_sl ? *input.a_sl : bar_area;
+    // The bars and bonded tendons beyond the centroid's height tie the checked face.
+    const TensionSteel steel = tension_steel(section, c_y, input.top, TensionTies::BarsAndBondedTendons);
+    g.tension_chord = steel.chord;
+    g.a_sl = input.a_sl ? *input.a_sl : steel.bar_area;
     if (input.d) {
         g.d = *input.d;
-    } else if (tension_bars > 0) {
-        // Bars of area 0, placeholders for the sizers, still place the steel: at
-        // their mean level, where no area weights them.
-        const double y_s = bar_area > 0.0 ? bar_moment / bar_area : level_sum / static_cast<double>(tension_bars);
-        g.d = input.top ? y_s - box.ymin : box.ymax - y_s;
+    } else if (steel.count > 0) {
+        g.d = depth_to(steel, box.ymin, box.ymax, input.top);
     } else {
         g.d = 0.9 * h;
     }
@@ -186,6 +149,7 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
     ShearVerdict v;
     v.v_ed = v_ed;
     v.b_w = g.b_w;
+    v.b_w_nom = g.b_w_nom;
     v.d = g.d;
     v.a_sl = g.a_sl;
     v.z = g.z;
@@ -213,13 +177,13 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
         const double sigma_face = sigma_t - sigma_raw + prestress_face_stress(g, input.top, prestress);
         if (f_ctd > sigma_face && std::fabs(g.first_moment) > 1e-9) {
             v.v_rd_c_uncracked =
-                v_rd_c_uncracked(g.i_xx, g.b_w, std::fabs(g.first_moment), f_ctd, input.alpha_l, sigma_raw);
+                v_rd_c_uncracked(g.i_xx, g.b_w_nom, std::fabs(g.first_moment), f_ctd, input.alpha_l, sigma_raw);
         }
     }
     v.v_rd_c = std::fmax(v.v_rd_c_cracked, v.v_rd_c_uncracked);
 
     const double nu = strut_strength_reduction(params.nu_coeff, concrete.f_ck);
-    const double strut = params.alpha_cw * g.b_w * g.z * nu * concrete.f_cd;
+    const double strut = params.alpha_cw * g.b_w_nom * g.z * nu * concrete.f_cd;
     const StrutAngle angle = strut_angle(v_ed, strut, params.cot_theta_min, params.cot_theta_max);
     v.cot_theta = angle.cot_theta;
     v.strut_crushed = angle.crushed;
@@ -227,7 +191,7 @@ Result<ShearVerdict> shear_check(const ConcreteSection& section, const Ec2Params
     const double f_ywd = input.f_ywk / params.gamma_s;
     Result<double> links = v_rd_s(input.asw_s, g.z, f_ywd, v.cot_theta, link->cot, link->sin);
     if (!links.ok()) return std::move(links.error());
-    Result<double> strut_limit = v_rd_max(params.alpha_cw, g.b_w, g.z, nu, concrete.f_cd, v.cot_theta, link->cot);
+    Result<double> strut_limit = v_rd_max(params.alpha_cw, g.b_w_nom, g.z, nu, concrete.f_cd, v.cot_theta, link->cot);
     if (!strut_limit.ok()) return std::move(strut_limit.error());
     v.v_rd_s = *links;
     v.v_rd_max = *strut_limit;
@@ -265,7 +229,7 @@ Result<PrincipalStressVerdict> principal_tensile_check(const ConcreteSection& se
     const ShearGeometry& g = *geometry;
 
     PrincipalStressVerdict v;
-    const double stiffness = g.b_w * g.i_xx;
+    const double stiffness = g.b_w_nom * g.i_xx;
     v.tau = stiffness > 0.0 ? v_ed * std::fabs(g.first_moment) / stiffness : 0.0;
     // sigma_1 = sqrt((sigma/2)^2 + tau^2) + sigma/2 with the axial stress sigma = -sigma_cp
     // tension positive: a net tension raises sigma_1 above abs(tau).

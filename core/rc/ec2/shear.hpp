@@ -17,8 +17,9 @@ namespace korval {
 
 // What the check uses of the section, each given value kept as it is.
 struct ShearGeometry {
-    double b_w = 0.0;           // web width (mm)
-    double d = 0.0;             // effective depth (mm)
+    double b_w = 0.0;           // web width (mm): Eq. 6.2, the reinforcement ratio and the minimum links
+    double b_w_nom = 0.0;       // b_w less the ducts' shares (6.2.3(6)): the strut, Eq. 6.4 and tau
+    double d = 0.0;             // effective depth (mm), to the resultant of the tension ties
     double a_sl = 0.0;          // tension steel area (mm^2)
     double z = 0.0;             // lever arm (mm)
     double area = 0.0;          // gross concrete area A_c (mm^2): outline minus holes
@@ -27,13 +28,18 @@ struct ShearGeometry {
     double first_moment = 0.0;  // of the part above that axis, about it (mm^3)
     double face_distance = 0.0; // centroid to the face of the checked side (mm)
     // What the steel on the checked side carries (N): each tension bar at its f_yd and
-    // each bonded tendon beyond the centroid height at its f_pd, along the member.
+    // each bonded tendon beyond the centroid height at its f_pd, along the member
+    // (tension_steel.hpp).
     double tension_chord = 0.0;
 };
 
 // Fails when the concrete region cannot be built, or when the gross area is not
-// positive (a self-crossing outline). b_w comes from a scan of 256 strips over the
-// height, the narrowest strip wider than 1e-9 winning.
+// positive (a self-crossing outline). A b_w not given comes from a scan of 256
+// strips over the height, the narrowest strip wider than 1e-9 winning, and b_w,nom
+// from the same scan with the ducts' shares taken off (web_width.hpp); a given b_w
+// is taken for both. A d not given runs from the compression face to the
+// resultant of the bars and bonded tendons beyond the centroid on the checked side
+// (tension_steel.hpp), and is 0.9 h where there are none.
 Result<ShearGeometry> shear_section_geometry(const ConcreteSection& section, const ShearCheckOptions& input);
 
 // What the check takes of the prestress: the tendons' isostatic action at their
@@ -70,6 +76,7 @@ struct ShearVerdict {
     double f_td = 0.0;
     double chord_capacity = 0.0;
     double b_w = 0.0;
+    double b_w_nom = 0.0;
     double d = 0.0;
     double a_sl = 0.0;
     double z = 0.0;

@@ -18,6 +18,9 @@ using korval::Point;
 namespace {
 
 const std::string net_area_error = "non-positive material area: net area <= 0";
+const std::string below_mesher_error =
+    "non-positive material area: net area below the 0.000000001 mm^2 the mesher resolves: the section is too "
+    "small to analyse in mm; give its coordinates in a smaller unit, such as micrometres";
 const std::string non_finite_error = "degenerate polygon: non-finite coordinate";
 
 const Contour outer_10x20 = rectangle(0, 0, 10, 20);
@@ -102,7 +105,7 @@ KTEST(geometry_build_errors) {
         // A repeated point counts, so this passes the count and has no area.
         {{{{0, 0}, {1, 0}, {0, 0}}}, {}, net_area_error},
         {{rectangle(0, 0, 1, 1)}, {rectangle(0, 0, 1, 1)}, net_area_error},
-        {{rectangle(0, 0, 1e-5, 1e-5)}, {}, net_area_error},  // area 1e-10
+        {{rectangle(0, 0, 1e-5, 1e-5)}, {}, below_mesher_error},  // area 1e-10
         {{{{0, 0}, {1, NAN}, {1, 1}}}, {}, non_finite_error},
         {{rectangle(0, 0, 1, 1)}, {{{0, 0}, {INFINITY, 0}, {1, 1}}}, non_finite_error},
     };

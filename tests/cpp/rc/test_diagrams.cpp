@@ -103,12 +103,11 @@ KTEST(rc_interaction_capacity_interpolates_inside_and_is_zero_outside) {
 }
 
 KTEST(rc_interaction_measures_from_the_middle_of_a_range_without_zero) {
-    // Moments in the sense of theta: c+ = 50, 30, -20 at n = 0, 10, 20 from the planes of
-    // theta, c- = 20, -20 at n = 2, 20 from those of theta + pi (20 below n = 2).
-    MomentInteraction d{{0.0, 10.0, 20.0}, {100.0, 100.0, 100.0}};
-    d.m_theta = {50.0, 30.0, -20.0};
-    d.opposite_n = {2.0, 20.0};
-    d.opposite_m = {20.0, -20.0};
+    // Moments in the sense of theta: c+ = 50, 46, 30, 5, -20 at n = 0, 2, 10, 15, 20, and
+    // c- = 20 up to n = 2, then 20 - 40 (n - 2) / 18 down to -20 at n = 20.
+    auto lower_at = [](double n) { return n <= 2.0 ? 20.0 : 20.0 - 40.0 * (n - 2.0) / 18.0; };
+    MomentInteraction d{{0.0, 2.0, 10.0, 15.0, 20.0}, {50.0, 46.0, 30.0, 5.0, -20.0}, {}};
+    for (double n : d.n) d.m_min.push_back(lower_at(n));
 
     // At n = 0 the section carries [20, 50] only: measured from 35, 15 to either edge.
     CHECK_EQ(interaction_capacity_at(d, 0.0), 50.0);
@@ -118,20 +117,25 @@ KTEST(rc_interaction_measures_from_the_middle_of_a_range_without_zero) {
         CHECK_EQ(interaction_delta_m(d, 0.0, m), margin);
         CHECK_EQ(interaction_point_inside(d, 0.0, m), ratio <= 1.0);
     }
-    // Widened by 1e-9 of the largest magnitude at both edges.
-    CHECK(interaction_point_inside(d, 0.0, 50.0 + 0.9e-7) && !interaction_point_inside(d, 0.0, 50.0 + 1.1e-7));
-    CHECK(interaction_point_inside(d, 0.0, 20.0 - 0.9e-7) && !interaction_point_inside(d, 0.0, 20.0 - 1.1e-7));
+    // Widened by 1e-9 of the largest moment, 50, at both edges.
+    CHECK(interaction_point_inside(d, 0.0, 50.0 + 0.45e-7) && !interaction_point_inside(d, 0.0, 50.0 + 0.55e-7));
+    CHECK(interaction_point_inside(d, 0.0, 20.0 - 0.45e-7) && !interaction_point_inside(d, 0.0, 20.0 - 0.55e-7));
     // At n = 5, c+ = 40 and c- = 20 - 40 * 3 / 18.
     const double lower = 20.0 - 40.0 * 3.0 / 18.0;
     CHECK_EQ(interaction_capacity_at(d, 5.0), 40.0);
     CHECK_NEAR(interaction_utilization(d, 5.0, 40.0 + (40.0 - lower) / 2.0), 2.0, 1e-14);
 
-    // At n = 15, c+ = 5 and c- < 0: zero is carried, and m is a magnitude against 100.
-    CHECK_EQ(interaction_capacity_at(d, 15.0), 100.0);
-    CHECK_EQ(interaction_utilization(d, 15.0, -50.0), 0.5);
+    // At n = 15, c+ = 5 and c- < 0: zero is carried, and m is measured from zero against
+    // the edge on its side.
+    const double below = lower_at(15.0);
+    CHECK_EQ(interaction_capacity_at(d, 15.0), 5.0);
+    CHECK_NEAR(interaction_utilization(d, 15.0, -50.0), 50.0 / -below, 1e-14);
     CHECK_EQ(interaction_utilization(d, 15.0, 0.0), 0.0);
-    CHECK_EQ(interaction_delta_m(d, 15.0, 60.0), -40.0);
-    CHECK(interaction_point_inside(d, 15.0, -100.0));
+    CHECK_EQ(interaction_utilization(d, 15.0, 4.0), 0.8);
+    CHECK_EQ(interaction_delta_m(d, 15.0, 6.0), 1.0);
+    CHECK_NEAR(interaction_delta_m(d, 15.0, -3.0), below + 3.0, 1e-14);
+    CHECK(interaction_point_inside(d, 15.0, below) && !interaction_point_inside(d, 15.0, below - 1e-6));
+    CHECK(interaction_point_inside(d, 15.0, 5.0) && !interaction_point_inside(d, 15.0, 5.0 + 1e-6));
 
     // At n = 20 both sides meet at -20: that moment alone is carried.
     CHECK_EQ(interaction_capacity_at(d, 20.0), -20.0);

@@ -240,11 +240,15 @@ bool BarClearance::stand_apart(std::span<const Point> positions) const {
     return true;
 }
 
+// Chords of rounded corners fall short by under 2e-4 of the bar-axis distance; grid
+// steps by far less. A point further in is left for the check to refuse.
+constexpr double settling_share = 1e-3;
+constexpr int settling_passes = 3;
+
+double BarClearance::settling_reach() const { return settling_passes * settling_share * std::fabs(offset_); }
+
 Point BarClearance::settled(Point p) const {
-    // Chords of rounded corners fall short by under 2e-4 of the distance; grid steps
-    // by far less. A point further in is left for the check to refuse.
-    constexpr double settling_share = 1e-3;
-    for (int pass = 0; pass < 3 && short_of_edges(p); ++pass) {
+    for (int pass = 0; pass < settling_passes && short_of_edges(p); ++pass) {
         Point nearest = p;
         double distance2 = unbounded;
         for (std::span<const Point> ring : obstacles_.rings) {

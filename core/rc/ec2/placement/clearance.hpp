@@ -38,6 +38,16 @@ public:
     BarClearance(const SectionObstacles& obstacles, const PlacementRules& rules, double phi, std::uint64_t nb);
 
     double offset() const { return offset_; }
+    // The least axis distance of two groups, and the rounding allowance within which a
+    // distance still counts as met.
+    double group_spacing() const { return group_spacing_; }
+    double slack() const { return slack_; }
+    // The bars and tendons already in the section, and the least axis distance of a
+    // group from each, in the same order.
+    std::span<const SteelDisc> discs() const { return obstacles_.discs; }
+    std::span<const double> disc_distances() const { return disc_distances_; }
+    // How far `settled` moves a point at most.
+    double settling_reach() const;
 
     // The parts of `line` whose points keep clear of the edges, the bars and the
     // tendons and lie in the concrete, in order along it; the line itself when all of

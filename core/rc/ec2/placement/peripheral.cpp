@@ -15,6 +15,7 @@
 #include "geometry/planar.hpp"
 #include "geometry/region.hpp"
 #include "group.hpp"
+#include "outline_walk.hpp"
 #include "rc/section_properties.hpp"
 
 namespace korval {
@@ -143,11 +144,6 @@ void walk_edges(std::span<const Edge> edges, std::uint64_t n, double step, std::
     }
 }
 
-// The outline turns by more than this at a corner; the facets of its rounded
-// corners (under 2 degrees each) and of polygonal arcs of 16 sides or more turn by
-// less.
-constexpr double corner_turn = std::numbers::pi / 8.0;
-
 // The stretches of the inset rings from corner to corner, in ring order, each
 // starting at its corner; a ring without corners is one stretch from its first
 // vertex round to it.
@@ -155,13 +151,7 @@ std::vector<BarAxisLine> corner_to_corner(std::span<const std::vector<Point>> ri
     std::vector<BarAxisLine> sides;
     for (const std::vector<Point>& ring : rings) {
         const std::size_t m = ring.size();
-        std::vector<std::size_t> corners;
-        for (std::size_t i = 0; i < m && m > 2; ++i) {
-            const Point a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
-            const Point in{b.x - a.x, b.y - a.y}, out{c.x - b.x, c.y - b.y};
-            const double turn = std::atan2(in.x * out.y - in.y * out.x, in.x * out.x + in.y * out.y);
-            if (std::fabs(turn) > corner_turn) corners.push_back(i);
-        }
+        std::vector<std::size_t> corners = ring_corner_indices(ring);
         if (corners.empty()) corners.push_back(0);
         for (std::size_t j = 0; j < corners.size(); ++j) {
             const std::size_t from = corners[j];
@@ -255,10 +245,22 @@ Result<PlacementResult> place_around_outline(const ConcreteSection& section, con
             if (!clearance.stand_apart(positions)) return std::nullopt;
             return std::vector<BarLayout>{BarLayout{positions, phi, n, nb, spacing, 0}};
         };
+        auto placed = [&](std::vector<BarLayout> layers) {
+            const std::uint64_t n = layers.front().n_bars;
+            const double spacing = layers.front().pitch;
+            Governing governing = Governing::SpacingMax;
+            if (n > capacity && index + 1 == catalogue->size()) {
+                governing = Governing::DiameterMax;
+            } else if (spacing <= 1.0001 * group.pitch) {
+                governing = Governing::SpacingMin;
+            }
+            return PlacementResult{std::move(layers), static_cast<double>(n) * group.area, area_required, phi,
+                                   governing};
+        };
         // The groups needed, evenly along the outline from its first corner, else from
         // corner to corner; then as many more as the outline holds, one at a time:
         // equal steps may bring two groups across a corner closer than a larger count
-        // does. The diameter gives way only when no count keeps clear.
+        // does.
         for (std::uint64_t n = std::max(n_req, min_peripheral_groups);; ++n) {
             const double step = p / static_cast<double>(n);
             walk_edges(edges, n, step, positions);
@@ -268,18 +270,18 @@ Result<PlacementResult> place_around_outline(const ConcreteSection& section, con
                     layers = kept_clear(n, *spacing);
                 }
             }
-            if (layers) {
-                const double spacing = layers->front().pitch;
-                Governing governing = Governing::SpacingMax;
-                if (n > capacity && index + 1 == catalogue->size()) {
-                    governing = Governing::DiameterMax;
-                } else if (spacing <= 1.0001 * group.pitch) {
-                    governing = Governing::SpacingMin;
-                }
-                return PlacementResult{std::move(*layers), static_cast<double>(n) * group.area, area_required, phi,
-                                       governing};
-            }
+            if (layers) return placed(std::move(*layers));
             if (n >= most) break;
+        }
+        // A bar, a duct or a leg too narrow for two breaks every such layout: the
+        // groups needed step over what blocks the outline, the pitch or more apart
+        // along it (the equal step where it holds fewer than four at the pitch). The
+        // diameter gives way only when no such layout is found.
+        const std::uint64_t n = std::max(n_req, min_peripheral_groups);
+        const double gap = std::fmin(group.pitch, p / static_cast<double>(n)) * (1.0 - 1e-9);
+        if (std::optional<OutlineLayout> walked = walk_round_outline(rings, clearance, n, gap)) {
+            const double spacing = std::isfinite(walked->least_gap) ? walked->least_gap : p;
+            return placed({BarLayout{std::move(walked->positions), phi, n, nb, spacing, 0}});
         }
     }
     return placement_failure(no_fit);
