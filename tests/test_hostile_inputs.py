@@ -1283,9 +1283,13 @@ SECTION_CALLS = [
 # one point (the angle, the tee), a tube whose walls all touch one circle, a channel
 # whose flange is too thin to count, a box whose Benscoter reduction leaves nothing.
 DOES_NOT_WARP = {
-    **dict.fromkeys(["angle", "tee", "square tube", "channel with a flange 1e-9 thick"], NO_WARPING),
-    "box with stiff tapered walls": ("singular warping system: member warping: degenerate Benscoter reduction "
-                                     "(K >= Ic; section does not warp)"),
+    **dict.fromkeys(["angle", "tee", "square tube", "channel with a flange 1e-9 thick"], NO_WARPING_CONSTANT),
+    # K and Ic about the modulus-weighted shear centre of the stiff walls.
+    "box with stiff tapered walls": ("singular warping system: member warping: degenerate Benscoter reduction: the "
+                                     "torsion constant K = 10352900 mm^4 is not below Ic = 10225700 mm^4, the polar "
+                                     "moment of the walls about the shear centre, so the closed section does not "
+                                     "warp: Saint-Venant torsion carries the whole torque, theta' = T / (G K) with "
+                                     "K = analyze().k, and no bimoment or warping shear"),
 }
 
 
