@@ -57,21 +57,28 @@ def best(action, repeats):
 def member_methods():
     """Stresses and the member at 1e4 walls, 100 cells: shear stress at 20 stations a
     wall, its peak, the member (21 stations, clamped and free) and the warping shear at
-    one station."""
+    one station; the member again with the walls of the top flange twice as stiff, whose
+    warping constant is taken about the modulus-weighted shear centre."""
     nodes, walls = girder(10_000, 100)
     made = k.ThinWallSection(nodes, walls)
     steel = k.Material("S355", 210000.0, 0.3, 355.0, 7.85e-6)
+    stiff = k.Material("stiff", 420000.0, 0.3, 355.0, 7.85e-6)
+    top = max(y for x, y in nodes)
+    mixed = k.ThinWallSection(nodes, walls, [stiff if nodes[i][1] == nodes[j][1] == top else None
+                                             for i, j, _, _ in walls])
     calls = {
         "shear_stress": lambda: made.shear_stress(vx=1e4, vy=1e5, mzz=1e8, n_samples=20),
         "tau_t_max": lambda: made.tau_t_max(vx=1e4, vy=1e5, mzz=1e8, n_samples=20),
         "warping": lambda: made.warping(steel, 20_000.0, 1e8),
         "secondary_shear": lambda: made.secondary_shear(steel, 20_000.0, 1e8, 5),
         "total_torsion_shear": lambda: made.total_torsion_shear(steel, 20_000.0, 1e8, 5),
+        "warping, two moduli": lambda: mixed.warping(steel, 20_000.0, 1e8),
+        "secondary, two moduli": lambda: mixed.secondary_shear(steel, 20_000.0, 1e8, 5),
     }
     print(f"\nat {len(walls)} walls, {len(nodes)} nodes, 100 cells:")
     for name, call in calls.items():
         elapsed, _ = best(call, 5)
-        print(f"  {name:20s} {1e3 * elapsed:8.2f} ms")
+        print(f"  {name:22s} {1e3 * elapsed:8.2f} ms")
 
 
 def main():

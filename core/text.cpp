@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace korval {
@@ -190,5 +191,11 @@ std::string fixed_notation(double value, std::optional<int> decimals) {
 std::string plain_decimal(double value) { return fixed_notation(value, std::nullopt); }
 
 std::string plain_decimal(double value, int decimals) { return fixed_notation(value, decimals); }
+
+double rounded_to_digits(double value, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return std::strtod(text, nullptr);
+}
 
 }  // namespace korval

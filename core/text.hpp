@@ -32,4 +32,8 @@ std::string plain_decimal(double value);
 // Plain notation with exactly `decimals` digits after the point: 100.000 for 3.
 std::string plain_decimal(double value, int decimals);
 
+// `value` to `digits` significant digits, as a message shows a measure: the exact
+// difference of two coordinates would show rounding noise (0.000009999999999621423).
+double rounded_to_digits(double value, int digits);
+
 }  // namespace korval

@@ -57,6 +57,9 @@ Result<ThinWallResults> analyze(const WallGraph& self) { return analyze_thin_wal
 // docstrings live as long as the module: the class table keeps views of them.
 const std::string torsor_doc =
     "\n\n"
+    "The stress is that of the walls' mid-line, `tau = q / t`: an open section under a pure torque\n"
+    "gives 0 there. The Saint-Venant stress of open walls, which varies through their thickness\n"
+    "and reaches `T t / K` at their faces (`K` of `analyze()`), is not part of it.\n\n"
     "`mzz` is the twisting moment about the shear centre and `(vx, vy)` act through it: for\n"
     "shear forces acting elsewhere (at the centroid, say), add their moment about the shear\n"
     "centre to `mzz`.\n\n"
@@ -75,7 +78,14 @@ const std::string tau_t_max_doc =
 
 const ClassDef thin_wall_section_class(
     "ThinWallSection",
-    "A thin-walled cross-section modelled by its mid-line: a connected oriented graph of straight walls.",
+    "A thin-walled cross-section modelled by its mid-line: a connected oriented graph of straight walls.\n\n"
+    "`nodes` are the mid-line's junctions and free ends, `(x, y)` in mm. Each of `walls` is a tuple\n"
+    "`(start, end, t0, t1)`: the indices (from 0) of its start and end nodes and its thickness at\n"
+    "each, in mm, linear between them; stations, flows and stresses along a wall run from `start`\n"
+    "to `end`. `wall_materials`, when given, holds one `Material` or None per wall: only the member\n"
+    "methods (`warping`, `secondary_shear`, `total_torsion_shear`) read it, None taking their\n"
+    "reference material. Walls that lie within their thickness of one line are refused: the\n"
+    "mid-line model neglects their own bending through the thickness.",
     class_layout<WallGraph>(),
     {
         constructor<WallGraph, "ThinWallSection(nodes, walls, wall_materials=None)", make_thin_wall_section>(),
@@ -142,8 +152,9 @@ const ClassDef thin_wall_results_class(
         getter<&ThinWallResults::a_sxy>("a_sxy"),
         getter<&ThinWallResults::i_omega>("i_omega"),
         array_getter<&ThinWallResults::i_omega_k>("i_omega_k",
-                          "Per-wall contribution to `I_omega` (sums in wall order to `i_omega`); the member\n"
-                          "warping solve E-weights these by the per-wall modular ratio for a mixed-grade section."),
+                          "Per-wall contribution to `I_omega` (sums in wall order to `i_omega`), about the shear\n"
+                          "centre. Where the walls' moduli differ, the member warping solve takes `I_omega*`\n"
+                          "about the modulus-weighted shear centre instead, which no per-wall sum gives."),
         getter<&ThinWallResults::s_omega>("s_omega"),
         getter<&ThinWallResults::ic>("ic"),
         array_getter<&ThinWallResults::phi>("phi"),

@@ -121,8 +121,9 @@ const ClassDef warping_field_class(
             "k", "Benscoter closed-profile reduction factor `k = 1 - K/Ic`; 1.0 for an open profile."),
         getter<&WarpingField::i_omega_eff>(
             "i_omega_eff",
-            "Effective (transformed-section) warping inertia `I_omega* = EI/E_ref`; equal to the\n"
-            "geometric `i_omega` for a homogeneous section. The bimoment is\n"
+            "Effective (transformed-section) warping inertia `I_omega* = EI/E_ref`, about the\n"
+            "modulus-weighted shear centre where the walls' moduli differ (the pole of the warping\n"
+            "flows); equal to the geometric `i_omega` for a homogeneous section. The bimoment is\n"
             "`B = E_ref * I_omega* * chi''`."),
         array_getter<&WarpingField::x>("x"),
         array_getter<&WarpingField::theta>("theta"),

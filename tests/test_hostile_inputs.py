@@ -1234,15 +1234,21 @@ def test_walls_without_a_modulus_cannot_reach_the_member(modulus):
         k.Material("own", modulus, 0.3, 355.0, 0.0)
 
 
-@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS[1:]])
+NO_WARPING_CONSTANT = ("singular warping system: member warping: the section has no warping constant (I_omega* "
+                       "is 0 to rounding: its walls meet in one point, as in an angle or a tee, or otherwise leave "
+                       "nothing to warp), so Saint-Venant torsion carries the whole torque: theta' = T / (G K) with "
+                       "K = analyze().k, and no bimoment or warping shear")
+
+
+@pytest.mark.parametrize("call", [pytest.param(c, id=i) for i, c in MEMBER_CALLS])
 @pytest.mark.parametrize("modulus", [1e-300, 1e-9, 1e-6])
 def test_flanges_without_a_modulus_to_speak_of_leave_no_warping_flows(modulus, call):
     # The web alone carries stiffness: a strip, which does not warp (once a parabola of
-    # 20 MPa along the web, a net force of 26.7 kN).
+    # 20 MPa along the web, a net force of 26.7 kN, and a member of I_omega* 8.9e9 mm^6).
     own = k.Material("own", modulus, 0.3, 355.0, 0.0)
     with pytest.raises(k.KorvalError) as raised:
         call(k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, [own, None, own]))
-    assert str(raised.value) == NO_WARPING
+    assert str(raised.value) == NO_WARPING_CONSTANT
 
 
 STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)
@@ -1277,9 +1283,13 @@ SECTION_CALLS = [
 # one point (the angle, the tee), a tube whose walls all touch one circle, a channel
 # whose flange is too thin to count, a box whose Benscoter reduction leaves nothing.
 DOES_NOT_WARP = {
-    **dict.fromkeys(["angle", "tee", "square tube", "channel with a flange 1e-9 thick"], NO_WARPING),
-    "box with stiff tapered walls": ("singular warping system: member warping: degenerate Benscoter reduction "
-                                     "(K >= Ic; section does not warp)"),
+    **dict.fromkeys(["angle", "tee", "square tube", "channel with a flange 1e-9 thick"], NO_WARPING_CONSTANT),
+    # K and Ic about the modulus-weighted shear centre of the stiff walls.
+    "box with stiff tapered walls": ("singular warping system: member warping: degenerate Benscoter reduction: the "
+                                     "torsion constant K = 10352900 mm^4 is not below Ic = 10225700 mm^4, the polar "
+                                     "moment of the walls about the shear centre, so the closed section does not "
+                                     "warp: Saint-Venant torsion carries the whole torque, theta' = T / (G K) with "
+                                     "K = analyze().k, and no bimoment or warping shear"),
 }
 
 

@@ -457,3 +457,79 @@ def test_a_section_below_what_the_mesher_resolves_says_so(side):
 def test_a_region_with_nothing_left_keeps_the_plain_refusal():
     with pytest.raises(k.KorvalError, match=r"^non-positive material area: net area <= 0$"):
         SQUARE - SQUARE
+
+
+# ---------------------------------------------------------------- thin-walled sections
+
+REF = k.Material("ref", 210000.0, 0.3, 355.0, 0.0)
+
+
+def box(b, h, t=10.0):
+    return k.ThinWallSection([(0.0, 0.0), (b, 0.0), (b, h), (0.0, h)],
+                             [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t), (3, 0, t, t)])
+
+
+@pytest.mark.parametrize("method, extra", [("warping", ()), ("secondary_shear", (0,)),
+                                           ("total_torsion_shear", (0,))])
+def test_a_section_without_a_warping_constant_says_what_carries_the_torque(method, extra):
+    """An angle's legs meet at its shear centre, where omega is 0: once "non-positive or
+    non-finite G*K or E*I_omega", which named neither the cause nor the way on."""
+    angle = k.ThinWallSection([(150.0, 0.0), (0.0, 0.0), (0.0, 90.0)], [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0)])
+    with pytest.raises(k.KorvalError) as info:
+        getattr(angle, method)(REF, 3000.0, 1e6, *extra)
+    assert str(info.value) == (
+        "singular warping system: member warping: the section has no warping constant (I_omega* is 0 to rounding: "
+        "its walls meet in one point, as in an angle or a tee, or otherwise leave nothing to warp), so "
+        "Saint-Venant torsion carries the whole torque: theta' = T / (G K) with K = analyze().k, and no bimoment "
+        "or warping shear")
+    # The way on: the member twists uniformly, T / (G K) per mm, K of the section.
+    assert angle.analyze().k == pytest.approx(240.0 * 1000.0 / 3.0, rel=1e-12)
+
+
+def test_a_closed_section_that_does_not_warp_names_k_and_ic():
+    """A box of 100 x 90 with walls 10 thick: K = 8.65e6 mm^4 is above Ic = 8.55e6 mm^4, and
+    Benscoter's k = 1 - K / Ic leaves no warping. Once "K >= Ic; section does not warp",
+    with neither figure nor what to use."""
+    made = box(100.0, 90.0)
+    results = made.analyze()
+    with pytest.raises(k.KorvalError) as info:
+        made.warping(REF, 3000.0, 1e6)
+    message = str(info.value)
+    found = re.fullmatch(
+        r"singular warping system: member warping: degenerate Benscoter reduction: the torsion constant "
+        r"K = (\d+) mm\^4 is not below Ic = (\d+) mm\^4, the polar moment of the walls about the shear centre, so "
+        r"the closed section does not warp: Saint-Venant torsion carries the whole torque, theta' = T / \(G K\) "
+        r"with K = analyze\(\)\.k, and no bimoment or warping shear", message)
+    assert found, message
+    # Six significant digits of each: 8652980 and 8550000, Ic = 2 t (100 45^2 + 90 50^2).
+    assert [float(found[1]), float(found[2])] == [float(f"{results.k:.6g}"), float(f"{results.ic:.6g}")]
+    assert results.ic == pytest.approx(2 * 10.0 * (100.0 * 45.0**2 + 90.0 * 50.0**2), rel=1e-12)
+
+
+def test_walls_within_their_thickness_of_one_line_name_both_moments():
+    """The 1000 x 10 strip with its middle node lifted by 1 mm: t L h^2 / 6 = 833.3 mm^4 of
+    mid-line moment across it, L = hypot(500, 1) each half, against 2 L t^3 / 12 (500 / L)^2
+    = 83,330 mm^4 of the walls' own bending. Once built, to give 75 MPa under 1 kN."""
+    with pytest.raises(k.KorvalError) as info:
+        k.ThinWallSection([(0.0, 0.0), (500.0, 1.0), (1000.0, 0.0)], [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0)])
+    assert str(info.value) == (
+        "invalid wall graph: the walls lie too nearly on one line for a thin-walled model: about the section's "
+        "weakest axis their mid-lines give a second moment of 833.3 mm^4, not well above the 83330 mm^4 of the "
+        "walls' own bending through their thickness, which the model neglects (it needs at least 2 times that); "
+        "analyse the section as a solid, by `Section` of its outline")
+
+
+def test_the_thin_wall_docstrings_give_the_wall_tuple_and_what_tau_is():
+    assert "`(start, end, t0, t1)`" in k.ThinWallSection.__doc__
+    for method in (k.ThinWallSection.tau_t_max, k.ThinWallSection.shear_stress):
+        doc = " ".join(method.__doc__.split())
+        assert "an open section under a pure torque gives 0 there" in doc
+        assert "The Saint-Venant stress of open walls, which varies through their thickness and reaches `T t / K`" \
+               " at their faces (`K` of `analyze()`), is not part of it." in doc
+    # As said: a channel under a pure torque, 0 at the mid-line; the box its Bredt flow.
+    channel = k.ThinWallSection([(100.0, 100.0), (0.0, 100.0), (0.0, -100.0), (100.0, -100.0)],
+                                [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0), (2, 3, 10.0, 10.0)])
+    assert channel.tau_t_max(mzz=1e6) <= 1e-12
+    closed = box(200.0, 100.0).analyze()
+    assert box(200.0, 100.0).tau_t_max(mzz=1e6) == pytest.approx(
+        1e6 * (closed.k1 / closed.k) / (2 * 200.0 * 100.0 * 10.0), rel=1e-12)

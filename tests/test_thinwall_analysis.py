@@ -243,8 +243,9 @@ def test_results_attributes_in_order_with_their_docs():
     assert docs["a_red"] == "Reduced shear areas `(A_sx, A_sy)`."
     assert docs["omega"] == "Nodal principal sectorial function values `omega_0`."
     assert docs["i_omega_k"] == (
-        "Per-wall contribution to `I_omega` (sums in wall order to `i_omega`); the member\n"
-        "warping solve E-weights these by the per-wall modular ratio for a mixed-grade section.")
+        "Per-wall contribution to `I_omega` (sums in wall order to `i_omega`), about the shear\n"
+        "centre. Where the walls' moduli differ, the member warping solve takes `I_omega*`\n"
+        "about the modulus-weighted shear centre instead, which no per-wall sum gives.")
     assert docs["k"] is None and docs["phi"] is None
 
 

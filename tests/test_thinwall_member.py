@@ -21,6 +21,7 @@ from thinwall_shapes import (
     lever_arms,
     section,
 )
+from thinwall_reference import ThinWallReference
 
 LENGTH, TORQUE = 5000.0, 1e6
 REL = 1e-12
@@ -138,13 +139,159 @@ def test_wall_materials_weight_the_warping_constant():
     same = [k.Material("same", 210000.0, 0.2, 1.0, 1.0)] * 4
     assert member(shape, materials=same).i_omega_eff == results.i_omega
     assert member(shape, materials=[None] * 4).i_omega_eff == results.i_omega
-    stiffer = [None, k.Material("stiff", 420000.0, 0.3, 355.0, 0.0), None, None]
-    assert member(shape, materials=stiffer).i_omega_eff == pytest.approx(
-        results.i_omega + results.i_omega_k[1], rel=1e-14)
+    # Doubling the modulus of both flanges of an I leaves the shear centre in place: each
+    # wall's share of I_omega counts once more. (Doubling one wall of the box moves the
+    # pole, and I_omega* is taken about the new one: see the mixed-moduli tests below.)
+    flanges = i_shape()
+    results = section(flanges).analyze()
+    stiff = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)
+    stiffer = [stiff, stiff, None, stiff, stiff]
+    assert member(flanges, materials=stiffer).i_omega_eff == pytest.approx(
+        results.i_omega + sum(results.i_omega_k[w] for w in (0, 1, 3, 4)), rel=1e-14)
+
+
+def own(modulus):
+    return None if modulus is None else k.Material("own", modulus, 0.3, 355.0, 0.0)
+
+
+# The channel of web 200 x 8 and flanges 100 x 12, web from (0, 100) down to (0, -100).
+CHANNEL_NODES = [(100.0, 100.0), (0.0, 100.0), (0.0, -100.0), (100.0, -100.0)]
+CHANNEL_WALLS = [(0, 1, 12.0, 12.0), (1, 2, 8.0, 8.0), (2, 3, 12.0, 12.0)]
+
+
+def soft_flanged_channel(ratio):
+    modulus = 210000.0 * ratio
+    return k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, [own(modulus), None, own(modulus)])
+
+
+@pytest.mark.parametrize("ratio", [1.0, 0.5, 0.1, 0.01, 1e-4, 1e-6])
+def test_the_channel_warps_about_its_modulus_weighted_shear_centre(ratio):
+    """Flanges b t_f of modulus r E on a web h t_w: the pole lies e* = 3 r b^2 t_f / (6 r b t_f
+    + h t_w) from the web, and I_omega* = r t_f b^3 h^2 (3 r b t_f + 2 h t_w) / (12 (6 r b t_f
+    + h t_w)): 6.1379e9, 7.7416e8 and 8.0e4 mm^6 for r = 0.1, 0.01 and 1e-6, where the sum of
+    the walls' shares about the geometric shear centre gave 1.11e10, 9.15e9 and 8.93e9."""
+    b, h, t_f, t_w = 100.0, 200.0, 12.0, 8.0
+    expected = ratio * t_f * b**3 * h**2 * (3 * ratio * b * t_f + 2 * h * t_w) / (12 * (6 * ratio * b * t_f + h * t_w))
+    field = soft_flanged_channel(ratio).warping(STEEL, 3000.0, TORQUE, n_samples=3)
+    # The pole is found from the geometric shear centre, 62.5 mm away: e* of 2e-4 mm at
+    # r = 1e-6 keeps some 11 digits.
+    assert field.i_omega_eff == pytest.approx(expected, rel=1e-12 if ratio >= 0.01 else 1e-10)
+    table = {0.1: 6.1379e9, 0.01: 7.7416e8, 1e-6: 8.0e4}
+    if ratio in table:
+        assert field.i_omega_eff == pytest.approx(table[ratio], rel=1e-4)
+
+
+def test_the_channel_of_soft_flanges_tends_to_its_bare_web():
+    """As the flanges' modulus goes to 0 the walls of any stiffness are the web, a strip
+    that does not warp: I_omega* vanishes like r, the bimoment like sqrt(r), the warping
+    torque dies out within a few a^-1 of the clamp, and the twist tends to that of
+    Saint-Venant torsion alone, T L / (G K). (With I_omega* about the geometric pole the
+    member kept 8.9e9 mm^6 and 0.74 MPa of warping shear a metre from the clamp.)"""
+    gk = G * soft_flanged_channel(1.0).analyze().k
+    saint_venant = TORQUE * 3000.0 / gk
+    previous_gap, previous_bimoment = math.inf, math.inf
+    for ratio in (1e-2, 1e-4, 1e-6):
+        made = soft_flanged_channel(ratio)
+        field = made.warping(STEEL, 3000.0, TORQUE, n_samples=4)
+        assert field.i_omega_eff / ratio == pytest.approx(100.0**3 * 200.0**2 * 12.0 / 6.0, rel=4.0 * ratio)
+        assert field.theta[-1] == pytest.approx(TORQUE / gk * (3000.0 - math.tanh(field.a * 3000.0) / field.a),
+                                                rel=1e-12)
+        gap = saint_venant - field.theta[-1]
+        bimoment = np.max(np.abs(field.bimoment))
+        assert 0.0 < gap < previous_gap / 9.0 and bimoment < previous_bimoment / 9.0
+        previous_gap, previous_bimoment = gap, bimoment
+        # A metre from the clamp the torque is Saint-Venant's.
+        assert abs(field.t3[1]) <= 2e-4 * TORQUE
+        assert gk * field.theta_prime[1] == pytest.approx(TORQUE, rel=2e-4)
+        walls = made.secondary_shear(STEEL, 3000.0, TORQUE, 1, n_member=4)
+        assert max(np.max(np.abs(w.tau)) for w in walls) <= 2e-3
+    assert previous_gap <= 1e-3 * saint_venant and previous_bimoment <= 1e-3 * TORQUE * 3000.0
+
+
+# Channels, boxes and I-sections whose walls carry two or three moduli (None: the
+# member's reference modulus of 210000), some walls tapered.
+I_NODES = [(-50.0, 100.0), (0.0, 100.0), (50.0, 100.0), (-50.0, -100.0), (0.0, -100.0), (50.0, -100.0)]
+TWO_CELLS = [(0.0, 0.0), (200.0, 0.0), (400.0, 0.0), (400.0, 150.0), (200.0, 150.0), (0.0, 150.0)]
+MIXED_MEMBERS = {
+    "channel, soft flanges": (CHANNEL_NODES, CHANNEL_WALLS, [21000.0, None, 21000.0]),
+    "channel, stiff web": (CHANNEL_NODES, CHANNEL_WALLS, [None, 630000.0, None]),
+    "channel, three moduli": (CHANNEL_NODES, CHANNEL_WALLS, [420000.0, None, 70000.0]),
+    "I, stiff top flange": (I_NODES, [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0), (1, 4, 8.0, 8.0), (3, 4, 10.0, 10.0),
+                                      (4, 5, 10.0, 10.0)], [420000.0, 420000.0, None, None, None]),
+    "I, three moduli, tapered flanges": (I_NODES, [(0, 1, 8.0, 12.0), (1, 2, 12.0, 8.0), (1, 4, 8.0, 8.0),
+                                                   (3, 4, 6.0, 10.0), (4, 5, 10.0, 6.0)],
+                                         [420000.0, 420000.0, 105000.0, None, None]),
+    "box 500 x 120, three moduli": ([(0.0, 0.0), (500.0, 0.0), (500.0, 120.0), (0.0, 120.0)],
+                                    [(0, 1, 12.0, 12.0), (1, 2, 8.0, 8.0), (2, 3, 12.0, 12.0), (3, 0, 8.0, 8.0)],
+                                    [None, 420000.0, 105000.0, None]),
+    "two cells, three moduli, tapered": (TWO_CELLS, [(0, 1, 12.0, 14.0), (1, 2, 14.0, 12.0), (2, 3, 8.0, 8.0),
+                                                     (3, 4, 10.0, 10.0), (4, 5, 10.0, 10.0), (5, 0, 8.0, 8.0),
+                                                     (4, 1, 6.0, 9.0)],
+                                         [None, 70000.0, None, 420000.0, 420000.0, None, 70000.0]),
+}
+# (left, right, torque, m_z): a cantilever under its end torque, and spans held at both
+# ends under a distributed torque.
+MIXED_LOADS = [("clamped", "free", TORQUE, 0.0), ("clamped", "free", TORQUE, 200.0),
+               ("forked", "forked", 0.0, 200.0), ("clamped", "forked", 0.0, 200.0)]
+
+
+@pytest.fixture(scope="module")
+def mixed_references():
+    return {name: ThinWallReference(*shape) for name, shape in MIXED_MEMBERS.items()}
+
+
+@pytest.mark.parametrize("left, right, torque, m_z", MIXED_LOADS)
+@pytest.mark.parametrize("name", MIXED_MEMBERS)
+def test_mixed_moduli_members_follow_the_weighted_pole_model(name, left, right, torque, m_z, mixed_references):
+    """Against the mid-line model in 40 digits, which finds the pole as the shear centre
+    of the modulus-weighted bending flows and builds omega about it afresh: I_omega*, Ic
+    and Benscoter's k there, the twist, bimoment and warping torque along the member, and
+    the warping flows at the clamp and along the span. Once 13 % too stiff on the box, the
+    stiff web's channel 48 %, its t3 at 1 m 44 % high."""
+    nodes, walls, moduli = MIXED_MEMBERS[name]
+    reference = mixed_references[name]
+    made = k.ThinWallSection(nodes, walls, [own(e) for e in moduli])
+    field = made.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z)
+    exact = reference.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z)
+    for name_ in ("a", "k", "i_omega_eff"):
+        assert getattr(field, name_) == pytest.approx(exact[name_], rel=1e-9), name_
+    for name_ in ("theta", "theta_prime", "bimoment", "t3", "chi_prime"):
+        expected = np.array(exact[name_])
+        assert_close(getattr(field, name_), expected, np.max(np.abs(expected)), 1e-9)
+    if m_z != 0.0:
+        return
+    for total, method in ((False, "secondary_shear"), (True, "total_torsion_shear")):
+        for station in (0, 2):
+            got = getattr(made, method)(STEEL, 3000.0, torque, station, left, right, n_member=7, n_wall=5)
+            expected = reference.torsion_shear(STEEL, 3000.0, torque, station, left, right, n_member=7, n_wall=5,
+                                               total=total)
+            peak = max(np.max(np.abs(w)) for w in expected)
+            for wall, values in zip(got, expected):
+                assert_close(wall.tau, values, peak, 1e-9)
+
+
+def test_the_pole_moves_with_the_moduli_but_not_for_one_modulus():
+    """Every wall of one modulus, the reference's or another: I_omega* is the section's own
+    I_omega times the ratio, bit for bit, and the pole stays. A stiff top flange draws the
+    pole towards it: the warping constant falls below the sum of the weighted shares."""
+    nodes, walls, _ = MIXED_MEMBERS["I, stiff top flange"]
+    results = k.ThinWallSection(nodes, walls).analyze()
+    for modulus, ratio in ((210000.0, 1.0), (420000.0, 2.0), (70000.0, 1.0 / 3.0)):
+        field = k.ThinWallSection(nodes, walls, [own(modulus)] * 5).warping(STEEL, 3000.0, TORQUE)
+        assert field.i_omega_eff == ratio * results.i_omega
+    stiff_top = k.ThinWallSection(nodes, walls, [STIFF, STIFF, None, None, None]).warping(STEEL, 3000.0, TORQUE)
+    shares = results.i_omega + results.i_omega_k[0] + results.i_omega_k[1]
+    # Flanges of b^3 t / 12 = I_f and 2 I_f at h apart: h^2 I_1 I_2 / (I_1 + I_2) = 2/3 h^2 I_f.
+    flange = 100.0**3 * 10.0 / 12.0
+    assert stiff_top.i_omega_eff == pytest.approx(2.0 / 3.0 * 200.0**2 * flange, rel=1e-12)
+    assert stiff_top.i_omega_eff < shares
 
 
 STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)
-NO_WARPING = "singular warping system: member warping: non-positive or non-finite G*K or E*I_omega"
+NO_WARPING = ("singular warping system: member warping: the section has no warping constant (I_omega* is 0 to "
+              "rounding: its walls meet in one point, as in an angle or a tee, or otherwise leave nothing to warp), "
+              "so Saint-Venant torsion carries the whole torque: theta' = T / (G K) with K = analyze().k, and no "
+              "bimoment or warping shear")
 # Sections whose every wall passes through the shear centre: omega is 0 on every wall,
 # I_omega 0 or rounding of either sign.
 THROUGH_THE_CENTRE = {

@@ -2,11 +2,13 @@
 mid-line builders (from wall quadrilaterals and from noeuds and branches)."""
 
 import math
+import re
 
 import numpy as np
 import pytest
 
 import korval as k
+from thinwall_shapes import flatness_margin
 
 PREFIX = "invalid wall graph: "
 STEEL = k.Material("S355", 210000.0, 0.3, 355.0, 7.85e-6)
@@ -30,7 +32,9 @@ def test_two_wall_section_and_its_nodes():
 
 def test_class_surface():
     assert k.ThinWallSection.__text_signature__ == "(nodes, walls, wall_materials=None)"
-    assert k.ThinWallSection.__doc__.endswith("a connected oriented graph of straight walls.")
+    assert k.ThinWallSection.__doc__.startswith(
+        "A thin-walled cross-section modelled by its mid-line: a connected oriented graph of straight walls.\n")
+    assert "Each of `walls` is a tuple\n`(start, end, t0, t1)`" in k.ThinWallSection.__doc__
     assert k.ThinWallSection.from_contour.__text_signature__ == "(contour, branches, snap_tol=0.0)"
     assert k.ThinWallSection.from_morphologie.__text_signature__ == "(contour, noeuds, branches, snap_tol=0.0)"
     assert "its junctions and its branches" in k.ThinWallSection.from_morphologie.__doc__
@@ -68,8 +72,9 @@ def test_tuple_subclasses_and_numbers_convert():
     class Pair(tuple):
         pass
 
+    # Walls 5 long and 1 thick: at 10 thick they lie within their thickness of one line.
     section = k.ThinWallSection([Pair((0, 0)), (np.float64(3.0), 4), (4, -3)],
-                                [(np.int64(0), True, 10, 10.5), (0, 2, 10, 10)])
+                                [(np.int64(0), True, 1, 1.05), (0, 2, 1, 1)])
     assert section.nodes == [(0.0, 0.0), (3.0, 4.0), (4.0, -3.0)]
 
 
@@ -92,6 +97,124 @@ def test_tuple_subclasses_and_numbers_convert():
 )
 def test_graph_failures(nodes, walls, detail):
     assert error_of(lambda: k.ThinWallSection(nodes, walls)) == PREFIX + detail
+
+
+def too_flat_refusal(midline, own):
+    """The refusal of walls within their thickness of one line, its two figures to four
+    significant digits as the message gives them."""
+    shown = lambda value: float(f"{value:.4g}")  # noqa: E731
+    return re.escape(
+        f"{PREFIX}the walls lie too nearly on one line for a thin-walled model: about the section's weakest axis "
+        f"their mid-lines give a second moment of {shown(midline):g} mm^4, not well above the {shown(own):g} mm^4 "
+        "of the walls' own bending through their thickness, which the model neglects (it needs at least 2 times "
+        "that); analyse the section as a solid, by `Section` of its outline")
+
+
+def lifted_strip(lift, thickness=10.0):
+    """The 1000 x t strip whose middle node is lifted by `lift`: nodes, walls, and by hand
+    its mid-line second moment about the x axis, t L h^2 / 6 with L the length of each
+    half (y runs evenly over [0, h] along both), and the walls' own, 2 L t^3 / 12 times
+    the squared cosine 500 / L of each with that axis."""
+    half = math.hypot(500.0, lift)
+    own = 2.0 * half * thickness**3 / 12.0 * (500.0 / half) ** 2
+    midline = thickness * half * lift**2 / 6.0
+    return [(0.0, 0.0), (500.0, lift), (1000.0, 0.0)], [(0, 1, thickness, thickness), (1, 2, thickness, thickness)], \
+        midline, own
+
+
+def lifted_strip_contour(lift, t=10.0):
+    """The same strip drawn: its two halves as quadrilaterals of contour points, and its
+    three junctions as pairs of them."""
+    return [(0.0, -t / 2), (0.0, t / 2), (500.0, lift - t / 2), (500.0, lift + t / 2), (1000.0, -t / 2),
+            (1000.0, t / 2)]
+
+
+ENTRIES = {
+    "nodes and walls": lambda lift: k.ThinWallSection(*lifted_strip(lift)[:2]),
+    "with materials": lambda lift: k.ThinWallSection(*lifted_strip(lift)[:2], [STEEL, None]),
+    "from_contour": lambda lift: k.ThinWallSection.from_contour(lifted_strip_contour(lift),
+                                                                [(0, 2, 3, 1), (2, 4, 5, 3)]),
+    "from_morphologie": lambda lift: k.ThinWallSection.from_morphologie(
+        lifted_strip_contour(lift), [[0, 1], [2, 3], [4, 5]], [(0, 1), (1, 2)]),
+}
+
+
+@pytest.mark.parametrize("entry", ENTRIES)
+@pytest.mark.parametrize("lift", [0.01, 0.1, 1.0])
+def test_walls_within_their_thickness_of_one_line_are_refused_where_built(lift, entry):
+    """The strip lifted by 0.01 mm once passed for a thin-walled section, and a shear of
+    1 kN gave 7,479 MPa in a plate carrying 0.15 MPa (748 at 0.1 mm, 75 at 1 mm): the
+    mid-line model drops the walls' own bending through their thickness, here all but a
+    fraction (h / t)^2 of the section's stiffness across the strip."""
+    _, _, midline, own = lifted_strip(lift)
+    assert midline / own == pytest.approx((lift / 10.0) ** 2, rel=1e-4)
+    with pytest.raises(k.KorvalError, match=too_flat_refusal(midline, own)):
+        ENTRIES[entry](lift)
+
+
+@pytest.mark.parametrize("lift, built", [(14.1, False), (14.2, True), (30.0, True)])
+def test_a_shallow_v_passes_from_a_depth_of_root_two_thicknesses(lift, built):
+    """More than twice the neglected moment: (h / t)^2 > 2. The flows of a shear across
+    the strip are then those of its mid-line, V Q / (I t), which peak a quarter along each
+    half, where y passes the centroid at h / 2: Q = t L h / 8 and I = t L h^2 / 6 give
+    3 V / (4 t h) (7,500 MPa under 1 kN at h = 0.01 mm, where the strip carries 0.15)."""
+    nodes, walls, midline, own = lifted_strip(lift)
+    if not built:
+        with pytest.raises(k.KorvalError, match=too_flat_refusal(midline, own)):
+            k.ThinWallSection(nodes, walls)
+        return
+    made = k.ThinWallSection(nodes, walls)
+    assert made.tau_t_max(vy=1e3, n_samples=21) == pytest.approx(3.0 * 1e3 / (4.0 * 10.0 * lift), rel=1e-12)
+
+
+@pytest.mark.parametrize("scale", [1e-3, 1e6, 1e60])
+def test_the_margin_is_the_same_at_any_size(scale):
+    """A ratio of second moments, each the size to the fourth: the strip lifted by 1 mm
+    is refused and the V of 30 mm built at any scale (at 1e60 the sums of squares of
+    the moments would overflow)."""
+    for lift, built in ((1.0, False), (30.0, True)):
+        nodes, walls, _, _ = lifted_strip(lift)
+        scaled = ([(x * scale, y * scale) for x, y in nodes], [(i, j, t * scale, u * scale) for i, j, t, u in walls])
+        if built:
+            k.ThinWallSection(*scaled)
+        else:
+            with pytest.raises(k.KorvalError, match="the walls lie too nearly on one line"):
+                k.ThinWallSection(*scaled)
+
+
+# Thin-walled shapes close to flat that keep their model: a strip with a lip, a deck
+# sheet of shallow ribs, a plate on a stiffener, and parallel walls one thickness apart.
+FLAT_BUT_THIN_WALLED = {
+    "strip with a lip": ([(0.0, 40.0), (0.0, 0.0), (1000.0, 0.0)], [(0, 1, 10.0, 10.0), (1, 2, 10.0, 10.0)]),
+    "deck sheet": ([(0.0, 0.0), (60.0, 0.0), (80.0, 50.0), (120.0, 50.0), (140.0, 0.0), (200.0, 0.0)],
+                   [(0, 1, 1.0, 1.0), (1, 2, 1.0, 1.0), (2, 3, 1.0, 1.0), (3, 4, 1.0, 1.0), (4, 5, 1.0, 1.0)]),
+    "plate on a stiffener": ([(-500.0, 0.0), (0.0, 0.0), (500.0, 0.0), (0.0, -150.0)],
+                             [(0, 1, 12.0, 12.0), (1, 2, 12.0, 12.0), (1, 3, 10.0, 10.0)]),
+    "parallel walls one thickness apart": ([(0.0, 0.0), (100.0, 0.0), (100.0, 1.0), (0.0, 1.0)],
+                                           [(0, 1, 1.0, 1.0), (1, 2, 1.0, 1.0), (2, 3, 1.0, 1.0)]),
+}
+
+
+@pytest.mark.parametrize("name", FLAT_BUT_THIN_WALLED)
+def test_flat_thin_walled_shapes_keep_their_model(name):
+    nodes, walls = FLAT_BUT_THIN_WALLED[name]
+    assert flatness_margin(nodes, walls) > 2.0
+    made = k.ThinWallSection(nodes, walls)
+    assert math.isfinite(made.tau_t_max(vx=1e3, vy=1e3))
+
+
+@pytest.mark.parametrize("nodes, walls", [
+    # An angle of legs 5 long and 10 thick.
+    ([(0.0, 0.0), (3.0, 4.0), (4.0, -3.0)], [(0, 1, 10.0, 10.0), (0, 2, 10.0, 10.0)]),
+    # A plate 1000 x 12 on a stiffener 30 x 8: across the plate the mid-lines give half
+    # of the plate's own 144,000 mm^4.
+    ([(-500.0, 0.0), (0.0, 0.0), (500.0, 0.0), (0.0, -30.0)], [(0, 1, 12.0, 12.0), (1, 2, 12.0, 12.0),
+                                                                (1, 3, 8.0, 8.0)]),
+], ids=["short legs", "shallow stiffener"])
+def test_sections_within_their_thickness_of_one_line_are_refused_alike(nodes, walls):
+    assert flatness_margin(nodes, walls) < 0.5
+    with pytest.raises(k.KorvalError, match="the walls lie too nearly on one line for a thin-walled model"):
+        k.ThinWallSection(nodes, walls)
 
 
 def test_materials():

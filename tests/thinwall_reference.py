@@ -8,7 +8,13 @@ over walls and nodes per first-moment case), the five-point rule where the model
 no closed form, and the member's closed-form solution. Walls of exactly equal end
 thicknesses take the constant-thickness forms. Nothing is scaled or centred: the
 precision makes it unnecessary. Every figure comes back as a float or a list of
-floats."""
+floats.
+
+Walls may carry moduli of their own. The member then warps about the modulus-weighted
+shear centre, found here as the shear centre of the bending flows whose first moments
+are weighted by the walls' modular ratios (the cells' compatibility geometric, the
+walls sharing one shear modulus); the sectorial coordinate is built about that pole
+afresh, and the member's I_omega* and Ic are its weighted integrals there."""
 
 import mpmath as mp
 
@@ -62,24 +68,44 @@ def _cross(a, b):
     return a[0] * b[1] - b[0] * a[1]
 
 
+def _linear_moment(w, c0, dc, s):
+    """The integral of f t from the wall's start to s, f rising linearly from c0 by dc
+    over the wall."""
+    return c0 * w.t_i * s + (c0 * w.dt + dc * w.t_i) * s**2 / (2 * w.length) + dc * w.dt * s**3 / (3 * w.length**2)
+
+
+def _closed_part(w, s):
+    """The integral of F t from the wall's start to s, F = the integral of ds / t."""
+    x = w.dt * s / (w.t_i * w.length)
+    if x == 0:
+        return s**2 / 2
+    # log1p: 1 + x would round x away, and the two terms cancel to x^2 / 2.
+    return (s / x) ** 2 * ((1 + x) ** 2 * mp.log1p(x) / 2 - x * (2 + x) / 4)
+
+
 class ThinWallReference:
     """The analysis of one wall graph, (nodes, walls) as given to `ThinWallSection`."""
 
-    def __init__(self, nodes, walls):
+    def __init__(self, nodes, walls, wall_moduli=None):
+        """`wall_moduli`: per wall, its elastic modulus or None for the member's
+        reference material, as the `wall_materials` of a `ThinWallSection`."""
         with mp.workdps(DIGITS):
             self.rule = _gauss_rule()
             self.nodes = [(mp.mpf(x), mp.mpf(y)) for x, y in nodes]
             self.walls = [_Wall(self.nodes, wall) for wall in walls]
+            self.wall_moduli = wall_moduli or [None] * len(walls)
             self._properties()
             self._torsion()
             self._shear_flows()
             self._sectorial()
 
-    def _properties(self):
+    def _moments(self, ratios):
+        """Area, centroid and centroidal (ixx, iyy, ixy) of the strip, each wall's
+        share weighted by its ratio."""
         area = qx = qy = sxx = syy = sxy = mp.mpf(0)
-        for w in self.walls:
-            x, y, dx, dy, ti, dt, length = w.x_i, w.y_i, w.dx, w.dy, w.t_i, w.dt, w.length
-            area += w.area
+        for w, r in zip(self.walls, ratios):
+            x, y, dx, dy, ti, dt, length = w.x_i, w.y_i, w.dx, w.dy, w.t_i, w.dt, r * w.length
+            area += r * w.area
             qx += length * (ti * x + (x * dt + ti * dx) / 2 + dx * dt / 3)
             qy += length * (ti * y + (y * dt + ti * dy) / 2 + dy * dt / 3)
             syy += length * (ti * x * x + (2 * ti * x * dx + x * x * dt) / 2 + (ti * dx * dx + 2 * x * dx * dt) / 3
@@ -88,11 +114,11 @@ class ThinWallReference:
                              + dy * dy * dt / 4)
             c = x * dy + y * dx
             sxy += length * (ti * x * y + (ti * c + dt * x * y) / 2 + (ti * dx * dy + dt * c) / 3 + dt * dx * dy / 4)
-        self.area = area
-        self.cx, self.cy = qx / area, qy / area
-        self.ixx = sxx - area * self.cy**2
-        self.iyy = syy - area * self.cx**2
-        self.ixy = sxy - area * self.cx * self.cy
+        cx, cy = qx / area, qy / area
+        return area, cx, cy, sxx - area * cy**2, syy - area * cx**2, sxy - area * cx * cy
+
+    def _properties(self):
+        self.area, self.cx, self.cy, self.ixx, self.iyy, self.ixy = self._moments([1] * len(self.walls))
         self.det = self.iyy * self.ixx - self.ixy**2
 
     def _torsion(self):
@@ -122,11 +148,12 @@ class ThinWallReference:
         self.phi = x[:m]
 
     # First moment of the strip from the wall's start to s, about the centroidal x axis
-    # (y case) or y axis (x case).
-    def _open_moment(self, w, y_case, s):
-        c0 = (w.y_i - self.cy) if y_case else (w.x_i - self.cx)
+    # (y case) or y axis (x case); about the axes through `centre` where given.
+    def _open_moment(self, w, y_case, s, centre=None):
+        cx, cy = centre or (self.cx, self.cy)
+        c0 = (w.y_i - cy) if y_case else (w.x_i - cx)
         dc = w.dy if y_case else w.dx
-        return c0 * w.t_i * s + (c0 * w.dt + dc * w.t_i) * s**2 / (2 * w.length) + dc * w.dt * s**3 / (3 * w.length**2)
+        return _linear_moment(w, c0, dc, s)
 
     def _corrections(self, moment):
         """The constant flow per wall that, added to the open first moment moment(v, s),
@@ -174,18 +201,7 @@ class ThinWallReference:
     def _sectorial(self):
         px, py = self.cx + self.x_s, self.cy + self.y_s
         self.swept = [_cross((w.x_i - px, w.y_i - py), (w.x_j - px, w.y_j - py)) for w in self.walls]
-        increments = [self.swept[v] - self.ds_over_t[v] * self.k * self.phi[v] for v in range(len(self.walls))]
-        nodal = [None] * len(self.nodes)
-        nodal[0] = mp.mpf(0)
-        queue = [0]
-        for g in queue:
-            for v, w in enumerate(self.walls):
-                if g not in (w.i, w.j):
-                    continue
-                other, value = (w.j, nodal[g] + increments[v]) if w.i == g else (w.i, nodal[g] - increments[v])
-                if nodal[other] is None:
-                    nodal[other] = value
-                    queue.append(other)
+        nodal = self._walk([self.swept[v] - self.ds_over_t[v] * self.k * self.phi[v] for v in range(len(self.walls))])
 
         def omega(v, s):
             w = self.walls[v]
@@ -202,31 +218,76 @@ class ThinWallReference:
         self.ic = sum(w.area * (self.swept[v] / w.length) ** 2 for v, w in enumerate(self.walls))
         self.i_omega = sum(self.i_omega_k)
         self.omega = [value - mean for value in nodal]
-        self._sectorial_flows()
 
-    def _sectorial_flows(self):
-        """The flows of a unit warping torque: the first moment of the normalised
-        sectorial coordinate from the walls' starts in closed form (its closed-cell part
-        the integral of F t, F = integral of ds / t), the mean moved out again, then the
-        cells' compatibility."""
-        def closed_part(w, s):
-            x = w.dt * s / (w.t_i * w.length)
-            if x == 0:
-                return s**2 / 2
-            # log1p: 1 + x would round x away, and the two terms cancel to x^2 / 2.
-            return (s / x) ** 2 * ((1 + x) ** 2 * mp.log1p(x) / 2 - x * (2 + x) / 4)
+    def _walk(self, increments):
+        """Nodal values from 0 at node 0, breadth-first, each wall adding its increment
+        from its start to its end."""
+        nodal = [None] * len(self.nodes)
+        nodal[0] = mp.mpf(0)
+        queue = [0]
+        for g in queue:
+            for v, w in enumerate(self.walls):
+                if g not in (w.i, w.j):
+                    continue
+                other, value = (w.j, nodal[g] + increments[v]) if w.i == g else (w.i, nodal[g] - increments[v])
+                if nodal[other] is None:
+                    nodal[other] = value
+                    queue.append(other)
+        return nodal
 
-        def moment(v, s, shift):
-            w = self.walls[v]
-            c0, dc = self.omega[w.i] - shift, self.swept[v]
-            linear = c0 * w.t_i * s + (c0 * w.dt + dc * w.t_i) * s**2 / (2 * w.length) + dc * w.dt * s**3 / (
-                3 * w.length**2)
-            return linear - self.k * self.phi[v] * closed_part(w, s)
+    def _weighted_pole(self, ratios):
+        """The shear centre of the bending flows of first moments weighted by the walls'
+        modular ratios: (x, y) in node coordinates."""
+        _, cx, cy, ixx, iyy, ixy = self._moments(ratios)
+        det = iyy * ixx - ixy**2
+        centre = (cx, cy)
+        moment = lambda v, y_case, s: ratios[v] * self._open_moment(self.walls[v], y_case, s, centre)  # noqa: E731
+        corr_y = self._corrections(lambda v, s: moment(v, True, s))
+        corr_x = self._corrections(lambda v, s: moment(v, False, s))
+        m_x = m_y = mp.mpf(0)
+        for v, w in enumerate(self.walls):
+            arm = _cross((w.x_i - cx, w.y_i - cy), (w.x_j - cx, w.y_j - cy)) / w.length
+            for x, weight in self.rule:
+                s, weight = x * w.length, weight * w.length
+                q_y, q_x = corr_y[v] + moment(v, True, s), corr_x[v] + moment(v, False, s)
+                m_x += arm * weight * (ixy * q_y - ixx * q_x) / det
+                m_y += arm * weight * (ixy * q_x - iyy * q_y) / det
+        return cx + m_y, cy - m_x
 
-        shift = sum(moment(v, w.length, 0) for v, w in enumerate(self.walls)) / self.area
-        self.sectorial_moment = lambda v, s: moment(v, s, shift)
-        self.i_omega_shifted = self.i_omega - shift**2 * self.area
-        self.corr_omega = self._corrections(self.sectorial_moment)
+    def member_sectorial(self, e):
+        """The sectorial coordinate of a member of reference modulus e, about the
+        modulus-weighted shear centre, and what the member and its warping flows read:
+        `pole`, `i_omega` (I_omega*), `ic`, and `unit_flow(v, s)`, the flow of a unit
+        warping torque, -(c + Q) / I_omega with Q the weighted first moment of omega t
+        from the wall's start (its mean moved out again in closed form) and c the
+        constant flow of each wall from the cells' compatibility."""
+        with mp.workdps(DIGITS):
+            ratios = [mp.mpf(1) if modulus is None else mp.mpf(modulus) / mp.mpf(e) for modulus in self.wall_moduli]
+            px, py = self._weighted_pole(ratios)
+            swept = [_cross((w.x_i - px, w.y_i - py), (w.x_j - px, w.y_j - py)) for w in self.walls]
+            nodal = self._walk([swept[v] - self.ds_over_t[v] * self.k * self.phi[v] for v in range(len(self.walls))])
+
+            def integral(v, f):
+                w = self.walls[v]
+                return w.integrate(self.rule, lambda s: f(
+                    nodal[w.i] + swept[v] / w.length * s - self.k * self.phi[v] * w.ds_over_t_to(s)) * w.thickness(s))
+
+            walls = range(len(self.walls))
+            area = sum(r * w.area for r, w in zip(ratios, self.walls))
+            mean = sum(ratios[v] * integral(v, lambda o: o) for v in walls) / area
+            i_omega = sum(ratios[v] * integral(v, lambda o: (o - mean) ** 2) for v in walls)
+            ic = sum(w.area * (swept[v] / w.length) ** 2 for v, w in enumerate(self.walls))
+
+            def moment(v, s, shift):
+                w = self.walls[v]
+                linear = _linear_moment(w, nodal[w.i] - mean - shift, swept[v], s)
+                return ratios[v] * (linear - self.k * self.phi[v] * _closed_part(w, s))
+
+            shift = sum(moment(v, w.length, 0) for v, w in enumerate(self.walls)) / area
+            shifted = i_omega - shift**2 * area
+            corrections = self._corrections(lambda v, s: moment(v, s, shift))
+            return {"pole": (px, py), "i_omega": i_omega, "ic": ic,
+                    "unit_flow": lambda v, s: -(corrections[v] + moment(v, s, shift)) / shifted}
 
     def results(self):
         """The `ThinWallResults` fields."""
@@ -254,13 +315,16 @@ class ThinWallReference:
             return walls
 
     def _member(self, material, length, torque, m_z, left, right):
-        """The member's closed form: a function of x giving (theta, theta', B, t3, chi')."""
+        """The member's closed form: a function of x giving (theta, theta', B, t3, chi'),
+        its constants and its sectorial coordinate."""
         e, nu = mp.mpf(material.elastic_modulus), mp.mpf(material.poissons_ratio)
+        sectorial = self.member_sectorial(e)
         length, torque, m_z = mp.mpf(length), mp.mpf(torque), mp.mpf(m_z)
         g = e / ((nu + 1) * 2)
         gk = g * self.k
-        ei = e * self.i_omega
-        k = 1 - self.k / self.ic if self.k1 > mp.mpf("1e-6") * self.k and self.ic > 0 else mp.mpf(1)
+        ei = e * sectorial["i_omega"]
+        ic = sectorial["ic"]
+        k = 1 - self.k / ic if self.k1 > mp.mpf("1e-6") * self.k and ic > 0 else mp.mpf(1)
         a = mp.sqrt(gk * k / ei)
         rows, rhs = [], []
         for condition, x in ((left, mp.mpf(0)), (right, length)):
@@ -287,10 +351,10 @@ class ThinWallReference:
                 "chi_prime": c1 - m_z * x / gk + a * (gc * e2 - f * e1),
             }
 
-        return {"a": a, "k": k, "i_omega_eff": self.i_omega, "g": g}, state
+        return {"a": a, "k": k, "i_omega_eff": sectorial["i_omega"], "g": g, "sectorial": sectorial}, state
 
     def warping(self, material, length, torque, left="clamped", right="free", n_samples=21, m_z=0.0):
-        """The `WarpingField` fields (a section without wall materials)."""
+        """The `WarpingField` fields."""
         with mp.workdps(DIGITS):
             constants, state = self._member(material, length, torque, m_z, left, right)
             n = max(n_samples, 2)
@@ -317,7 +381,7 @@ class ThinWallReference:
                 taus = []
                 for index in range(n):
                     s = index * w.length / (n - 1)
-                    unit = -(self.corr_omega[v] + self.sectorial_moment(v, s)) / self.i_omega_shifted
+                    unit = constants["sectorial"]["unit_flow"](v, s)
                     taus.append(float((at["t3"] * unit + saint_venant * self.phi[v]) / w.thickness(s)))
                 walls.append(taus)
             return walls

@@ -89,6 +89,31 @@ def lever_arms(shape):
     return arms
 
 
+def flatness_margin(nodes, walls):
+    """The least mid-line second moment of the section over the walls' own second moment
+    through their thickness about the same axis (the L t^3 / 12 that the mid-line model
+    neglects, times the squared cosine between wall and axis): at 2 or below a section
+    lies too nearly on one line for the model, and is refused."""
+    gauss = [(0.5 - math.sqrt(15) / 10, 5 / 18), (0.5, 8 / 18), (0.5 + math.sqrt(15) / 10, 5 / 18)]
+    area, first, second = 0.0, np.zeros(2), np.zeros((2, 2))
+    directions = []
+    for i, j, t_i, t_j in walls:
+        a, b = np.array(nodes[i], dtype=float), np.array(nodes[j], dtype=float)
+        length = float(np.hypot(*(b - a)))
+        directions.append(((b - a) / length, length * (t_i + t_j) * (t_i**2 + t_j**2) / 48))
+        for u, weight in gauss:  # exact: a linear thickness times a quadratic
+            p, dm = a + u * (b - a), weight * length * (t_i + u * (t_j - t_i))
+            area += dm
+            first += dm * p
+            second += dm * np.outer(p, p)
+    centred = second - np.outer(first, first) / area
+    least, axes = np.linalg.eigh(centred)
+    # The weakest axis runs along the eigenvector of the largest moment of position.
+    axis = axes[:, 1]
+    own = sum(term * float(np.dot(axis, direction)) ** 2 for direction, term in directions)
+    return float(least[0]) / own
+
+
 # A random tree from node 0 plus up to `max_chords` chords (each closing a cell), on
 # integer coordinates, with tapered, reversed and crossing walls.
 @st.composite
@@ -114,4 +139,7 @@ def wall_graphs(draw, max_nodes=9, max_chords=3):
     xy = np.array(nodes) - np.mean(nodes, axis=0)
     moments = np.linalg.eigvalsh(xy.T @ xy)
     assume(moments[0] > 1e-2 * moments[1])
+    # Walls short beside their thickness, or a strip within its thickness of one line:
+    # no thin-walled model (with a margin over the constructor's rounding).
+    assume(flatness_margin(nodes, walls) > 3.0)
     return nodes, walls

@@ -43,14 +43,6 @@ std::string point_text(const Point& p) {
     return text;
 }
 
-// A measure to `digits` significant digits, as a message shows it: the exact
-// difference of two coordinates would show rounding noise (0.000009999999999621423).
-double rounded_to_digits(double value, int digits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    return std::strtod(text, nullptr);
-}
-
 // One line per chain that could not close; `layer_of` names the layer of a piece.
 template <class LayerOf>
 void report_open_chains(const std::vector<DxfOpenChain>& chains, LayerOf&& layer_of, double merge_tol,

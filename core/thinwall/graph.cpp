@@ -12,6 +12,7 @@
 #include "geometry/measures.hpp"
 #include "geometry/predicates.hpp"
 #include "geometry/principal_axes.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -22,6 +23,16 @@ constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 // walls lie on one line to rounding: the bending flows divide by the product of the
 // two, whose rounding is some 2^-52 of the square of the largest.
 constexpr double kStraightMomentRatio = 1e-12;
+
+// The least mid-line second moment of a section, relative to the walls' own second
+// moment through their thickness about the same axis, at or below which the walls
+// lie too nearly on one line for the mid-line model. The model drops each wall's own
+// L t^3 / 12 across its thickness: at this margin that is a third of the true
+// moment, and the flows of a shear force across the weak axis are half as large
+// again as they should be; below it they grow without bound as the walls come into
+// line. A plate of thickness t folded at its middle into a shallow V of depth h has
+// a margin of (h / t)^2: it passes from a depth of 1.4 thicknesses.
+constexpr double kOwnMomentMargin = 2.0;
 
 // (-1)^(k+1) / (k (k+1) (k+2)) for k = 1 to 16: the series of `wall_ds_over_t_moment_to`.
 constexpr std::array<double, 16> kLogMomentSeries = [] {
@@ -104,6 +115,37 @@ std::optional<std::pair<std::size_t, std::size_t>> overlapping_walls(const WallG
     return first;
 }
 
+// The section's weakest axis: the direction of least mid-line second moment, that
+// moment, and the walls' own second moments through their thickness about it.
+struct WeakestAxis {
+    double midline = 0.0;  // mm^4
+    double own = 0.0;      // mm^4
+};
+
+WeakestAxis weakest_axis(const WallGraph& graph, const WallGraphProperties& properties) {
+    // Relative to their sum, whose square could overflow where the moments do not.
+    const double sum = properties.ixx + properties.iyy;
+    const double ixx = properties.ixx / sum, iyy = properties.iyy / sum, ixy = properties.ixy / sum;
+    const double least = principal_axes(ixx, iyy, ixy).i22;
+    // The moment about an axis of direction a is a_x^2 ixx + a_y^2 iyy - 2 a_x a_y ixy;
+    // the least one's axis solves either row of that form less `least`, the longer
+    // solution being the better conditioned.
+    const Point first{ixy, ixx - least}, second{iyy - least, ixy};
+    Point axis = std::hypot(first.x, first.y) >= std::hypot(second.x, second.y) ? first : second;
+    const double norm = std::hypot(axis.x, axis.y);
+    axis = norm > 0.0 ? Point{axis.x / norm, axis.y / norm} : Point{1.0, 0.0};
+    // A wall's own moment L t^3 / 12 about an axis through it counts with the square of
+    // the cosine between the wall and the axis: whole along the axis, nothing across.
+    double own = 0.0;
+    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
+        const Point a = graph.nodes[graph.walls[w].i], b = graph.nodes[graph.walls[w].j];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double along = axis.x * dx + axis.y * dy;
+        own += wall_open_torsion_term(graph, w) / 4.0 * (along * along / (dx * dx + dy * dy));
+    }
+    return {least * sum, own};
+}
+
 }  // namespace
 
 Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> walls) {
@@ -144,9 +186,21 @@ Status require_walls_off_one_line(const WallGraph& graph) {
         return invalid("all walls lie on one line: the section has no second moment across it");
     }
     const WallGraphProperties properties = wall_graph_properties(graph);
-    if (!moments_on_one_line(properties.ixx, properties.iyy, properties.ixy)) return success();
-    return invalid("the section has no second moment across one axis, to rounding: its walls lie on one line, "
-                   "or those off it are too thin to count");
+    if (moments_on_one_line(properties.ixx, properties.iyy, properties.ixy)) {
+        return invalid("the section has no second moment across one axis, to rounding: its walls lie on one line, "
+                       "or those off it are too thin to count");
+    }
+    // Moments beyond the range of doubles (walls of 1e100 mm) are not weighed here.
+    const WeakestAxis weakest = weakest_axis(graph, properties);
+    if (!std::isfinite(weakest.midline) || !std::isfinite(weakest.own)) return success();
+    if (weakest.midline > kOwnMomentMargin * weakest.own) return success();
+    return invalid("the walls lie too nearly on one line for a thin-walled model: about the section's weakest axis "
+                   "their mid-lines give a second moment of " +
+                   plain_decimal(rounded_to_digits(weakest.midline, 4)) + " mm^4, not well above the " +
+                   plain_decimal(rounded_to_digits(weakest.own, 4)) +
+                   " mm^4 of the walls' own bending through their thickness, which the model neglects (it needs at "
+                   "least " + plain_decimal(kOwnMomentMargin) +
+                   " times that); analyse the section as a solid, by `Section` of its outline");
 }
 
 bool moments_on_one_line(double ixx, double iyy, double ixy) {

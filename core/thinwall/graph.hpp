@@ -70,8 +70,12 @@ Result<WallGraph> build_wall_graph(std::vector<Point> nodes, std::vector<Wall> w
 // second moment is at most 1e-12 of the largest, where the bending flows would
 // divide by rounding, fails the same way ("the section has no second moment across
 // one axis, to rounding ..."): nodes off the line by rounding, or walls off it
-// thinner by twelve orders. Walls laid over each other in a graph that is not
-// straight stay valid (a plate and its doubler).
+// thinner by twelve orders. Beyond rounding, a section whose least mid-line second
+// moment is at most twice the walls' own second moment through their thickness about
+// the same axis (the L t^3 / 12 that the mid-line model neglects) lies too nearly on
+// one line for the model, and fails with "the walls lie too nearly on one line for a
+// thin-walled model ...", naming the two. Walls laid over each other in a graph that
+// is not straight stay valid (a plate and its doubler).
 Status require_walls_off_one_line(const WallGraph& graph);
 
 // Whether centroidal second moments (of any weighting) leave the least principal one

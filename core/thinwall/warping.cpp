@@ -37,7 +37,12 @@ Result<double> reduction_factor(const MemberSection& section) {
     const double k = 1.0 - section.k / section.ic;
     if (!finite_positive(k)) {
         return engine_error(EngineErrorKind::SingularWarpingSystem,
-                            "member warping: degenerate Benscoter reduction (K >= Ic; section does not warp)");
+                            "member warping: degenerate Benscoter reduction: the torsion constant K = " +
+                                plain_decimal(rounded_to_digits(section.k, 6)) +
+                                " mm^4 is not below Ic = " + plain_decimal(rounded_to_digits(section.ic, 6)) +
+                                " mm^4, the polar moment of the walls about the shear centre, so the closed "
+                                "section does not warp: Saint-Venant torsion carries the whole torque, theta' = "
+                                "T / (G K) with K = analyze().k, and no bimoment or warping shear");
     }
     return k;
 }
@@ -96,7 +101,9 @@ Result<MemberWarping> solve_member(const MemberSection& section, const Material&
     const double e = material.elastic_modulus;
     const double gk = shear_modulus(material) * section.k;
     const double ei = e * section.i_omega_eff;
-    if (!finite_positive(gk) || !finite_positive(ei)) return no_torsional_stiffness();
+    if (!finite_positive(gk)) return no_torsional_stiffness();
+    if (ei == 0.0) return no_warping_constant();
+    if (!finite_positive(ei)) return no_torsional_stiffness();
     Result<double> k = reduction_factor(section);
     if (!k.ok()) return std::move(k.error());
 
@@ -157,50 +164,27 @@ WarpingField sample_member_warping(const MemberWarping& member, std::uint64_t n_
     return field;
 }
 
-double wall_modular_ratio(const WallGraph& graph, std::size_t w, double e) {
-    if (graph.wall_materials.empty()) return 1.0;
-    const std::optional<Material>& own = graph.wall_materials.at(w);
-    return own ? own->elastic_modulus / e : 1.0;
-}
-
-double weighted_warping_constant(const WallGraph& graph, const ThinWallResults& results, double e) {
-    if (graph.wall_materials.empty()) return results.i_omega;
-    double weighted = 0.0;
-    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
-        weighted += wall_modular_ratio(graph, w, e) * results.i_omega_k.at(w);
-    }
-    return weighted;
-}
-
-double warping_constant_rounding(const WallGraph& graph, const ThinWallResults& results, double e) {
-    const WallGraphProperties properties = wall_graph_properties(graph);
-    const Point pole{results.shear_centre[0], results.shear_centre[1]};
-    double reach = 0.0;
-    for (const Point& node : graph.nodes) {
-        const Point arm = to_local(properties.from_centroid(node), pole);
-        reach = std::fmax(reach, std::hypot(arm.x, arm.y));
-    }
-    double length = 0.0, area = 0.0;
-    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
-        length += wall_length(graph, w);
-        area += wall_modular_ratio(graph, w, e) * wall_area(graph, w);
-    }
-    const double sweep = reach * length;
-    return 1e-12 * area * sweep * sweep;
-}
-
 EngineError no_torsional_stiffness() {
     return engine_error(EngineErrorKind::SingularWarpingSystem,
                         "member warping: non-positive or non-finite G*K or E*I_omega");
 }
 
 MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e) {
-    double i_omega = weighted_warping_constant(graph, results, e);
-    if (i_omega <= warping_constant_rounding(graph, results, e)) i_omega = 0.0;
-    for (const std::optional<Material>& own : graph.wall_materials) {
-        if (own && !finite_positive(own->elastic_modulus)) i_omega = std::numeric_limits<double>::quiet_NaN();
+    MemberSection section{results.k, results.k1, results.ic, weighted_warping_constant(graph, results, e)};
+    if (mixed_moduli(graph, e)) {
+        // The pole of the warping flows: where the walls' moduli differ it is not the
+        // shear centre, and neither the warping constant nor Ic sum wall by wall.
+        const Result<WeightedSectorial> sectorial = weighted_sectorial(graph, results, e);
+        section.i_omega_eff = sectorial.ok() ? sectorial->i_omega : 0.0;
+        if (sectorial.ok()) section.ic = sectorial->ic;
     }
-    return MemberSection{results.k, results.k1, results.ic, i_omega};
+    if (section.i_omega_eff <= warping_constant_rounding(graph, results, e)) section.i_omega_eff = 0.0;
+    for (const std::optional<Material>& own : graph.wall_materials) {
+        if (own && !finite_positive(own->elastic_modulus)) {
+            section.i_omega_eff = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return section;
 }
 
 Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWallResults& results,

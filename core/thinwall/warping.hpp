@@ -21,6 +21,7 @@
 #include "geometry/material.hpp"
 #include "graph.hpp"
 #include "options.hpp"
+#include "weighted_sectorial.hpp"
 
 namespace korval {
 
@@ -36,7 +37,7 @@ struct MemberLoads {
 struct MemberSection {
     double k = 0.0;            // torsion constant K, mm^4
     double k1 = 0.0;           // closed-cell part of K, mm^4
-    double ic = 0.0;           // polar moment of the wall areas about the shear centre, mm^4
+    double ic = 0.0;           // polar moment of the wall areas about the pole of omega, mm^4
     double i_omega_eff = 0.0;  // I_omega* weighted by the walls' modular ratios, mm^6
 };
 
@@ -95,8 +96,10 @@ void push_end_condition_rows(BoundaryRows& rows, EndCondition condition, double 
 
 // Fails, in this order, on both ends Free and on a non-zero end torque with neither
 // end Free, where it could act nowhere (both "unsupported operation: "), on a
-// non-positive or non-finite G K or E I_omega*, on a degenerate reduction factor and
-// on a singular boundary system (all "singular warping system: ").
+// non-positive or non-finite G K, on an I_omega* of 0 (`no_warping_constant`), on a
+// negative or non-finite E I_omega*, on a degenerate reduction factor (K not below
+// Ic: the closed section does not warp) and on a singular boundary system (all
+// "singular warping system: ").
 Result<MemberWarping> solve_member(const MemberSection& section, const Material& material, double length,
                                    const MemberLoads& loads, EndCondition left, EndCondition right);
 
@@ -106,33 +109,20 @@ MemberState member_state_at(const MemberWarping& member, double x);
 // memory can hold throws std::bad_alloc.
 WarpingField sample_member_warping(const MemberWarping& member, std::uint64_t n_samples);
 
-// I_omega* of a wall graph's section for a member of reference modulus e: i_omega
-// without wall materials, else the sum of each wall's i_omega_k times its modular
-// ratio.
-double weighted_warping_constant(const WallGraph& graph, const ThinWallResults& results, double e);
-
-// The rounding of a warping constant of the section in a member of reference modulus
-// e, mm^6: 1e-12 of its wall area weighted by the walls' modular ratios times the
-// square of the largest sectorial coordinate its walls could sweep, the distance from
-// the shear centre to the farthest node times the total wall length. Where every wall
-// passes through the shear centre (an angle, a tee) omega is 0 and I_omega comes out
-// as rounding of either sign, some 1e-30 of that scale.
-double warping_constant_rounding(const WallGraph& graph, const ThinWallResults& results, double e);
-
 // "member warping: non-positive or non-finite G*K or E*I_omega": the member has no
-// stiffness against one of the two kinds of torsion.
+// stiffness of a value against one of the two kinds of torsion (a material without a
+// modulus).
 EngineError no_torsional_stiffness();
 
-// The constants of a wall graph's section for a member of reference modulus e, with
-// `weighted_warping_constant` as I_omega*, counted as 0 at or below
+// The constants of a wall graph's section for a member of reference modulus e. I_omega*
+// is the section's i_omega times the walls' one modular ratio where they share one,
+// else the weighted constant about the modulus-weighted shear centre, and Ic is taken
+// about that pole too (`weighted_sectorial`). I_omega* counts as 0 at or below
 // `warping_constant_rounding`: such a section does not warp, and the member solve
-// refuses it as it refuses an exact 0. A wall material whose modulus is not finite
-// and positive (a void's 0, say) leaves I_omega* without a value (NaN), which the
-// member solve refuses too: the weighted sums of the warping flows have no meaning.
+// refuses it as it refuses an exact 0. A wall material whose modulus is not finite and
+// positive (a void's 0, say) leaves I_omega* without a value (NaN), which the member
+// solve refuses too: the weighted sums of the warping flows have no meaning.
 MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e);
-
-// E_w / e for a wall with a material of its own, 1 for the others.
-double wall_modular_ratio(const WallGraph& graph, std::size_t w, double e);
 
 // The member of a wall graph sampled at max(n_samples, 2) stations; fails as
 // `solve_member`.

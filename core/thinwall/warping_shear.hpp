@@ -26,29 +26,19 @@
 #include "shear.hpp"
 #include "shear_stress.hpp"
 #include "warping.hpp"
+#include "weighted_sectorial.hpp"
 
 namespace korval {
 
-// Along wall w the normalised sectorial coordinate is
-// omega(s) = omega_start + (swept / L) s - closed_term F(s), F the integral of ds / t.
-struct SectorialShearFlows {
-    std::vector<ShearWallRow> wall_table;
-    std::vector<double> omega_start;  // per wall, mm^2
-    std::vector<double> swept;        // per wall: 2A about the shear centre, mm^2
-    std::vector<double> closed_term;  // per wall: K phi, mm^2
-    std::vector<double> ratio;        // per wall: modular ratio E_w / E
-    std::vector<double> corrections;  // per wall: added to Q by the nodes and the cells, mm^4
-    double i_omega = 0.0;             // the weighted integral of omega^2 t ds, mm^6
+// The sectorial coordinate of the member (weighted_sectorial.hpp) and the constant
+// flow that the nodes and the cells add to its weighted first moment on each wall.
+struct SectorialShearFlows : WeightedSectorial {
+    std::vector<double> corrections;  // per wall, mm^4
 };
 
-// The sectorial flows of a section of `results` in a member of reference modulus e.
-// Omega is shifted by its mean weighted by the modular ratios (nothing to rounding
-// without wall materials), so that the warping stress carries no axial force; where
-// the walls carry different moduli it is also taken about the modulus-weighted shear
-// centre, so that the flows carry no net force, and I_omega is its weighted integral
-// there. Fails as the cell solve of `solve_cell_flow_corrections`, or with
-// `no_torsional_stiffness` where I_omega* about that centre is rounding
-// (`warping_constant_rounding`).
+// The sectorial flows of a section of `results` in a member of reference modulus e,
+// about the pole of `weighted_sectorial`, whose failure they share; or the failure
+// of the cell solve of `solve_cell_flow_corrections`.
 Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, const ThinWallResults& results,
                                                   double e);
 

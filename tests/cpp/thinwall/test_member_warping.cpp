@@ -2,10 +2,12 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ktest.hpp"
+#include "thinwall/analysis.hpp"
 #include "thinwall/warping.hpp"
 
 using korval::EndCondition;
@@ -205,10 +207,15 @@ KTEST(member_failures_in_order) {
         "Free + Free is a rigid-body mechanism";
     const std::string rigidity = "singular warping system: member warping: non-positive or non-finite G*K or E*I_omega";
     const std::string benscoter =
-        "singular warping system: member warping: degenerate Benscoter reduction (K >= Ic; section does not warp)";
+        "singular warping system: member warping: degenerate Benscoter reduction: the torsion constant K = 30000000 "
+        "mm^4 is not below Ic = 30000000 mm^4, the polar moment of the walls about the shear centre, so the closed "
+        "section does not warp: Saint-Venant torsion carries the whole torque, theta' = T / (G K) with K = "
+        "analyze().k, and no bimoment or warping shear";
+    const std::string no_constant = korval::no_warping_constant().message();
+    CHECK(no_constant.find("the section has no warping constant") != std::string::npos);
     const MemberSection no_warping{1e6, 1e6, 1e6, 0.0};
     CHECK_EQ(failure(no_warping, EndCondition::Free, EndCondition::Free), rigid);
-    CHECK_EQ(failure(no_warping, EndCondition::Clamped, EndCondition::Free), rigidity);
+    CHECK_EQ(failure(no_warping, EndCondition::Clamped, EndCondition::Free), no_constant);
     CHECK_EQ(failure(i_section, EndCondition::Clamped, EndCondition::Free, Material{"nan", NAN, 0.3, 0, 0}),
              rigidity);
     CHECK_EQ(failure({0.0, 0.0, 1.0, 1.0}, EndCondition::Clamped, EndCondition::Free), rigidity);
@@ -216,7 +223,8 @@ KTEST(member_failures_in_order) {
     CHECK_EQ(failure({1.0, 1.0, 1.0, -1.0}, EndCondition::Forked, EndCondition::Free), rigidity);
     // K >= Ic with closed cells: the reduction leaves nothing to warp.
     CHECK_EQ(failure({3e7, 2e7, 3e7, 1e9}, EndCondition::Clamped, EndCondition::Free), benscoter);
-    CHECK_EQ(failure({3e7, 2e7, 2e7, 1e9}, EndCondition::Clamped, EndCondition::Free), benscoter);
+    CHECK(failure({3e7, 2e7, 2e7, 1e9}, EndCondition::Clamped, EndCondition::Free)
+              .find("K = 30000000 mm^4 is not below Ic = 20000000 mm^4") != std::string::npos);
     // Closed cells too small to count, or no Ic: no reduction.
     CHECK_EQ(solved({3e7, 29.0, 2e7, 1e9}, EndCondition::Clamped, EndCondition::Free).k, 1.0);
     CHECK_EQ(solved({3e7, 2e7, 0.0, 1e9}, EndCondition::Clamped, EndCondition::Free).k, 1.0);
@@ -248,4 +256,31 @@ KTEST(member_end_rows_are_scaled_by_their_largest_coefficient) {
     CHECK_EQ(korval::debug_end_condition(EndCondition::Clamped), "Clamped");
     CHECK_EQ(korval::debug_end_condition(EndCondition::Free), "Free");
     CHECK_EQ(korval::debug_end_condition(EndCondition::Forked), "Forked");
+}
+
+KTEST(member_section_of_walls_of_two_moduli_is_taken_about_the_weighted_pole) {
+    // The I above with its top flange (walls 0 and 1) twice as stiff: flanges of I_f and
+    // 2 I_f, I_f = b^3 t / 12, h apart. The pole lies h / 3 below the stiff flange, where
+    // I_omega* = h^2 (2 I_f) I_f / (3 I_f) = 2/3 h^2 I_f and Ic = A_f ((h / 3)^2 + (2h / 3)^2)
+    // with A_f = b t; about the geometric shear centre, midway, Ic = 2 A_f (h / 2)^2 and the
+    // shares sum to h^2 I_f / 2 + h^2 I_f / 4.
+    korval::Result<korval::WallGraph> graph = korval::build_wall_graph(
+        {{-50.0, 100.0}, {0.0, 100.0}, {50.0, 100.0}, {-50.0, -100.0}, {0.0, -100.0}, {50.0, -100.0}},
+        {{0, 1, 10.0, 10.0}, {1, 2, 10.0, 10.0}, {1, 4, 10.0, 10.0}, {3, 4, 10.0, 10.0}, {4, 5, 10.0, 10.0}});
+    CHECK(graph.ok());
+    const Material stiff{"stiff", 420000.0, 0.3, 355.0, 0.0};
+    korval::Result<korval::WallGraph> mixed =
+        korval::attach_wall_materials(std::move(*graph), {stiff, stiff, std::nullopt, std::nullopt, std::nullopt});
+    CHECK(mixed.ok());
+    korval::Result<korval::ThinWallResults> results = korval::analyze_thin_wall(*mixed);
+    CHECK(results.ok());
+    const double flange = 100.0 * 100.0 * 100.0 * 10.0 / 12.0, h = 200.0, area = 1000.0;
+    CHECK_NEAR(results->ic, 2.0 * area * (h / 2.0) * (h / 2.0), 1e-6);
+    const MemberSection section = korval::member_section(*mixed, *results, 210000.0);
+    CHECK_NEAR(section.i_omega_eff, 2.0 / 3.0 * h * h * flange, 1e-12 * h * h * flange);
+    CHECK_NEAR(section.ic, area * (h * h / 9.0 + 4.0 * h * h / 9.0), 1e-12 * area * h * h);
+    CHECK_NEAR(korval::weighted_warping_constant(*mixed, *results, 210000.0), 0.75 * h * h * flange,
+               1e-12 * h * h * flange);
+    CHECK_EQ(section.k, results->k);
+    CHECK_EQ(section.k1, results->k1);
 }
