@@ -14,18 +14,27 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// ms over the strictly increasing ns, linear in n on the first segment whose upper
-// end is at or above n; 0 outside the range and for fewer than two points.
-double interpolate(std::span<const double> ns, std::span<const double> ms, double n) {
-    if (ns.size() < 2) return 0.0;
-    if (n < ns.front() || n > ns.back()) return 0.0;
-    for (std::size_t i = 0; i + 1 < ns.size(); ++i) {
-        if (n <= ns[i + 1]) {
-            const double t = ns[i + 1] > ns[i] ? (n - ns[i]) / (ns[i + 1] - ns[i]) : 0.0;
-            return ms[i] + t * (ms[i + 1] - ms[i]);
-        }
-    }
-    return ms.back();  // only a NaN n gets here
+// Where n lies on the strictly increasing ns: the first segment [ns[i], ns[i + 1]]
+// whose upper end is at or above n, and n's fraction t of it. Outside the range and
+// for fewer than two points, none; a NaN n, which no segment holds, the last point.
+struct Place {
+    bool inside;
+    std::size_t i;
+    double t;
+};
+
+Place place_of(std::span<const double> ns, double n) {
+    if (ns.size() < 2 || n < ns.front() || n > ns.back()) return {false, 0, 0.0};
+    if (std::isnan(n)) return {true, ns.size() - 1, 0.0};
+    const std::size_t i = static_cast<std::size_t>(std::lower_bound(ns.begin() + 1, ns.end(), n) - ns.begin()) - 1;
+    return {true, i, ns[i + 1] > ns[i] ? (n - ns[i]) / (ns[i + 1] - ns[i]) : 0.0};
+}
+
+// ms at `place`, linear in n; 0 outside the range.
+double interpolate(std::span<const double> ms, const Place& place) {
+    if (!place.inside) return 0.0;
+    if (place.i + 1 == ms.size()) return ms.back();  // a NaN n
+    return ms[place.i] + place.t * (ms[place.i + 1] - ms[place.i]);
 }
 
 // The rounding of the diagram's moments: 1e-9 of the largest in size.
@@ -44,9 +53,10 @@ struct CarriedRange {
 
 // [c-, c+] at an n the diagram covers; c- = -c+ for a record without its own.
 CarriedRange carried_range(const MomentInteraction& diagram, double n) {
-    const double upper = interpolate(diagram.n, diagram.m, n);
+    const Place place = place_of(diagram.n, n);
+    const double upper = interpolate(diagram.m, place);
     if (diagram.m_min.size() != diagram.n.size()) return {-upper, upper};
-    return {interpolate(diagram.n, diagram.m_min, n), upper};
+    return {interpolate(diagram.m_min, place), upper};
 }
 
 bool carries_zero(const CarriedRange& range, double rounding) {
@@ -93,7 +103,7 @@ RangeMeasure measure(const MomentInteraction& diagram, double n, double m) {
 }  // namespace
 
 double interaction_capacity_at(const MomentInteraction& diagram, double n) {
-    return interpolate(diagram.n, diagram.m, n);
+    return interpolate(diagram.m, place_of(diagram.n, n));
 }
 
 bool interaction_covers(const MomentInteraction& diagram, double n) {
