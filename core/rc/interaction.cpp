@@ -315,6 +315,36 @@ void refine_wide_steps(SampledCurve& curve, const PointAt& point_at) {
     insert_in_order(curve, std::move(extra));
 }
 
+// The planes of a sweep at `parameters`, where `sweep_point(parameter)` gives a
+// point or none, and the fully compressed planes, all in one pass of the worker
+// pool: the sweep's curve and the fully compressed curve, planes without a point
+// left out.
+template <class SweepPoint, class PointOf>
+std::pair<SampledCurve, SampledCurve> sampled_curves(std::span<const double> parameters,
+                                                     const SweepPoint& sweep_point,
+                                                     const FullyCompressedPlanes& compressed,
+                                                     const PointOf& point_of) {
+    const std::size_t count = parameters.size();
+    const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
+        count + compressed.curvatures.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
+            if (j >= count) return point_of(compressed.plane(compressed.curvatures[j - count]));
+            return sweep_point(parameters[j]);
+        });
+    std::pair<SampledCurve, SampledCurve> curves;
+    auto& [swept, fully] = curves;
+    swept.parameters.reserve(count);
+    swept.points.reserve(count);
+    fully.parameters.reserve(compressed.curvatures.size());
+    fully.points.reserve(compressed.curvatures.size());
+    for (std::size_t j = 0; j < sampled.size(); ++j) {
+        if (!sampled[j]) continue;
+        SampledCurve& part = j >= count ? fully : swept;
+        part.parameters.push_back(j >= count ? compressed.curvatures[j - count] : parameters[j]);
+        part.points.push_back(*sampled[j]);
+    }
+    return curves;
+}
+
 // A chord of one family's curve in (N, moment in the theta sense).
 struct Chord {
     double n0, m0, n1, m1;  // n0 <= n1
@@ -334,22 +364,22 @@ MomentInteraction interaction_record(const std::vector<DiagramPoint>& theta_curv
     std::vector<Chord> chords;
     std::vector<double> forces;
     for (const std::vector<DiagramPoint>* curve : {&theta_curve, &opposite_curve}) {
-        const DiagramPoint* previous = nullptr;
+        bool first = true;
+        double n_before = 0.0, m_before = 0.0;
         for (const DiagramPoint& p : *curve) {
             if (std::isnan(p.n) || std::isnan(p.m)) continue;
             forces.push_back(p.n);
             const double m = dot(p, -c, s);
-            if (previous == nullptr) {
+            if (first) {
                 chords.push_back({p.n, m, p.n, m});
+            } else if (n_before <= p.n) {
+                chords.push_back({n_before, m_before, p.n, m});
             } else {
-                const double m_before = dot(*previous, -c, s);
-                if (previous->n <= p.n) {
-                    chords.push_back({previous->n, m_before, p.n, m});
-                } else {
-                    chords.push_back({p.n, m, previous->n, m_before});
-                }
+                chords.push_back({p.n, m, n_before, m_before});
             }
-            previous = &p;
+            first = false;
+            n_before = p.n;
+            m_before = m;
         }
     }
     std::sort(forces.begin(), forces.end());
@@ -433,28 +463,20 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
     // led by the shallow depths where the curve goes on to a tension end; then the
     // fully compressed planes.
     const std::size_t shallow = tension_strain ? kShallowDepths : 0;
-    SampledCurve swept;
-    swept.parameters.resize(shallow + count);
+    std::vector<double> depths(shallow + count);
     for (std::size_t j = 0; j < shallow; ++j) {
-        swept.parameters[j] = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(shallow - j));
+        depths[j] = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(shallow - j));
     }
     for (std::size_t i = 0; i < count; ++i) {
         const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
-        swept.parameters[shallow + i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
+        depths[shallow + i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
     }
-    const std::size_t depths = swept.parameters.size();
     auto depth_point = [&](double x) -> std::optional<DiagramPoint> {
         return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
     };
     const FullyCompressedPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
-    std::vector<DiagramPoint> sampled =
-        ordered_sweep<DiagramPoint>(depths + compressed.curvatures.size(), [&](std::size_t i) {
-            if (i >= depths) return point_of(compressed.plane(compressed.curvatures[i - depths]));
-            return *depth_point(swept.parameters[i]);
-        });
-    swept.points.assign(sampled.begin(), sampled.begin() + static_cast<std::ptrdiff_t>(depths));
+    auto [swept, fully] = sampled_curves(depths, depth_point, compressed, point_of);
     insert_in_order(swept, moment_minima(swept, depth_point));
-    SampledCurve fully{compressed.curvatures, {sampled.begin() + static_cast<std::ptrdiff_t>(depths), sampled.end()}};
 
     std::vector<DiagramPoint> curve;
     if (tension_strain) curve.push_back(point_of({*tension_strain, 0.0, 0.0}));
@@ -514,22 +536,7 @@ std::vector<DiagramPoint> bounded_strain_curve(const ConcreteSection& section, c
         return point_of(StrainPlane{y * k, s * k, -c * k});
     };
     const FullyCompressedPlanes compressed = fully_compressed_planes(section, {}, levels, strains, s, c, count);
-    const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
-        count + compressed.curvatures.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
-            if (j >= count) return point_of(compressed.plane(compressed.curvatures[j - count]));
-            return level_point(sweep_levels[j]);
-        });
-
-    SampledCurve swept;
-    SampledCurve fully;
-    swept.parameters.reserve(count);
-    swept.points.reserve(count);
-    for (std::size_t j = 0; j < sampled.size(); ++j) {
-        if (!sampled[j]) continue;
-        SampledCurve& part = j >= count ? fully : swept;
-        part.parameters.push_back(j >= count ? compressed.curvatures[j - count] : sweep_levels[j]);
-        part.points.push_back(*sampled[j]);
-    }
+    auto [swept, fully] = sampled_curves(sweep_levels, level_point, compressed, point_of);
     refine_wide_steps(swept, level_point);
     insert_in_order(swept, moment_minima(swept, level_point));
 
