@@ -71,7 +71,8 @@ EngineError uncarried(const ConcreteSection& section, std::span<const SizingTarg
         if (!(moment > kNegligible * std::fabs(n) * size)) continue;
         bool stretched_bar = false;
         for (const Point& bar : sized_bars) {
-            stretched_bar = stretched_bar || (bar.x - centroid.x) * dx + (bar.y - centroid.y) * dy > kNegligible * size * moment;
+            stretched_bar =
+                stretched_bar || (bar.x - centroid.x) * dx + (bar.y - centroid.y) * dy > kNegligible * size * moment;
         }
         if (stretched_bar) continue;
         const Side side = side_towards(dx, dy);
