@@ -42,8 +42,11 @@ EngineError duct_crosses(std::size_t index, const Tendon& t, const std::string& 
                             std::string(remedy));
 }
 
+bool ducted(const Tendon& t) { return t.duct_dia > 0.0; }
+
 // The disc of tendon i against one contour of the concrete: its centre on the
-// concrete's side of the ring and its radius within the centre's distance to it.
+// concrete's side of the ring and, for a ducted tendon, its radius within the
+// centre's distance to it.
 Status duct_clear_of(const ConcreteSection& section, std::size_t i, std::span<const Point> ring,
                      RingSide wrong_side, const std::string& contour, double tolerance, bool ring_is_new) {
     const Tendon& t = section.tendons[i];
@@ -51,6 +54,7 @@ Status duct_clear_of(const ConcreteSection& section, std::size_t i, std::span<co
     if (beyond_edge(p, ring, wrong_side, tolerance)) {
         return outside("tendon", i, p, (wrong_side == RingSide::Outside ? "outside " : "in ") + contour);
     }
+    if (!ducted(t)) return success();
     const double clearance = distance_to_ring(p, ring);
     const double radius = 0.5 * t.duct_dia;
     if (clearance >= radius - tolerance) return success();
@@ -59,8 +63,6 @@ Status duct_clear_of(const ConcreteSection& section, std::size_t i, std::span<co
     if (clearance > tolerance) remedy += " or reduce the bore to at most " + plain_decimal(2.0 * clearance);
     return duct_crosses(i, t, contour, clearance, remedy);
 }
-
-bool ducted(const Tendon& t) { return t.duct_dia > 0.0; }
 
 }  // namespace
 
@@ -139,9 +141,6 @@ Status require_void_clear_of_steel(const ConcreteSection& section, std::span<con
         if (beyond_edge(p, hole, RingSide::Inside, tolerance)) return outside("bar", i, p, "in the new hole");
     }
     for (std::size_t i = 0; i < section.tendons.size(); ++i) {
-        const Point p = centre_of(section.tendons[i]);
-        if (beyond_edge(p, hole, RingSide::Inside, tolerance)) return outside("tendon", i, p, "in the new hole");
-        if (!ducted(section.tendons[i])) continue;
         Status clear = duct_clear_of(section, i, hole, RingSide::Inside, "the new hole", tolerance, true);
         if (!clear.ok()) return clear;
     }

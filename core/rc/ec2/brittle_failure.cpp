@@ -1,6 +1,5 @@
 #include "brittle_failure.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,8 +31,7 @@ Result<BrittleFailureVerdict> check_brittle_failure(const ConcreteSection& secti
     double y_p = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < section.tendons.size(); ++k) {
         const Tendon& t = section.tendons[k];
-        const double c = std::sqrt(std::fmax(0.0, 1.0 - t.alpha_y * t.alpha_y - t.alpha_z * t.alpha_z));
-        const double force = state_tension(state, k) * t.area * c;
+        const double force = state_tension(state, k) * t.area * tendon_direction_cosine(t);
         p_total += force;
         m_p += force * (y_g - t.y);
         y_p = std::fmin(y_p, t.y);

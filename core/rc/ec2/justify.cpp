@@ -215,23 +215,16 @@ std::array<double, 3> hyperstatic_action_in_deck_frame(const ConcreteSection& se
     return {n, m_x, m_y};
 }
 
-}  // namespace
-
-Result<JustificationResult> justify_sollicitation(const ConcreteSection& section, const Sollicitation& deck,
-                                                  const JustifyOptions& options, const JustifyPrestress* prestress) {
-    Result<std::vector<CombinedAction>> combinations = combine_sollicitation(deck);
-    if (!combinations.ok()) return std::move(combinations.error());
-    if (prestress != nullptr) {
-        Status service = require_prestressed_service(deck, *combinations, prestress->state);
-        if (!service.ok()) return std::move(service.error());
-    }
-
+// Judges each of the deck's combinations in turn, the first error ending the call.
+Result<JustificationResult> judge_combinations(const ConcreteSection& section, const Sollicitation& deck,
+                                               std::vector<CombinedAction>& combinations,
+                                               const JustifyOptions& options, const JustifyPrestress* prestress) {
     const Context ctx = make_context(section, options, prestress);
     const auto [x0, y0, theta] = resolve_effort_frame(deck.frame, section);
     JustificationResult result;
     result.section = deck.section;
-    result.verdicts.reserve(combinations->size());
-    for (CombinedAction& combination : *combinations) {
+    result.verdicts.reserve(combinations.size());
+    for (CombinedAction& combination : combinations) {
         EffortVerdict verdict;
         verdict.label = std::move(combination.label);
         verdict.situation = combination.situation;
@@ -254,6 +247,19 @@ Result<JustificationResult> justify_sollicitation(const ConcreteSection& section
     return result;
 }
 
+}  // namespace
+
+Result<JustificationResult> justify_sollicitation(const ConcreteSection& section, const Sollicitation& deck,
+                                                  const JustifyOptions& options, const JustifyPrestress* prestress) {
+    Result<std::vector<CombinedAction>> combinations = combine_sollicitation(deck);
+    if (!combinations.ok()) return std::move(combinations.error());
+    if (prestress != nullptr) {
+        Status service = require_prestressed_service(deck, *combinations, prestress->state);
+        if (!service.ok()) return std::move(service.error());
+    }
+    return judge_combinations(section, deck, *combinations, options, prestress);
+}
+
 Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteSection& section,
                                                                  const Sollicitation& deck,
                                                                  const JustifyPrestress& prestress,
@@ -261,9 +267,9 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
                                                                  const JustifyOptions& options) {
     // "P_hyper" carries the hyperstatic action only: the service verdicts still need
     // the caller's own P efforts for the tendons' isostatic part, which it joins.
-    Result<std::vector<CombinedAction>> own = combine_sollicitation(deck);
-    if (!own.ok()) return std::move(own.error());
-    Status service = require_prestressed_service(deck, *own, prestress.state);
+    Result<std::vector<CombinedAction>> combinations = combine_sollicitation(deck);
+    if (!combinations.ok()) return std::move(combinations.error());
+    Status service = require_prestressed_service(deck, *combinations, prestress.state);
     if (!service.ok()) return std::move(service.error());
 
     const PrestressDecomposition decomposition = decompose_total_prestress(section, prestress.state, total);
@@ -290,9 +296,14 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
                                                              limit_state, ActionNature::P, true, situation,
                                                              !is_ultimate(limit_state)});
         }
+        // Where the deck's service combinations hold a P effort, "P_hyper" joins it: the
+        // copy's need no second look.
+        combinations = combine_sollicitation(with_hyper);
+        if (!combinations.ok()) return std::move(combinations.error());
     }
 
-    Result<JustificationResult> justification = justify_sollicitation(section, with_hyper, options, &prestress);
+    Result<JustificationResult> justification =
+        judge_combinations(section, with_hyper, *combinations, options, &prestress);
     if (!justification.ok()) return std::move(justification.error());
     return TotalPrestressJustification{std::move(*justification), decomposition};
 }

@@ -40,6 +40,15 @@ double run_width_at(const Geometry& region, double x, double y) {
     return 0.0;
 }
 
+// The nominal width of a band [lo, hi] whose gross (mean) width is `gross`.
+double nominal_width(double gross, std::span<const DuctShare> ducts, double lo, double hi) {
+    double taken = 0.0;
+    for (const DuctShare& duct : ducts) {
+        if (duct.lo < hi && duct.hi > lo) taken += duct.width;
+    }
+    return std::fmax(gross - taken, 0.0);
+}
+
 }  // namespace
 
 std::vector<DuctShare> duct_shares(const Geometry& region, std::span<const Tendon> tendons) {
@@ -58,14 +67,6 @@ std::vector<DuctShare> duct_shares(const Geometry& region, std::span<const Tendo
         if (width > 0.0) shares.push_back({tendon.y - 0.5 * phi, tendon.y + 0.5 * phi, width});
     }
     return shares;
-}
-
-double nominal_width(double gross, std::span<const DuctShare> ducts, double lo, double hi) {
-    double taken = 0.0;
-    for (const DuctShare& duct : ducts) {
-        if (duct.lo < hi && duct.hi > lo) taken += duct.width;
-    }
-    return std::fmax(gross - taken, 0.0);
 }
 
 // A strip's lower area is the previous strip's upper one when the two levels are the

@@ -29,9 +29,6 @@ struct DuctShare {
 // holds a duct is the run of concrete across it at its centre's height.
 std::vector<DuctShare> duct_shares(const Geometry& region, std::span<const Tendon> tendons);
 
-// The nominal width of a band [lo, hi] whose gross (mean) width is `gross`.
-double nominal_width(double gross, std::span<const DuctShare> ducts, double lo, double hi);
-
 // The narrowest widths of a scan of 256 strips of equal height over [y_min, y_min +
 // h], each strip's gross width its mean width (the area between its levels over its
 // height). Strips of width 1e-9 or less cross no concrete (gaps between separate
