@@ -7,6 +7,7 @@
 #include "thinwall/analysis.hpp"
 #include "thinwall/stations.hpp"
 #include "thinwall/warping_shear.hpp"
+#include "thinwall/weighted_sectorial.hpp"
 
 namespace korval::py {
 
@@ -49,11 +50,14 @@ Outcome sample_member_torsion_shear(const WallGraph& graph, const Material& mate
     if (!results.ok()) return to_korval_error(std::move(results.error()));
     PyResult<EndConditions> ends = parse_ends(left, right);
     if (!ends.ok()) return std::move(ends.error());
+    // Built once, for the member's constants and for its flows.
+    Result<WeightedSectorial> sectorial = weighted_sectorial(graph, *results, material.elastic_modulus);
     Result<MemberWarping> member =
-        solve_member(member_section(graph, *results, material.elastic_modulus), material, length,
+        solve_member(member_section(graph, *results, material.elastic_modulus, sectorial), material, length,
                      MemberLoads{0.0, torque, torque}, ends->left, ends->right);
     if (!member.ok()) return to_korval_error(std::move(member.error()));
-    return to_python(sample_warping_shear(*member, station, n_member, graph, *results, material, n_wall, total));
+    return to_python(
+        sample_warping_shear(*member, station, n_member, graph, *results, std::move(sectorial), n_wall, total));
 }
 
 }  // namespace

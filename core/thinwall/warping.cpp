@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "geometry/local_frame.hpp"
 #include "linalg.hpp"
 #include "stations.hpp"
 #include "text.hpp"
@@ -169,14 +168,18 @@ EngineError no_torsional_stiffness() {
                         "member warping: non-positive or non-finite G*K or E*I_omega");
 }
 
-MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e) {
+namespace {
+
+// `member_section`, with the section's `weighted_sectorial` at e where the walls'
+// moduli differ, else none.
+MemberSection member_section_about(const WallGraph& graph, const ThinWallResults& results, double e,
+                                   const Result<WeightedSectorial>* sectorial) {
     MemberSection section{results.k, results.k1, results.ic, weighted_warping_constant(graph, results, e)};
-    if (mixed_moduli(graph, e)) {
+    if (sectorial) {
         // The pole of the warping flows: where the walls' moduli differ it is not the
         // shear centre, and neither the warping constant nor Ic sum wall by wall.
-        const Result<WeightedSectorial> sectorial = weighted_sectorial(graph, results, e);
-        section.i_omega_eff = sectorial.ok() ? sectorial->i_omega : 0.0;
-        if (sectorial.ok()) section.ic = sectorial->ic;
+        section.i_omega_eff = sectorial->ok() ? (*sectorial)->i_omega : 0.0;
+        if (sectorial->ok()) section.ic = (*sectorial)->ic;
     }
     if (section.i_omega_eff <= warping_constant_rounding(graph, results, e)) section.i_omega_eff = 0.0;
     for (const std::optional<Material>& own : graph.wall_materials) {
@@ -185,6 +188,19 @@ MemberSection member_section(const WallGraph& graph, const ThinWallResults& resu
         }
     }
     return section;
+}
+
+}  // namespace
+
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e) {
+    if (!mixed_moduli(graph, e)) return member_section_about(graph, results, e, nullptr);
+    const Result<WeightedSectorial> sectorial = weighted_sectorial(graph, results, e);
+    return member_section_about(graph, results, e, &sectorial);
+}
+
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e,
+                             const Result<WeightedSectorial>& sectorial) {
+    return member_section_about(graph, results, e, mixed_moduli(graph, e) ? &sectorial : nullptr);
 }
 
 Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWallResults& results,

@@ -123,6 +123,10 @@ EngineError no_torsional_stiffness();
 // positive (a void's 0, say) leaves I_omega* without a value (NaN), which the member
 // solve refuses too: the weighted sums of the warping flows have no meaning.
 MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e);
+// The same from the section's `weighted_sectorial(graph, results, e)` built already,
+// for a caller that goes on to its warping flows.
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e,
+                             const Result<WeightedSectorial>& sectorial);
 
 // The member of a wall graph sampled at max(n_samples, 2) stations; fails as
 // `solve_member`.

@@ -9,7 +9,10 @@ namespace korval {
 
 Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, const ThinWallResults& results,
                                                   double e) {
-    Result<WeightedSectorial> sectorial = weighted_sectorial(graph, results, e);
+    return solve_sectorial_flows(graph, weighted_sectorial(graph, results, e));
+}
+
+Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, Result<WeightedSectorial> sectorial) {
     if (!sectorial.ok()) return std::move(sectorial.error());
     SectorialShearFlows flows{std::move(*sectorial), {}};
     const std::size_t m = graph.walls.size();
@@ -33,11 +36,12 @@ double unit_warping_flow_at(const WallGraph& graph, const SectorialShearFlows& f
 
 Result<std::vector<WallStress>> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
                                                      std::uint64_t n_member, const WallGraph& graph,
-                                                     const ThinWallResults& results, const Material& material,
-                                                     std::uint64_t n_wall, bool total) {
+                                                     const ThinWallResults& results,
+                                                     Result<WeightedSectorial> sectorial, std::uint64_t n_wall,
+                                                     bool total) {
     const MemberState state =
         member_state_at(member, station_at(member.length, station, station_count(n_member)));
-    Result<SectorialShearFlows> flows = solve_sectorial_flows(graph, results, material.elastic_modulus);
+    Result<SectorialShearFlows> flows = solve_sectorial_flows(graph, std::move(sectorial));
     if (!flows.ok()) return std::move(flows.error());
     // G K theta' + T_w is the torque at the station: the Saint-Venant flows carry the rest.
     const double saint_venant = member.gk * state.theta_prime;

@@ -21,7 +21,6 @@
 
 #include "analysis.hpp"
 #include "error.hpp"
-#include "geometry/material.hpp"
 #include "graph.hpp"
 #include "shear.hpp"
 #include "shear_stress.hpp"
@@ -41,6 +40,8 @@ struct SectorialShearFlows : WeightedSectorial {
 // of the cell solve of `solve_cell_flow_corrections`.
 Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, const ThinWallResults& results,
                                                   double e);
+// The same from that coordinate, or its failure, built already.
+Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, Result<WeightedSectorial> sectorial);
 
 // The flow of a unit warping torque at s on wall w, 1/mm^2: -(c_w + Q(s)) / I_omega,
 // Q the weighted first moment of omega t from the wall's start, with the sign that
@@ -51,11 +52,14 @@ double unit_warping_flow_at(const WallGraph& graph, const SectorialShearFlows& f
 // station_count(n_member) (the caller checks the index): the warping shear
 // T_w q_unit / t, with `total` also the Saint-Venant flow of G K theta' in the cells,
 // G K theta' phi / t (nothing at the mid-fibre of open walls, whose phi is 0).
-// max(n_wall, 2) stations per wall. Only the one member station is evaluated, so
-// n_member costs nothing.
+// `sectorial` is the section's `weighted_sectorial` at the member's reference
+// modulus, the one its `member_section` was taken from; the flows fail as
+// `solve_sectorial_flows`. max(n_wall, 2) stations per wall. Only the one member
+// station is evaluated, so n_member costs nothing.
 Result<std::vector<WallStress>> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
                                                      std::uint64_t n_member, const WallGraph& graph,
-                                                     const ThinWallResults& results, const Material& material,
-                                                     std::uint64_t n_wall, bool total);
+                                                     const ThinWallResults& results,
+                                                     Result<WeightedSectorial> sectorial, std::uint64_t n_wall,
+                                                     bool total);
 
 }  // namespace korval

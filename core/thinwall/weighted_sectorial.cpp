@@ -1,6 +1,5 @@
 #include "weighted_sectorial.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 

@@ -220,6 +220,10 @@ bool BarClearance::stands_clear(Point p) const {
 bool BarClearance::keeps_clear(std::span<const BarLayout> layouts) const {
     std::vector<Point> positions;
     for (const BarLayout& layout : layouts) positions.insert(positions.end(), layout.positions.begin(), layout.positions.end());
+    return keeps_clear(std::span<const Point>(positions));
+}
+
+bool BarClearance::keeps_clear(std::span<const Point> positions) const {
     return std::all_of(positions.begin(), positions.end(), [&](Point p) { return stands_clear(p); }) &&
            stand_apart(positions);
 }

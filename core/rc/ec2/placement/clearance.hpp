@@ -61,9 +61,10 @@ public:
     // Whether the groups at `positions` stand the clear spacing apart.
     bool stand_apart(std::span<const Point> positions) const;
 
-    // Whether every group of the layouts keeps clear of the edges, the bars, the
-    // tendons and the other groups, and lies in the concrete.
+    // Whether every group of the layouts (or at `positions`) keeps clear of the edges,
+    // the bars, the tendons and the other groups, and lies in the concrete.
     bool keeps_clear(std::span<const BarLayout> layouts) const;
+    bool keeps_clear(std::span<const Point> positions) const;
 
     // A point short of the bar-axis distance from an edge by no more than a chord of
     // a rounded corner or a step of the offset grid, moved out to it.

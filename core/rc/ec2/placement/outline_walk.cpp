@@ -312,9 +312,7 @@ std::optional<OutlineLayout> walk_round_outline(std::span<const std::vector<Poin
 
     RingWalker walker(paths, clearance);
     auto kept_clear = [&](const OutlineLayout& layout) {
-        return std::all_of(layout.positions.begin(), layout.positions.end(),
-                           [&](Point p) { return clearance.stands_clear(p); }) &&
-               clearance.stand_apart(layout.positions);
+        return clearance.keeps_clear(std::span<const Point>(layout.positions));
     };
     // The widest gap at which n groups fit, by halving between the widest found so
     // far and the equal step, from each start that beats it (the first few only).
