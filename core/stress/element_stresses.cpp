@@ -47,7 +47,9 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
     const double sin_phi = std::sin(c.principal_angle);
     const double half_nu = nu / 2.0;
     const ElementShearModulusInput shear =
-        element.shear_modulus ? *element.shear_modulus : ElementShearModulusInput{factor, c.j, c.delta_s};
+        element.shear_modulus ? *element.shear_modulus : ElementShearModulusInput{factor, c.j};
+    // Functions solved with G need no 2 (1 + nu) in their divisor (ShearModulusSolve).
+    const double shear_denominator = element.shear_modulus ? d : c.delta_s;
     for (int k = 0; k < kTri6Nodes; ++k) {
         const double x = element.centred[k].x;
         const double y = element.centred[k].y;
@@ -68,13 +70,13 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
             const fea::ShearTerms t = fea::shear_terms(x, y, c.ixx, c.iyy, c.ixy);
             if (load.vx != 0.0) {
                 const Gradient g = gradient(map, element.psi);
-                s[sc::vx_zx] = load.vx / shear.shear_denominator * (g.x - half_nu * t.d1) * shear.factor;
-                s[sc::vx_zy] = load.vx / shear.shear_denominator * (g.y - half_nu * t.d2) * shear.factor;
+                s[sc::vx_zx] = load.vx / shear_denominator * (g.x - half_nu * t.d1) * shear.factor;
+                s[sc::vx_zy] = load.vx / shear_denominator * (g.y - half_nu * t.d2) * shear.factor;
             }
             if (load.vy != 0.0) {
                 const Gradient g = gradient(map, element.phi);
-                s[sc::vy_zx] = load.vy / shear.shear_denominator * (g.x - half_nu * t.h1) * shear.factor;
-                s[sc::vy_zy] = load.vy / shear.shear_denominator * (g.y - half_nu * t.h2) * shear.factor;
+                s[sc::vy_zx] = load.vy / shear_denominator * (g.x - half_nu * t.h1) * shear.factor;
+                s[sc::vy_zy] = load.vy / shear_denominator * (g.y - half_nu * t.h2) * shear.factor;
             }
         }
     }
@@ -111,7 +113,7 @@ ElementStressInput gather_element(const StressMeshView& mesh, std::size_t e) {
         in.psi[k] = psi[node];
         in.phi[k] = phi[node];
     }
-    if (w) in.shear_modulus = ElementShearModulusInput{w->element_factors[e], w->rigidity, w->shear_denominator};
+    if (w) in.shear_modulus = ElementShearModulusInput{w->element_factors[e], w->rigidity};
     return in;
 }
 

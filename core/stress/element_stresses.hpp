@@ -41,8 +41,8 @@ using ElementStresses = std::array<NodeStresses, fea::kTri6Nodes>;
 // The shear stresses of a composite whose Poisson's ratios differ: taken from the
 // solve weighted by the shear moduli (ShearModulusSolve in warping_properties),
 // each element's scaled by its own shear modulus; the torsion pair divides by that
-// solve's rigidity gj, the shear pairs by ixx iyy - ixy^2 of the modulus-weighted
-// second moments. (The modulus-weighted functions are the right ones only when G is
+// solve's rigidity gj, the shear pairs by ixx iyy - ixy^2 of the stress constants
+// (the modulus-weighted second moments). (The modulus-weighted functions are the right ones only when G is
 // proportional to E.)
 struct ShearModulusWeighting {
     std::vector<double> omega;            // one value per node, mm^2
@@ -50,15 +50,13 @@ struct ShearModulusWeighting {
     std::vector<double> phi;              // one value per node
     std::vector<double> element_factors;  // shear modulus of each element, MPa
     double rigidity = 0.0;                // gj, N mm^2
-    double shear_denominator = 0.0;       // ixx iyy - ixy^2, modulus-weighted, N^2 mm^4
 };
 
-// One element's scale and divisors of a ShearModulusWeighting (its functions are
+// One element's scale and rigidity of a ShearModulusWeighting (its functions are
 // gathered in place of the warping solution's).
 struct ElementShearModulusInput {
     double factor = 0.0;
     double rigidity = 0.0;
-    double shear_denominator = 0.0;
 };
 
 // What one element contributes, gathered from the mesh and the warping solution, or
@@ -68,15 +66,15 @@ struct ElementStressInput {
     std::array<double, fea::kTri6Nodes> omega{};  // warping function
     std::array<double, fea::kTri6Nodes> psi{};    // shear function driven by vx
     std::array<double, fea::kTri6Nodes> phi{};    // shear function driven by vy
-    std::optional<ElementShearModulusInput> shear_modulus;  // set: the shear pairs' scale and divisors
+    std::optional<ElementShearModulusInput> shear_modulus;  // set: the shear pairs' scale and rigidity
 };
 
 // Components at the element's own nodes (no Gauss points, no extrapolation).
 // `factor` multiplies every component: 1.0 for a single material, the element's
 // modulus in a composite (whose constants are modulus-weighted); `nu` is the
 // element's Poisson's ratio in the shear terms. The three shear pairs read the
-// element's functions, scaled and divided by its own shear-modulus input when it
-// has one, by `factor`, j and delta_s otherwise. A pair whose action is exactly zero is exactly
+// element's functions, scaled by its own shear-modulus input and divided by its
+// rigidity and ixx iyy - ixy^2 when it has one, by `factor`, j and delta_s otherwise. A pair whose action is exactly zero is exactly
 // 0.0, whatever j and delta_s hold.
 ElementStresses element_stresses(const ElementStressInput& element, const StressConstants& constants,
                                  const LoadCase& load, double factor, double nu);
