@@ -121,10 +121,9 @@ Result<CompositeSolvedSection> analyze_composite_section(const CompositeSection&
     const double gj = shear ? shear->gj : composite.ga * ej / composite.ea;
     std::optional<ShearModulusWeighting> shear_weighting;
     if (shear) {
-        shear_weighting.emplace(ShearModulusWeighting{
-            std::move(shear->solution.omega), std::move(shear->solution.psi), std::move(shear->solution.phi),
-            std::move(shear->element_shear_moduli), shear->gj,
-            moments.ixx * moments.iyy - moments.ixy * moments.ixy});
+        shear_weighting.emplace(ShearModulusWeighting{std::move(shear->solution.omega), std::move(shear->solution.psi),
+                                                      std::move(shear->solution.phi),
+                                                      std::move(shear->element_shear_moduli), shear->gj});
     }
 
     std::vector<std::string> names;

@@ -47,8 +47,9 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
     const double sin_phi = std::sin(c.principal_angle);
     const double half_nu = nu / 2.0;
     const ElementShearModulusInput shear =
-        element.shear_modulus ? *element.shear_modulus
-                              : ElementShearModulusInput{element.omega, element.psi, element.phi, factor, c.j, c.delta_s};
+        element.shear_modulus ? *element.shear_modulus : ElementShearModulusInput{factor, c.j};
+    // Functions solved with G need no 2 (1 + nu) in their divisor (ShearModulusSolve).
+    const double shear_denominator = element.shear_modulus ? d : c.delta_s;
     for (int k = 0; k < kTri6Nodes; ++k) {
         const double x = element.centred[k].x;
         const double y = element.centred[k].y;
@@ -61,21 +62,21 @@ ElementStresses element_stresses(const ElementStressInput& element, const Stress
         if (load.mzz == 0.0 && load.vx == 0.0 && load.vy == 0.0) continue;
         const fea::Tri6PointMap map = fea::map_tri6_point(kNodeShapes[k], element.centred);
         if (load.mzz != 0.0) {
-            const Gradient w = gradient(map, shear.omega);
+            const Gradient w = gradient(map, element.omega);
             s[sc::mzz_zx] = load.mzz / shear.rigidity * (w.x - y) * shear.factor;
             s[sc::mzz_zy] = load.mzz / shear.rigidity * (w.y + x) * shear.factor;
         }
         if (load.vx != 0.0 || load.vy != 0.0) {
             const fea::ShearTerms t = fea::shear_terms(x, y, c.ixx, c.iyy, c.ixy);
             if (load.vx != 0.0) {
-                const Gradient g = gradient(map, shear.psi);
-                s[sc::vx_zx] = load.vx / shear.shear_denominator * (g.x - half_nu * t.d1) * shear.factor;
-                s[sc::vx_zy] = load.vx / shear.shear_denominator * (g.y - half_nu * t.d2) * shear.factor;
+                const Gradient g = gradient(map, element.psi);
+                s[sc::vx_zx] = load.vx / shear_denominator * (g.x - half_nu * t.d1) * shear.factor;
+                s[sc::vx_zy] = load.vx / shear_denominator * (g.y - half_nu * t.d2) * shear.factor;
             }
             if (load.vy != 0.0) {
-                const Gradient g = gradient(map, shear.phi);
-                s[sc::vy_zx] = load.vy / shear.shear_denominator * (g.x - half_nu * t.h1) * shear.factor;
-                s[sc::vy_zy] = load.vy / shear.shear_denominator * (g.y - half_nu * t.h2) * shear.factor;
+                const Gradient g = gradient(map, element.phi);
+                s[sc::vy_zx] = load.vy / shear_denominator * (g.x - half_nu * t.h1) * shear.factor;
+                s[sc::vy_zy] = load.vy / shear_denominator * (g.y - half_nu * t.h2) * shear.factor;
             }
         }
     }
@@ -99,25 +100,20 @@ void check_stress_mesh(const StressMeshView& mesh) {
 
 ElementStressInput gather_element(const StressMeshView& mesh, std::size_t e) {
     const Tri6& element = mesh.elements[e];
+    const ShearModulusWeighting* w = mesh.shear_modulus;
+    // The functions of the solve the shear pairs come from.
+    const std::span<const double> omega = w ? std::span<const double>(w->omega) : mesh.omega;
+    const std::span<const double> psi = w ? std::span<const double>(w->psi) : mesh.psi;
+    const std::span<const double> phi = w ? std::span<const double>(w->phi) : mesh.phi;
     ElementStressInput in;
     for (int k = 0; k < kTri6Nodes; ++k) {
         const std::size_t node = element[k];
         in.centred[k] = mesh.centred[node];
-        in.omega[k] = mesh.omega[node];
-        in.psi[k] = mesh.psi[node];
-        in.phi[k] = mesh.phi[node];
+        in.omega[k] = omega[node];
+        in.psi[k] = psi[node];
+        in.phi[k] = phi[node];
     }
-    if (const ShearModulusWeighting* w = mesh.shear_modulus) {
-        ElementShearModulusInput& t = in.shear_modulus.emplace();
-        for (int k = 0; k < kTri6Nodes; ++k) {
-            t.omega[k] = w->omega[element[k]];
-            t.psi[k] = w->psi[element[k]];
-            t.phi[k] = w->phi[element[k]];
-        }
-        t.factor = w->element_factors[e];
-        t.rigidity = w->rigidity;
-        t.shear_denominator = w->shear_denominator;
-    }
+    if (w) in.shear_modulus = ElementShearModulusInput{w->element_factors[e], w->rigidity};
     return in;
 }
 

@@ -41,8 +41,8 @@ using ElementStresses = std::array<NodeStresses, fea::kTri6Nodes>;
 // The shear stresses of a composite whose Poisson's ratios differ: taken from the
 // solve weighted by the shear moduli (ShearModulusSolve in warping_properties),
 // each element's scaled by its own shear modulus; the torsion pair divides by that
-// solve's rigidity gj, the shear pairs by ixx iyy - ixy^2 of the modulus-weighted
-// second moments. (The modulus-weighted functions are the right ones only when G is
+// solve's rigidity gj, the shear pairs by ixx iyy - ixy^2 of the stress constants
+// (the modulus-weighted second moments). (The modulus-weighted functions are the right ones only when G is
 // proportional to E.)
 struct ShearModulusWeighting {
     std::vector<double> omega;            // one value per node, mm^2
@@ -50,34 +50,31 @@ struct ShearModulusWeighting {
     std::vector<double> phi;              // one value per node
     std::vector<double> element_factors;  // shear modulus of each element, MPa
     double rigidity = 0.0;                // gj, N mm^2
-    double shear_denominator = 0.0;       // ixx iyy - ixy^2, modulus-weighted, N^2 mm^4
 };
 
-// One element's share of a ShearModulusWeighting.
+// One element's scale and rigidity of a ShearModulusWeighting (its functions are
+// gathered in place of the warping solution's).
 struct ElementShearModulusInput {
-    std::array<double, fea::kTri6Nodes> omega{};
-    std::array<double, fea::kTri6Nodes> psi{};
-    std::array<double, fea::kTri6Nodes> phi{};
     double factor = 0.0;
     double rigidity = 0.0;
-    double shear_denominator = 0.0;
 };
 
-// What one element contributes, gathered from the mesh and the warping solution.
+// What one element contributes, gathered from the mesh and the warping solution, or
+// from the shear-modulus weighting for the functions when the mesh has one.
 struct ElementStressInput {
     fea::Tri6Nodes centred{};                   // node coordinates relative to the centroid, mm
     std::array<double, fea::kTri6Nodes> omega{};  // warping function
     std::array<double, fea::kTri6Nodes> psi{};    // shear function driven by vx
     std::array<double, fea::kTri6Nodes> phi{};    // shear function driven by vy
-    std::optional<ElementShearModulusInput> shear_modulus;  // set: the shear pairs come from it
+    std::optional<ElementShearModulusInput> shear_modulus;  // set: the shear pairs' scale and rigidity
 };
 
 // Components at the element's own nodes (no Gauss points, no extrapolation).
 // `factor` multiplies every component: 1.0 for a single material, the element's
 // modulus in a composite (whose constants are modulus-weighted); `nu` is the
 // element's Poisson's ratio in the shear terms. The three shear pairs read the
-// element's own shear-modulus input when it has one (factor and divisors
-// included), its functions, `factor`, j and delta_s otherwise. A pair whose action is exactly zero is exactly
+// element's functions, scaled by its own shear-modulus input and divided by its
+// rigidity and ixx iyy - ixy^2 when it has one, by `factor`, j and delta_s otherwise. A pair whose action is exactly zero is exactly
 // 0.0, whatever j and delta_s hold.
 ElementStresses element_stresses(const ElementStressInput& element, const StressConstants& constants,
                                  const LoadCase& load, double factor, double nu);
@@ -97,7 +94,8 @@ struct StressMeshView {
 // range: meshes built by the engine always pass.
 void check_stress_mesh(const StressMeshView& mesh);
 
-// Element e's coordinates and solution values; the mesh must have passed
+// Element e's coordinates and function values (the shear-modulus weighting's
+// when the mesh has one); the mesh must have passed
 // check_stress_mesh.
 ElementStressInput gather_element(const StressMeshView& mesh, std::size_t e);
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "extract.hpp"
 #include "text.hpp"
@@ -44,14 +45,17 @@ void append_word_list(std::string& message, const Names& names) {
     }
 }
 
+// Which words a refusal names as those that work: each value once, by the first of
+// its spellings in the table (the aliases follow it), or upper-cased where the
+// option's words are written so, or none where `after` words the refusal itself.
+enum class Listed { FirstSpellings, FirstSpellingsUpper, None };
+
 // The refusal of an unknown word: the kind of option, the word as converted, and
-// the words that work, " (expected 'a', 'b', or 'c')", which name every value once
-// in its usual spelling (never the aliases). `after` follows the list, or stands
-// alone where an option words it otherwise.
+// the words that work, " (expected 'a', 'b', or 'c')". `after` follows the list.
 struct Refusal {
     const char* before;
     Shown shown;
-    std::initializer_list<std::string_view> expected;
+    Listed listed = Listed::FirstSpellings;
     const char* after = "";
 };
 
@@ -74,12 +78,28 @@ PyError refuse_naming(const char* before, Shown shown, const Names& expected, co
     return korval_error(std::move(message));
 }
 
-PyError refuse(const Refusal& refusal, std::string_view converted) {
-    return refuse_naming(refusal.before, refusal.shown, refusal.expected, refusal.after, converted);
-}
-
 template <class E>
 using Words = std::initializer_list<std::pair<std::string_view, E>>;
+
+// The words a refusal names, from the table whose spellings of a value stand together.
+template <class E>
+std::vector<std::string> listed_words(Words<E> words, Listed listed) {
+    std::vector<std::string> names;
+    if (listed == Listed::None) return names;
+    const std::pair<std::string_view, E>* previous = nullptr;
+    for (const auto& entry : words) {
+        if (previous == nullptr || !(entry.second == previous->second)) {
+            names.emplace_back(entry.first);
+            if (listed == Listed::FirstSpellingsUpper) {
+                for (char& letter : names.back()) {
+                    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+                }
+            }
+        }
+        previous = &entry;
+    }
+    return names;
+}
 
 template <class E>
 PyResult<E> parse_word(const std::string& word, CaseRule rule, Words<E> words, const Refusal& refusal) {
@@ -87,7 +107,8 @@ PyResult<E> parse_word(const std::string& word, CaseRule rule, Words<E> words, c
     for (const auto& [accepted, value] : words) {
         if (converted == accepted) return value;
     }
-    return refuse(refusal, converted);
+    return refuse_naming(refusal.before, refusal.shown, listed_words(words, refusal.listed), refusal.after,
+                         converted);
 }
 
 void remove_all(std::string& text, std::string_view piece) {
@@ -105,7 +126,7 @@ PyResult<BondState> parse_bond_state(const std::string& word) {
                                   {"unbonded", BondState::Unbonded},
                                   {"external", BondState::Unbonded},
                                   {"non_injected", BondState::Unbonded}},
-                                 {"unknown bond state ", Shown::Quoted, {"bonded", "unbonded"}});
+                                 {"unknown bond state ", Shown::Quoted});
 }
 
 PyResult<ReturnVariant> parse_return_variant(const std::string& word) {
@@ -113,7 +134,7 @@ PyResult<ReturnVariant> parse_return_variant(const std::string& word) {
                                      {{"identique", ReturnVariant::Identique},
                                       {"instantane", ReturnVariant::Instantane},
                                       {"instantaneous", ReturnVariant::Instantane}},
-                                     {"unknown return variant ", Shown::Quoted, {"identique", "instantane"}});
+                                     {"unknown return variant ", Shown::Quoted});
 }
 
 PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word) {
@@ -123,8 +144,8 @@ PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word) {
                           {"wire", K::SmoothBarsWires},
                           {"wires", K::SmoothBarsWires},
                           {"smooth_bars_wires", K::SmoothBarsWires},
-                          {"strand", K::Strands},
                           {"strands", K::Strands},
+                          {"strand", K::Strands},
                           {"toron", K::Strands},
                           {"torons", K::Strands},
                           {"indented", K::IndentedWires},
@@ -132,7 +153,7 @@ PyResult<TendonBondKind> parse_tendon_bond_kind(const std::string& word) {
                           {"ribbed", K::RibbedBars},
                           {"ribbed_bars", K::RibbedBars},
                           {"ha", K::RibbedBars}},
-                         {"unknown bond kind ", Shown::Quoted, {"smooth", "strands", "indented", "ribbed"}});
+                         {"unknown bond kind ", Shown::Quoted});
 }
 
 PyResult<EffortFrame> parse_analysis_frame(const std::string& word) {
@@ -140,13 +161,13 @@ PyResult<EffortFrame> parse_analysis_frame(const std::string& word) {
     PyResult<Kind> kind = parse_word<Kind>(
         word, CaseRule::AsciiLower,
         {{"brut", Kind::Brut},
+         {"geometrique", Kind::Geometrique},
          {"net", Kind::Geometrique},
          {"geometric", Kind::Geometrique},
-         {"geometrique", Kind::Geometrique},
          {"section", Kind::Section},
          {"drawing", Kind::Section},
          {"geometrique_brut", Kind::Section}},
-        {"unknown effort frame '", Shown::Plain, {"brut", "geometrique", "section"}});
+        {"unknown effort frame '", Shown::Plain});
     if (!kind.ok()) return std::move(kind.error());
     return EffortFrame{*kind};
 }
@@ -159,7 +180,7 @@ PyResult<FixedComponent> parse_fixed_component(const std::string& word) {
          {"m_x", FixedComponent::Mx},
          {"my", FixedComponent::My},
          {"m_y", FixedComponent::My}},
-        {"unknown fixed component '", Shown::Plain, {"n", "mx", "my"}});
+        {"unknown fixed component '", Shown::Plain});
 }
 
 PyResult<EffortFrame> parse_effort_frame(const std::string& word) {
@@ -172,7 +193,7 @@ PyResult<EffortFrame> parse_effort_frame(const std::string& word) {
          {"net", Kind::Geometrique},
          {"section", Kind::Section},
          {"drawing", Kind::Section}},
-        {"unknown effort frame '", Shown::Plain, {"brut", "geometrique", "section"}});
+        {"unknown effort frame '", Shown::Plain});
     if (!kind.ok()) return std::move(kind.error());
     return EffortFrame{*kind, 0.0, 0.0, 0.0};
 }
@@ -180,7 +201,7 @@ PyResult<EffortFrame> parse_effort_frame(const std::string& word) {
 PyResult<CementClass> parse_cement_class(const std::string& word) {
     return parse_word<CementClass>(word, CaseRule::FullUpper,
                                    {{"S", CementClass::S}, {"N", CementClass::N}, {"R", CementClass::R}},
-                                   {"unknown cement class ", Shown::Quoted, {"S", "N", "R"}});
+                                   {"unknown cement class ", Shown::Quoted});
 }
 
 PyResult<ActionNature> parse_action_nature(const std::string& word) {
@@ -192,7 +213,7 @@ PyResult<ActionNature> parse_action_nature(const std::string& word) {
          {"prestress", ActionNature::P},
          {"q", ActionNature::Q},
          {"variable", ActionNature::Q}},
-        {"unknown action nature '", Shown::Plain, {"G", "P", "Q"}});
+        {"unknown action nature '", Shown::Plain, Listed::FirstSpellingsUpper});
 }
 
 PyResult<SilicaFumeModel> parse_silica_fume_model(const std::string& word) {
@@ -207,7 +228,7 @@ PyResult<SilicaFumeModel> parse_silica_fume_model(const std::string& word) {
          {"without", SilicaFumeModel::Without},
          {"sans", SilicaFumeModel::Without},
          {"without_silica_fume", SilicaFumeModel::Without}},
-        {"unknown silica-fume model ", Shown::Quoted, {"normal", "with", "without"}});
+        {"unknown silica-fume model ", Shown::Quoted});
 }
 
 PyResult<ExposureClass> parse_exposure_class(const std::string& word) {
@@ -229,20 +250,20 @@ PyResult<RelaxationClass> parse_relaxation_class(const std::string& word) {
                                         {"class2", RelaxationClass::Class2},
                                         {"3", RelaxationClass::Class3},
                                         {"class3", RelaxationClass::Class3}},
-                                       {"unknown relaxation class ", Shown::Quoted, {"1", "2", "3"}});
+                                       {"unknown relaxation class ", Shown::Quoted});
 }
 
 PyResult<Tensioning> parse_tensioning(const std::string& word) {
     return parse_word<Tensioning>(
         word, CaseRule::FullLower,
-        {{"pre", Tensioning::Pretension},
-         {"pretension", Tensioning::Pretension},
+        {{"pretension", Tensioning::Pretension},
+         {"pre", Tensioning::Pretension},
          {"pretensioning", Tensioning::Pretension},
-         {"post", Tensioning::Posttension},
          {"posttension", Tensioning::Posttension},
+         {"post", Tensioning::Posttension},
          {"post_tension", Tensioning::Posttension},
          {"posttensioning", Tensioning::Posttension}},
-        {"unknown tensioning ", Shown::Quoted, {"pretension", "posttension"}});
+        {"unknown tensioning ", Shown::Quoted});
 }
 
 PyResult<DeformationMode> parse_deformation_mode(const std::string& word) {
@@ -253,7 +274,7 @@ PyResult<DeformationMode> parse_deformation_mode(const std::string& word) {
          {"non_bornees", DeformationMode::NonBornees},
          {"nonbornees", DeformationMode::NonBornees},
          {"unbounded", DeformationMode::NonBornees}},
-        {"unknown deformation mode '", Shown::Plain, {"bornees", "non_bornees"}});
+        {"unknown deformation mode '", Shown::Plain});
 }
 
 PyResult<LimitState> parse_limit_state(const std::string& word) {
@@ -280,7 +301,7 @@ PyResult<LimitState> parse_limit_state(const std::string& word) {
          {"els_qp", {service, 2}},
          {"els_quasi", {service, 2}},
          {"els_quasipermanent", {service, 2}}},
-        {"unknown limit state '", Shown::Plain, {},
+        {"unknown limit state '", Shown::Plain, Listed::None,
          " (expected e.g. 'elu', 'elu_accidentel', 'els_char', 'els_freq', 'els_qp', optionally "
          "suffixed '_non_fissure')"});
 }
@@ -292,7 +313,7 @@ PyResult<EndCondition> parse_end_condition(const std::string& word) {
                                      {"free", EndCondition::Free},
                                      {"forked", EndCondition::Forked},
                                      {"pinned", EndCondition::Forked}},
-                                    {"unknown end condition ", Shown::Quoted, {},
+                                    {"unknown end condition ", Shown::Quoted, Listed::None,
                                      "; use 'clamped', 'free', or 'forked'"});
 }
 
@@ -306,11 +327,11 @@ PyResult<DesignSituation> parse_design_situation(const std::string& word) {
          {"temps_infini", DesignSituation::Infinie},
          {"exploitation_infinie", DesignSituation::Infinie},
          {"construction", DesignSituation::Construction},
-         {"accident", DesignSituation::Accidentelle},
          {"accidentelle", DesignSituation::Accidentelle},
+         {"accident", DesignSituation::Accidentelle},
          {"seisme", DesignSituation::Seisme},
          {"seismic", DesignSituation::Seisme}},
-        {"unknown situation '", Shown::Plain, {"service", "infinie", "construction", "accidentelle", "seisme"}});
+        {"unknown situation '", Shown::Plain});
 }
 
 PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
@@ -322,13 +343,12 @@ PyResult<std::uint8_t> parse_sls_combination(const std::string& word) {
                                      {"quasi_permanent", 2},
                                      {"quasi-permanent", 2},
                                      {"qp", 2}},
-                                    {"unknown SLS combination ", Shown::Quoted,
-                                     {"characteristic", "frequent", "quasi_permanent"}});
+                                    {"unknown SLS combination ", Shown::Quoted});
 }
 
 PyResult<int> parse_zone_axis(const std::string& word) {
     return parse_word<int>(word, CaseRule::FullLower, {{"x", 0}, {"y", 1}},
-                           {"unknown axis ", Shown::Quoted, {"x", "y"}});
+                           {"unknown axis ", Shown::Quoted});
 }
 
 PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
@@ -345,15 +365,14 @@ PyResult<ConcreteLaw> parse_concrete_law(const std::string& word) {
                                     {"service_linear", ConcreteLaw::ServiceLinear},
                                     {"cracked", ConcreteLaw::ServiceNoTension},
                                     {"service_no_tension", ConcreteLaw::ServiceNoTension}},
-                                   {"unknown concrete law ", Shown::Quoted,
-                                    {"parabola", "block", "sargin", "bilinear", "service", "cracked"}});
+                                   {"unknown concrete law ", Shown::Quoted});
 }
 
 PyResult<DuctilityClass> parse_ductility_class(const std::string& word) {
     return parse_word<DuctilityClass>(
         word, CaseRule::FullUpper,
         {{"A", DuctilityClass::A}, {"B", DuctilityClass::B}, {"C", DuctilityClass::C}},
-        {"unknown ductility class ", Shown::Quoted, {"A", "B", "C"}});
+        {"unknown ductility class ", Shown::Quoted});
 }
 
 PyResult<StrandType> parse_strand_type(const std::string& word) {
@@ -366,7 +385,7 @@ PyResult<StrandType> parse_strand_type(const std::string& word) {
                                    {"barre", StrandType::WireOrBar},
                                    {"wirebar", StrandType::WireOrBar},
                                    {"wire_bar", StrandType::WireOrBar}},
-                                  {"unknown strand type ", Shown::Quoted, {"strand", "wire"}});
+                                  {"unknown strand type ", Shown::Quoted});
 }
 
 PyResult<TendonLaw> parse_strand_law(const std::string& word) {
@@ -379,7 +398,7 @@ PyResult<TendonLaw> parse_strand_law(const std::string& word) {
                                   {"real", TendonLaw::StrandLaw},
                                   {"nonlinear", TendonLaw::StrandLaw},
                                   {"real_nonlinear", TendonLaw::StrandLaw}},
-                                 {"unknown strand law ", Shown::Quoted, {"bilinear", "inclined", "real"}});
+                                 {"unknown strand law ", Shown::Quoted});
 }
 
 PyResult<FatigueDirection> parse_fatigue_direction(const std::string& word) {
@@ -393,7 +412,7 @@ PyResult<FatigueDirection> parse_fatigue_direction(const std::string& word) {
                                          {"tous", FatigueDirection::Both},
                                          {"both", FatigueDirection::Both},
                                          {"all", FatigueDirection::Both}},
-                                        {"unknown fatigue direction ", Shown::Quoted, {"compression", "traction", "tous"}});
+                                        {"unknown fatigue direction ", Shown::Quoted});
 }
 
 PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheckOptions options) {
@@ -405,7 +424,7 @@ PyResult<ShearCheckOptions> parse_shear_side(const std::string& word, ShearCheck
                                                       {"top", ShearSide::Top},
                                                       {"sup", ShearSide::Top},
                                                       {"hogging", ShearSide::Top}},
-                                                     {"unknown shear side ", Shown::Quoted, {"bottom", "top"}});
+                                                     {"unknown shear side ", Shown::Quoted});
     if (!side.ok()) return std::move(side.error());
     options.top = *side == ShearSide::Top;
     return options;
