@@ -47,4 +47,13 @@ Status require_in_domain(std::string_view what, double value, ValueDomain domain
     return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
 }
 
+Status require_below(std::string_view what, double value, std::string_view bound_name, double bound) {
+    if (value < bound) return success();
+    std::string detail(what);
+    detail += " must be below ";
+    detail += bound_name;
+    detail += " = " + plain_decimal(bound) + ", got " + plain_decimal(value);
+    return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
+}
+
 }  // namespace korval

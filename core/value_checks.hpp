@@ -38,4 +38,8 @@ inline Status require_finite_positive(std::string_view what, double value) {
     return require_in_domain(what, value, ValueDomain::Positive);
 }
 
+// Accepts a value strictly below `bound` (NaN fails). Otherwise fails with
+// "unsupported operation: <what> must be below <bound_name> = <bound>, got <value>".
+Status require_below(std::string_view what, double value, std::string_view bound_name, double bound);
+
 }  // namespace korval

@@ -486,20 +486,29 @@ const ClassDef concrete_section_class(
             "Time-dependent prestress losses (creep + shrinkage + relaxation, EN 1992 Eq 5.46) for\n"
             "the governing tendon (the most tensioned), between loading age `t0` and time `t` (days),\n"
             "drying from `ts`. `sustained = (n, m_x, m_y)` is the sustained quasi-permanent action\n"
-            "driving the creep term sigma_c,QP; it defaults to the prestress alone."),
+            "driving the creep term sigma_c,QP; it defaults to the prestress alone.\n"
+            "Ages are finite and not negative: NaN, an infinite or a negative age is refused (for the\n"
+            "long term, give a late age such as 36500 days); so is a tendon tensioned to its strand's\n"
+            "f_pk or beyond, outside the relaxation law of EN 1992 3.3.2."),
         method<"after_losses($self, prestress, time_dependent, t, t0=28.0, ts=7.0, relaxation_class=\"2\", "
                "sustained=None)",
                after_losses>(
             "The prestress state after the time-dependent losses (transfer -> service).\n"
             "`sustained = (n, m_x, m_y)` is the sustained quasi-permanent action driving the creep\n"
-            "term sigma_c,QP; it defaults to the prestress alone."),
+            "term sigma_c,QP; it defaults to the prestress alone.\n"
+            "Ages are finite and not negative: NaN, an infinite or a negative age is refused (for the\n"
+            "long term, give a late age such as 36500 days); so is a tendon tensioned to its strand's\n"
+            "f_pk or beyond, outside the relaxation law of EN 1992 3.3.2."),
         method<"phase_sequence($self, prestress, time_dependent, ages, t0=28.0, ts=7.0, relaxation_class=\"2\", "
                "sustained=None)",
                phase_sequence>(
             "Construction-phase sequence: returns `(age, PrestressState)` per age in `ages`.\n"
             "Each state is the given one after the losses up to that age. `sustained = (n, m_x, m_y)`\n"
             "is the sustained quasi-permanent action driving the creep term sigma_c,QP; it defaults to\n"
-            "the prestress alone."),
+            "the prestress alone.\n"
+            "Ages are finite and not negative: NaN, an infinite or a negative age is refused (for the\n"
+            "long term, give a late age such as 36500 days); so is a tendon tensioned to its strand's\n"
+            "f_pk or beyond, outside the relaxation law of EN 1992 3.3.2."),
         method<"sls_stress($self, n, m_x, m_y, combination=\"characteristic\", alpha_cc=1.0, cracked=True)",
                concrete_section_sls_stress>(
             "EN 1992 cl. 7.2 service stresses under `(n, m_x, m_y)` (`m_x = integral sigma y`,\n"

@@ -51,9 +51,11 @@ PyResult<TimeDependent> from_area_perimeter(Positive f_ck, double rh, Positive a
     return make_model(f_ck, rh, 2.0 * area / perimeter, std::move(cement), std::move(silica));
 }
 
-double creep_coefficient(const TimeDependent& self, Age t, Age t0) { return creep_coefficient_phi(self, t, t0); }
-double shrinkage(const TimeDependent& self, Age t, Age ts) { return shrinkage_strain(self, t, ts); }
-double e_c_eff(const TimeDependent& self, Positive e_cm, Age t, Age t0, NonNegative chi) {
+double creep_coefficient(const TimeDependent& self, FiniteAge t, FiniteAge t0) {
+    return creep_coefficient_phi(self, t, t0);
+}
+double shrinkage(const TimeDependent& self, FiniteAge t, FiniteAge ts) { return shrinkage_strain(self, t, ts); }
+double e_c_eff(const TimeDependent& self, Positive e_cm, FiniteAge t, FiniteAge t0, NonNegative chi) {
     return effective_modulus(self, e_cm, t, t0, chi);
 }
 
@@ -72,12 +74,13 @@ PyResult<double> total_with_elastic_shortening(const PrestressLosses& self, std:
     return self.total + *shortening;
 }
 
-// A time of zero or less gives no loss and an infinite one the capped loss; only NaN
-// has no meaning.
-PyResult<double> relaxation(std::string relaxation_class, Finite sigma_pi, Positive f_pk,
-                            Checked<double, ValueDomain::Number> t_hours) {
+// A time of zero or less gives no loss. The law holds below the tensile strength,
+// which is checked once the class word is read.
+PyResult<double> relaxation(std::string relaxation_class, Finite sigma_pi, Positive f_pk, Finite t_hours) {
     PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
     if (!parsed.ok()) return std::move(parsed.error());
+    Status below = require_below("sigma_pi", sigma_pi, "f_pk", f_pk);
+    if (!below.ok()) return to_korval_error(std::move(below.error()));
     return relaxation_loss(*parsed, sigma_pi, f_pk, t_hours);
 }
 
@@ -112,7 +115,7 @@ PyResult<T> raised(Result<T>&& result) {
 // --- ConcreteSection loss methods
 
 PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                           const TimeDependent& time_dependent, Age t, Age t0, Age ts,
+                                           const TimeDependent& time_dependent, FiniteAge t, FiniteAge t0, FiniteAge ts,
                                            std::string relaxation_class,
                                            std::optional<FiniteTuple<3>> sustained) {
     PyResult<LossPeriod> period = loss_period(self, prestress, t, t0, ts, relaxation_class, sustained);
@@ -121,7 +124,7 @@ PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const Pr
 }
 
 PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                      const TimeDependent& time_dependent, Age t, Age t0, Age ts,
+                                      const TimeDependent& time_dependent, FiniteAge t, FiniteAge t0, FiniteAge ts,
                                       std::string relaxation_class, std::optional<FiniteTuple<3>> sustained) {
     PyResult<LossPeriod> period = loss_period(self, prestress, t, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
@@ -130,7 +133,8 @@ PyResult<PrestressState> after_losses(const ConcreteSection& self, const Prestre
 
 PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
     const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
-    Ages ages, Age t0, Age ts, std::string relaxation_class, std::optional<FiniteTuple<3>> sustained) {
+    FiniteAges ages, FiniteAge t0, FiniteAge ts, std::string relaxation_class,
+    std::optional<FiniteTuple<3>> sustained) {
     PyResult<LossPeriod> period = loss_period(self, prestress, 0.0, t0, ts, relaxation_class, sustained);
     if (!period.ok()) return std::move(period.error());
     return raised(prestress_phase_sequence(self, prestress, time_dependent, ages.value, *period));
@@ -195,9 +199,17 @@ const ClassDef time_dependent_class(
                from_area_perimeter>(
             "From the concrete area `A_c` (mm^2) and drying perimeter `u` (mm): `h0 = 2 A_c / u`."),
         getter<&TimeDependent::h0>("h0"),
-        method<"creep_coefficient($self, t, t0)", creep_coefficient>("Creep coefficient phi(t, t0) (days)."),
-        method<"shrinkage($self, t, ts)", shrinkage>("Total shrinkage strain eps_cs(t, ts) (positive magnitude)."),
-        method<"e_c_eff($self, e_cm, t, t0, chi=1.0)", e_c_eff>("Effective modulus E_c,eff = E_cm / (1 + chi phi)."),
+        method<"creep_coefficient($self, t, t0)", creep_coefficient>(
+            "Creep coefficient phi(t, t0) (days).\n"
+            "0 for `t <= t0`. Ages are finite and not negative: NaN, an infinite or a negative age is\n"
+            "refused (for the long term, give a late age such as 36500 days)."),
+        method<"shrinkage($self, t, ts)", shrinkage>(
+            "Total shrinkage strain eps_cs(t, ts) (positive magnitude).\n"
+            "The autogenous strain alone for `t <= ts`. Ages are finite and not negative: NaN, an\n"
+            "infinite or a negative age is refused (for the long term, give a late age such as 36500 days)."),
+        method<"e_c_eff($self, e_cm, t, t0, chi=1.0)", e_c_eff>(
+            "Effective modulus E_c,eff = E_cm / (1 + chi phi).\n"
+            "Ages are finite and not negative, as for `creep_coefficient`."),
     });
 
 const ClassDef prestress_losses_class(
@@ -220,6 +232,7 @@ const ClassDef prestress_losses_class(
 const FunctionDef relaxation_loss_function = function<"relaxation_loss(class, sigma_pi, f_pk, t_hours)", relaxation>(
     "EN 1992 prestressing-steel relaxation loss (clause 3.3.2, MPa) of class `class` (\"1\", \"2\"\n"
     "or \"3\") at the initial stress `sigma_pi` of a steel of strength `f_pk`, after `t_hours` hours\n"
-    "(capped at 500000). A time of zero or less gives no loss.");
+    "(capped at 500000). A time of zero or less gives no loss. The law holds below the strength:\n"
+    "`sigma_pi >= f_pk` is refused, and so is a time that is not finite.");
 
 }  // namespace korval::py

@@ -29,17 +29,18 @@ Result<StressState> elastic_uncracked_stress(const ConcreteSection& self, Finite
                                              const PrestressState* prestress,
                                              const Reconciliation* reconciliation, double phi);
 
-// ConcreteSection loss methods; ages are in days, +inf the final state; `sustained`
+// ConcreteSection loss methods; ages are finite, in days; `sustained`
 // arrives as (n, m_x, m_y), None for the prestress alone.
 PyResult<PrestressLosses> prestress_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                           const TimeDependent& time_dependent, Age t, Age t0, Age ts,
+                                           const TimeDependent& time_dependent, FiniteAge t, FiniteAge t0, FiniteAge ts,
                                            std::string relaxation_class,
                                            std::optional<FiniteTuple<3>> sustained);
 PyResult<PrestressState> after_losses(const ConcreteSection& self, const PrestressState& prestress,
-                                      const TimeDependent& time_dependent, Age t, Age t0, Age ts,
+                                      const TimeDependent& time_dependent, FiniteAge t, FiniteAge t0, FiniteAge ts,
                                       std::string relaxation_class, std::optional<FiniteTuple<3>> sustained);
 PyResult<std::vector<std::pair<double, PrestressState>>> phase_sequence(
     const ConcreteSection& self, const PrestressState& prestress, const TimeDependent& time_dependent,
-    Ages ages, Age t0, Age ts, std::string relaxation_class, std::optional<FiniteTuple<3>> sustained);
+    FiniteAges ages, FiniteAge t0, FiniteAge ts, std::string relaxation_class,
+    std::optional<FiniteTuple<3>> sustained);
 
 }  // namespace korval::py

@@ -624,10 +624,11 @@ def test_passing_verdicts_report_finite_capacities_and_measures(geometry, action
 
 # --- Formula functions, law evaluations, section data, prestress states and ages
 #
-# Domains beyond the table above: "age" refuses NaN and negatives but takes +inf
-# (the final state); "size" refuses NaN and values at or below 0 but takes +inf (a
-# sealed member); "humidity" is (0, 100]; "strain" refuses only NaN, an infinite
-# strain giving the law's limit.
+# Domains beyond the table above: "age" (of a concrete's strength development)
+# refuses NaN and negatives but takes +inf (the fully aged concrete), while the ages
+# of the creep, shrinkage and loss models are finite ("non-negative"); "size" refuses
+# NaN and values at or below 0 but takes +inf (a sealed member); "humidity" is
+# (0, 100]; "strain" refuses only NaN, an infinite strain giving the law's limit.
 REFUSED = {
     "finite": NON_FINITE, "non-negative": NON_FINITE + [-1.0], "positive": NON_FINITE + [-1.0, 0.0],
     "age": [NAN, -INF, -1.0], "size": [NAN, -INF, -1.0, 0.0], "humidity": NON_FINITE + [-1.0, 0.0, 100.5, 1e300],
@@ -694,7 +695,7 @@ FORMULA_CALLS = [
     *argument_rows("v_rd_max", k.v_rd_max, (1.0, 300.0, 405.0, 0.528, 20.0, 2.5, 0.0), [NN, NN, NN, NN, POS, FIN, FIN]),
     # Prestress and effort helpers, DXF import
     *argument_rows("xi_1", k.xi_1, (0.5, 16.0, 12.0), [NN, NN, NN]),
-    *argument_rows("relaxation_loss", k.relaxation_loss, ("2", 1395.0, 1860.0, 1000.0), [None, FIN, POS, "strain"]),
+    *argument_rows("relaxation_loss", k.relaxation_loss, ("2", 1395.0, 1860.0, 1000.0), [None, FIN, POS, FIN]),
     *argument_rows("transform_effort", k.transform_effort, (1e5, 1e7, 2e7, 10.0, 20.0, 0.3), [FIN] * 5 + [None]),
     ("import_dxf merge_tol", lambda v: k.import_dxf(drawing(), merge_tol=v), "merge_tol", "non-negative"),
     ("import_dxf unit_scale", lambda v: k.import_dxf(drawing(), unit_scale=v).area, "unit_scale", "finite"),
@@ -792,26 +793,26 @@ AGE_CALLS = [
     ("from_area_perimeter perimeter",
      lambda v: k.TimeDependent.from_area_perimeter(30.0, 70.0, 1e5, v).shrinkage(1e4, 7.0), "perimeter",
      "non-negative"),
-    ("creep_coefficient t", lambda v: TIME.creep_coefficient(v, 28.0), "t", "age"),
-    ("creep_coefficient t0", lambda v: TIME.creep_coefficient(1e4, v), "t0", "age"),
-    ("shrinkage t", lambda v: TIME.shrinkage(v, 7.0), "t", "age"),
-    ("shrinkage ts", lambda v: TIME.shrinkage(1e4, v), "ts", "age"),
+    ("creep_coefficient t", lambda v: TIME.creep_coefficient(v, 28.0), "t", NN),
+    ("creep_coefficient t0", lambda v: TIME.creep_coefficient(1e4, v), "t0", NN),
+    ("shrinkage t", lambda v: TIME.shrinkage(v, 7.0), "t", NN),
+    ("shrinkage ts", lambda v: TIME.shrinkage(1e4, v), "ts", NN),
     ("e_c_eff e_cm", lambda v: TIME.e_c_eff(v, 1e4, 28.0), "e_cm", "positive"),
-    ("e_c_eff t", lambda v: TIME.e_c_eff(33000.0, v, 28.0), "t", "age"),
-    ("e_c_eff t0", lambda v: TIME.e_c_eff(33000.0, 1e4, v), "t0", "age"),
+    ("e_c_eff t", lambda v: TIME.e_c_eff(33000.0, v, 28.0), "t", NN),
+    ("e_c_eff t0", lambda v: TIME.e_c_eff(33000.0, 1e4, v), "t0", NN),
     ("e_c_eff chi", lambda v: TIME.e_c_eff(33000.0, 1e4, 28.0, chi=v), "chi", "non-negative"),
-    ("prestress_losses t", lambda v: prestressed().prestress_losses(STATE, TIME, v), "t", "age"),
-    ("prestress_losses t0", lambda v: prestressed().prestress_losses(STATE, TIME, 1e4, t0=v), "t0", "age"),
-    ("prestress_losses ts", lambda v: prestressed().prestress_losses(STATE, TIME, 1e4, ts=v), "ts", "age"),
-    ("after_losses t", lambda v: prestressed().after_losses(STATE, TIME, v).tension(0), "t", "age"),
-    ("after_losses t0", lambda v: prestressed().after_losses(STATE, TIME, 1e4, t0=v).tension(0), "t0", "age"),
-    ("after_losses ts", lambda v: prestressed().after_losses(STATE, TIME, 1e4, ts=v).tension(0), "ts", "age"),
+    ("prestress_losses t", lambda v: prestressed().prestress_losses(STATE, TIME, v), "t", NN),
+    ("prestress_losses t0", lambda v: prestressed().prestress_losses(STATE, TIME, 1e4, t0=v), "t0", NN),
+    ("prestress_losses ts", lambda v: prestressed().prestress_losses(STATE, TIME, 1e4, ts=v), "ts", NN),
+    ("after_losses t", lambda v: prestressed().after_losses(STATE, TIME, v).tension(0), "t", NN),
+    ("after_losses t0", lambda v: prestressed().after_losses(STATE, TIME, 1e4, t0=v).tension(0), "t0", NN),
+    ("after_losses ts", lambda v: prestressed().after_losses(STATE, TIME, 1e4, ts=v).tension(0), "ts", NN),
     ("phase_sequence ages", lambda v: [s.tension(0) for _, s in prestressed().phase_sequence(STATE, TIME, [28.0, v])],
-     "ages", "age"),
+     "ages", NN),
     ("phase_sequence t0", lambda v: [s.tension(0) for _, s in prestressed().phase_sequence(STATE, TIME, [1e4], t0=v)],
-     "t0", "age"),
+     "t0", NN),
     ("phase_sequence ts", lambda v: [s.tension(0) for _, s in prestressed().phase_sequence(STATE, TIME, [1e4], ts=v)],
-     "ts", "age"),
+     "ts", NN),
     ("aged_modulus t", lambda v: C30.aged_modulus(0.25, v), "t", "age"),
     ("with_aged_modulus t", lambda v: C30.with_aged_modulus(0.25, v).e_cm, "t", "age"),
     ("with_aged_strength t", lambda v: C30.with_aged_strength(0.25, v), "t", "age"),
@@ -989,11 +990,11 @@ def test_time_dependent_inputs_that_once_gave_nan_or_infinities():
                        (lambda: k.TimeDependent.from_area_perimeter(30.0, 60.0, 0.0, 0.0),
                         "area must be a finite positive value, got 0"),
                        (lambda: TIME.creep_coefficient(NAN, 28.0),
-                        "t must be a non-negative value (inf allowed), got NaN"),
+                        "t must be a finite non-negative value, got NaN"),
                        (lambda: prestressed().prestress_losses(STATE, TIME, -1.0),
-                        "t must be a non-negative value (inf allowed), got -1"),
+                        "t must be a finite non-negative value, got -1"),
                        (lambda: prestressed().after_losses(STATE, TIME, NAN),
-                        "t must be a non-negative value (inf allowed), got NaN")]:
+                        "t must be a finite non-negative value, got NaN")]:
         with pytest.raises(k.KorvalError) as raised:
             make()
         assert str(raised.value) == "unsupported operation: " + said

@@ -172,19 +172,18 @@ def test_phase_sequence():
     assert section(()).phase_sequence(STATE, MODEL, []) == []
 
 
-def test_infinite_age_gives_the_final_losses():
-    """Creep and shrinkage at t = inf are their final values, not NaN (inf / inf)."""
+def test_a_late_finite_age_gives_the_long_term_losses():
+    """The long term is a late finite age: at 1e300 days every development law has
+    rounded to its final value 1, and the losses stay finite."""
     s = section()
-    final = s.prestress_losses(STATE, MODEL, math.inf)
-    late = s.prestress_losses(STATE, MODEL, 1e300)  # every development law rounds to 1
+    late = s.prestress_losses(STATE, MODEL, 1e300)
     names = ["elastic_shortening", "creep", "shrinkage", "relaxation", "total"]
-    assert all(math.isfinite(getattr(final, name)) for name in names)
-    assert [getattr(final, name) for name in names] == [getattr(late, name) for name in names]
-    assert final.creep > s.prestress_losses(STATE, MODEL, T).creep
-    after = s.after_losses(STATE, MODEL, math.inf).tension(0)
-    assert after == 1200.0 - final.total
-    phases = s.phase_sequence(STATE, MODEL, [28.0, math.inf])
-    assert phases[1][0] == math.inf and phases[1][1].tension(0) == after
+    assert all(math.isfinite(getattr(late, name)) for name in names)
+    assert late.creep > s.prestress_losses(STATE, MODEL, T).creep
+    after = s.after_losses(STATE, MODEL, 1e300).tension(0)
+    assert after == 1200.0 - late.total and 0.0 < after < 1200.0
+    phases = s.phase_sequence(STATE, MODEL, [28.0, 1e300])
+    assert phases[1][0] == 1e300 and phases[1][1].tension(0) == after
 
 
 def test_relaxation_loss_function():
@@ -195,16 +194,101 @@ def test_relaxation_loss_function():
     assert k.relaxation_loss("class2", 1395.0, 1860.0, 500000.0) == pytest.approx(67.948, rel=1e-5)
     assert k.relaxation_loss("2", 0.0, 1860.0, 1000.0) == 0.0
     assert k.relaxation_loss("CLASS1", 1395.0, 1860.0, 1e9) == k.relaxation_loss("1", 1395.0, 1860.0, 500000.0)
-    # A time of zero or less: no loss, also above the strength.
+    # A time of zero or less: no loss.
     assert k.relaxation_loss("3", 1395.0, 1860.0, -10.0) == 0.0
-    assert k.relaxation_loss("3", 2000.0, 1860.0, 0.0) == 0.0
-    assert math.isfinite(k.relaxation_loss("3", 2000.0, 1860.0, 10.0))
+    assert k.relaxation_loss("3", 1395.0, 1860.0, 0.0) == 0.0
 
 
-def test_a_state_at_the_strength_loses_nothing_to_relaxation_before_loading():
-    at_strength = k.PrestressState.uniform(1, 1860.0, 0.0)
-    losses = section().prestress_losses(at_strength, MODEL, 10.0)
-    assert losses.relaxation == 0.0 and math.isfinite(losses.total)
+def said(value):
+    """A number as the messages print it."""
+    return "NaN" if math.isnan(value) else ("inf" if value > 0 else "-inf") if math.isinf(value) else f"{value:g}"
+
+
+# Every losses entry with each age or time it takes. The last losses row is a state
+# after losses at t = t0 = inf, whose tension came back NaN: the section's analyses then
+# read the tendon as untensioned.
+NON_FINITE_TIMES = [
+    ("prestress_losses", "t", lambda s, v: s.prestress_losses(STATE, MODEL, v)),
+    ("prestress_losses", "t0", lambda s, v: s.prestress_losses(STATE, MODEL, T, t0=v)),
+    ("prestress_losses", "ts", lambda s, v: s.prestress_losses(STATE, MODEL, T, ts=v)),
+    ("after_losses", "t", lambda s, v: s.after_losses(STATE, MODEL, v)),
+    ("after_losses", "t0", lambda s, v: s.after_losses(STATE, MODEL, T, t0=v)),
+    ("after_losses", "ts", lambda s, v: s.after_losses(STATE, MODEL, T, ts=v)),
+    ("after_losses at t = t0", "t", lambda s, v: s.after_losses(STATE, MODEL, v, t0=v)),
+    ("phase_sequence", "ages", lambda s, v: s.phase_sequence(STATE, MODEL, [28.0, v])),
+    ("phase_sequence", "t0", lambda s, v: s.phase_sequence(STATE, MODEL, [T], t0=v)),
+    ("phase_sequence", "ts", lambda s, v: s.phase_sequence(STATE, MODEL, [T], ts=v)),
+    ("relaxation_loss", "t_hours", lambda s, v: k.relaxation_loss("2", 1200.0, 1860.0, v)),
+]
+
+
+@pytest.mark.parametrize("value", [math.inf, -math.inf, math.nan], ids=said)
+@pytest.mark.parametrize("entry, name, call", NON_FINITE_TIMES, ids=[f"{e} {n}" for e, n, _ in NON_FINITE_TIMES])
+def test_non_finite_ages_and_times_are_refused_naming_them(entry, name, call, value):
+    with pytest.raises(k.KorvalError) as info:
+        call(section(), value)
+    domain = "a finite value" if name == "t_hours" else "a finite non-negative value"
+    assert str(info.value) == f"unsupported operation: {name} must be {domain}, got {said(value)}"
+
+
+@pytest.mark.parametrize("sigma_pi", [1860.0, 2000.0])
+@pytest.mark.parametrize("t_hours", [0.0, 1000.0])
+def test_relaxation_loss_refuses_a_stress_at_or_above_the_strength(sigma_pi, t_hours):
+    # 2000 MPa once lost 586 MPa in 1000 h, and at mu > 1 the loss grows without bound
+    # as the time shortens.
+    with pytest.raises(k.KorvalError) as info:
+        k.relaxation_loss("2", sigma_pi, 1860.0, t_hours)
+    assert str(info.value) == f"unsupported operation: sigma_pi must be below f_pk = 1860, got {sigma_pi:g}"
+
+
+def test_relaxation_loss_just_below_the_strength():
+    below = math.nextafter(1860.0, 0.0)
+    # mu -> 1: the time exponent vanishes and the loss tends to sigma_pi C exp(A) 1e-5.
+    assert k.relaxation_loss("2", below, 1860.0, 1000.0) == pytest.approx(1860.0 * 1.65 * math.exp(9.1) * 1e-5,
+                                                                          rel=1e-12)
+    assert k.relaxation_loss("2", below, 1860.0, 0.0) == 0.0
+
+
+def two_strands():
+    """Tendon 1, of a weaker strand (f_pk 1770), above tendon 0."""
+    s = section()
+    s.add_tendon(0.0, 150.0, 500.0, k.StrandMaterial.eurocode(1500.0, 1770.0))
+    return s
+
+
+def tensions(state):
+    return [state.tension(0), state.tension(1)]
+
+
+# Each losses entry, giving the figures it reports.
+LOSS_CALLS = [
+    lambda s, state, t: [s.prestress_losses(state, MODEL, t).total],
+    lambda s, state, t: tensions(s.after_losses(state, MODEL, t)),
+    lambda s, state, t: [x for _, after in s.phase_sequence(state, MODEL, [t]) for x in tensions(after)],
+]
+
+
+@pytest.mark.parametrize("call", LOSS_CALLS, ids=["prestress_losses", "after_losses", "phase_sequence"])
+def test_losses_refuse_a_tendon_at_or_above_its_strength(call):
+    def state(second):
+        s = k.PrestressState(2)
+        s.set(0, 1200.0, 1.0)
+        s.set(1, second, 1.0)
+        return s
+
+    # At its strength, also before loading (t < t0), where the loss once read 0.
+    for t in (10.0, T):
+        with pytest.raises(k.KorvalError) as info:
+            call(two_strands(), state(1770.0), t)
+        assert str(info.value) == ("unsupported operation: tendon 1 tension must be below its strand's f_pk = 1770, "
+                                   "got 1770")
+    with pytest.raises(k.KorvalError) as info:
+        call(two_strands(), state(1800.0), T)
+    assert str(info.value) == ("unsupported operation: prestress state tensions tendon 1 to 1800 MPa, above its "
+                               "strand's f_pk 1770 MPa")
+    # Just below: finite losses.
+    figures = call(two_strands(), state(math.nextafter(1770.0, 0.0)), T)
+    assert all(math.isfinite(x) and x > 0.0 for x in figures), figures
 
 
 @pytest.mark.parametrize("method", ["prestress_losses", "after_losses"])

@@ -82,24 +82,46 @@ def test_total_shrinkage_and_its_parts():
     [C30, k.TimeDependent(40.0, 70.0, 200.0, "R"), k.TimeDependent(60.0, silica="with"),
      k.TimeDependent(60.0, silica="without")],
 )
-def test_infinite_age_takes_the_final_values(model):
-    """Each development law of t - t0 is 1 at t = inf, where inf / inf gave NaN: the
-    values are those of an age at which the laws have rounded to 1."""
-    phi = model.creep_coefficient(math.inf, 28.0)
-    assert math.isfinite(phi) and phi == model.creep_coefficient(1e300, 28.0)
-    eps = model.shrinkage(math.inf, 7.0)
-    assert math.isfinite(eps) and eps == model.shrinkage(1e300, 7.0)
-    assert model.e_c_eff(33000.0, math.inf, 28.0, chi=0.8) == 33000.0 / (0.8 * phi + 1.0)
-    assert model.creep_coefficient(math.inf, math.inf) == 0.0
+def test_a_late_finite_age_takes_the_final_values(model):
+    """At 1e300 days each development law of t - t0 has rounded to its final value 1:
+    the long term is a late finite age, an infinite one being refused."""
+    phi = model.creep_coefficient(1e300, 28.0)
+    assert math.isfinite(phi) and phi > model.creep_coefficient(36500.0, 28.0) > 0.0
+    eps = model.shrinkage(1e300, 7.0)
+    assert math.isfinite(eps) and eps == model.shrinkage(1e300, 1e3)
+    assert model.e_c_eff(33000.0, 1e300, 28.0, chi=0.8) == 33000.0 / (0.8 * phi + 1.0)
+    assert model.creep_coefficient(1e300, 1e300) == 0.0
 
 
 def test_final_creep_and_shrinkage_by_hand():
     # phi_RH beta(f_cm) beta(t0) and eps_ca + k_h eps_cd,0 of the reference case.
-    assert C30.creep_coefficient(math.inf, 28.0) == pytest.approx(1.8576 * 2.7253 * 0.48845, rel=1e-4)
-    assert C30.shrinkage(math.inf, 7.0) == pytest.approx(5.0e-5 + 0.925 * 4.8224e-4, rel=1e-4)
+    assert C30.creep_coefficient(1e300, 28.0) == pytest.approx(1.8576 * 2.7253 * 0.48845, rel=1e-4)
+    assert C30.shrinkage(1e300, 7.0) == pytest.approx(5.0e-5 + 0.925 * 4.8224e-4, rel=1e-4)
     # A member of infinite notional size never dries: only the autogenous strain.
     sealed = k.TimeDependent.from_area_perimeter(30.0, 50.0, 1.0e5, 0.0)
-    assert sealed.shrinkage(math.inf, 7.0) == pytest.approx(5.0e-5, rel=1e-15)
+    assert sealed.shrinkage(1e300, 7.0) == pytest.approx(5.0e-5, rel=1e-15)
+
+
+# Every age of the model's queries; ages of infinity once gave the final values, and
+# t = t0 = inf gave the creep of a zero period.
+AGES = [
+    ("creep_coefficient", "t", lambda v: C30.creep_coefficient(v, 28.0)),
+    ("creep_coefficient", "t0", lambda v: C30.creep_coefficient(1000.0, v)),
+    ("creep_coefficient at t = t0", "t", lambda v: C30.creep_coefficient(v, v)),
+    ("shrinkage", "t", lambda v: C30.shrinkage(v, 7.0)),
+    ("shrinkage", "ts", lambda v: C30.shrinkage(1000.0, v)),
+    ("e_c_eff", "t", lambda v: C30.e_c_eff(33000.0, v, 28.0)),
+    ("e_c_eff", "t0", lambda v: C30.e_c_eff(33000.0, 1000.0, v)),
+]
+
+
+@pytest.mark.parametrize("value, said", [(math.inf, "inf"), (-math.inf, "-inf"), (math.nan, "NaN"), (-1.0, "-1")],
+                         ids=["inf", "-inf", "nan", "negative"])
+@pytest.mark.parametrize("entry, name, call", AGES, ids=[f"{e} {n}" for e, n, _ in AGES])
+def test_ages_must_be_finite_and_not_negative(entry, name, call, value, said):
+    with pytest.raises(k.KorvalError) as info:
+        call(value)
+    assert str(info.value) == f"unsupported operation: {name} must be a finite non-negative value, got {said}"
 
 
 @pytest.mark.parametrize("h0, k_h", [(150.0, 0.925), (200.0, 0.85), (250.0, 0.8), (400.0, 0.725), (600.0, 0.70)])

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <string>
 
 #include "panic.hpp"
 #include "section_properties.hpp"
 #include "stress_state.hpp"
+#include "value_checks.hpp"
 
 namespace korval {
 
@@ -24,6 +26,19 @@ RelaxationConstants relaxation_constants(RelaxationClass relaxation) {
         case RelaxationClass::Class3: return {8.0, 7.92};
     }
     panic("relaxation class out of range");
+}
+
+// The relaxation law of 3.3.2 holds below the tensile strength: at mu = sigma_pi /
+// f_pk >= 1 its time exponent 0.75 (1 - mu) is no longer positive, so the loss stops
+// growing with time, or grows without bound as the time goes to 0.
+Status require_relaxing_tensions(const ConcreteSection& section, const PrestressState& state) {
+    const std::size_t count = std::min(section.tendons.size(), state.entries.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        Status below = require_below("tendon " + std::to_string(i) + " tension", state.entries[i].first,
+                                     "its strand's f_pk", section.tendons[i].strand.f_pk);
+        if (!below.ok()) return below;
+    }
+    return success();
 }
 
 // Concrete stress at (x, y) under a plane, compression positive.
@@ -68,6 +83,8 @@ Result<std::vector<PrestressLosses>> tendon_time_dependent_losses(const Concrete
     if (section.tendons.empty()) {
         return engine_error(EngineErrorKind::UnsupportedOperation, "prestress_losses needs at least one tendon");
     }
+    Status stresses = require_relaxing_tensions(section, state);
+    if (!stresses.ok()) return std::move(stresses.error());
     const ConcreteProperties gross = concrete_section_properties(section, false);
     const double e_c = section.concrete.e_cm;
 

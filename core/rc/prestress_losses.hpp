@@ -32,7 +32,8 @@ double elastic_shortening_share(const PrestressLosses& losses, Tensioning tensio
 
 // 3.3.2 (7): sigma_pi C exp(A mu) (t / 1000)^(0.75 (1 - mu)) 1e-5 with mu =
 // sigma_pi / f_pk and t in hours, capped at 500000. 0 when sigma_pi or f_pk is not
-// positive, and for a time of zero or less.
+// positive, and for a time of zero or less. The law is meant for sigma_pi < f_pk: the
+// callers refuse the rest.
 double relaxation_loss(RelaxationClass relaxation, double sigma_pi, double f_pk, double t_hours);
 
 // What the losses are computed for: the period from loading at t0 to t, drying
@@ -45,8 +46,10 @@ struct LossPeriod {
     std::array<double, 3> sustained{};
 };
 
-// One record per tendon, in tendon order; fails without tendons and passes the
-// equilibrium failures of the two stress states through.
+// One record per tendon, in tendon order; fails without tendons or with a tendon
+// tensioned to its strand's f_pk or beyond (outside the relaxation law), and passes
+// the equilibrium failures of the two stress states through. The ages of `period`
+// are finite (the callers check them).
 Result<std::vector<PrestressLosses>> tendon_time_dependent_losses(const ConcreteSection& section,
                                                                   const PrestressState& state,
                                                                   const TimeDependent& model,

@@ -15,7 +15,7 @@
 // Mapping<K, V> (dict), `const Record&` (an instance of the record's class, read in
 // place, borrowed shared when the class is mutable), `const Record*` (the same or
 // None), a record by value (a copy), and PyObject* (the object itself, borrowed).
-// Checked<T, domain> (Finite, Positive, NonNegative, Strain, Age, FinitePoints, ...) converts as T
+// Checked<T, domain> (Finite, Positive, NonNegative, Strain, Age, FiniteAge, FinitePoints, ...) converts as T
 // and then refuses a number outside its domain, naming the parameter.
 //
 // The receiver of an instance method is its first parameter: `const Record&` reads
@@ -198,10 +198,15 @@ using Finite = Checked<double, ValueDomain::Finite>;
 using NonNegative = Checked<double, ValueDomain::NonNegative>;
 using Positive = Checked<double, ValueDomain::Positive>;
 using Strain = Checked<double, ValueDomain::Number>;
+// A concrete's age for its strength development, +inf being the fully aged concrete.
 using Age = Checked<double, ValueDomain::NonNegativeOrInfinite>;
+// An age or a time of the creep, shrinkage and loss models, which are laws of the time
+// elapsed between two ages: finite, since inf - inf has no value (a late age is a
+// large finite one).
+using FiniteAge = Checked<double, ValueDomain::NonNegative>;
+using FiniteAges = Checked<std::vector<double>, ValueDomain::NonNegative>;
 using Fraction = Checked<double, ValueDomain::UnitInterval>;
 using PositiveFraction = Checked<double, ValueDomain::PositiveUpToOne>;
-using Ages = Checked<std::vector<double>, ValueDomain::NonNegativeOrInfinite>;
 using FinitePoints = Checked<std::vector<Point>, ValueDomain::Finite>;
 template <std::size_t N>
 using FiniteTuple = Checked<std::array<double, N>, ValueDomain::Finite>;

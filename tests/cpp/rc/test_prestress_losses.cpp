@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "ktest.hpp"
 #include "rc/prestress_losses.hpp"
@@ -67,6 +68,28 @@ KTEST(rc_losses_need_a_tendon_and_keep_tendon_order) {
     CHECK((*three)[0].relaxation > 0.0);
     CHECK_EQ((*three)[1].relaxation, 0.0);  // no entry: no tension to relax
     CHECK((*three)[1].shrinkage > 0.0);
+}
+
+KTEST(rc_losses_refuse_a_tendon_at_its_strength_naming_it) {
+    // At mu = 1 the relaxation law no longer grows with time; above it, it grows without
+    // bound as the time shortens. Tendons without entry carry no tension.
+    PrestressState state = uniform_prestress(2, 1200.0, 1.0);
+    for (double tension : {1860.0, 2000.0}) {
+        state.entries[1].first = tension;
+        for (double t : {10.0, 18250.0}) {
+            Result<std::vector<PrestressLosses>> refused =
+                tendon_time_dependent_losses(tendon_beam(3), state, kModel, LossPeriod{t});
+            CHECK(!refused.ok());
+            CHECK_EQ(refused.error().message(),
+                     "unsupported operation: tendon 1 tension must be below its strand's f_pk = 1860, got " +
+                         std::string(tension == 1860.0 ? "1860" : "2000"));
+        }
+    }
+    state.entries[1].first = std::nextafter(1860.0, 0.0);
+    Result<std::vector<PrestressLosses>> below =
+        tendon_time_dependent_losses(tendon_beam(3), state, kModel, LossPeriod{18250.0});
+    CHECK(below.ok());
+    CHECK(std::isfinite((*below)[1].relaxation) && (*below)[1].relaxation > (*below)[0].relaxation);
 }
 
 KTEST(rc_governing_tendon_ties_go_to_the_later_one) {
