@@ -102,6 +102,58 @@ def test_sheet_layouts_take_no_part(tmp_path, capfd, version, form):
                                       "DxfOptions.unit_scale to override)\n")
 
 
+def draw_on_sheet(doc, sheet, version):
+    """Draws on one sheet layout the kinds the import reads in model space (a closed
+    polyline, a line, an arc and, R2000 on, a spline) and kinds it never reads (a
+    text and, R2000 on, an ellipse and a block reference). Returns how many of the
+    former it drew."""
+    layout = doc.layout(sheet) if sheet in doc.layouts else doc.layouts.new(sheet)
+    frame = [(0, 0), (400, 0), (400, 300), (0, 300)]
+    layout.add_polyline2d(frame, close=True) if version == "R12" else layout.add_lwpolyline(frame, close=True)
+    layout.add_line((10, 10), (390, 10))
+    layout.add_arc((380, 20), 5, 0, 90)
+    layout.add_text("SECTION A-A")
+    if version == "R12":
+        return 3
+    layout.add_spline([(0, 0), (50, 40), (100, 0), (150, 40)])
+    layout.add_ellipse((200, 150), major_axis=(50, 0), ratio=0.5)
+    if "TITLE" not in doc.blocks:
+        doc.blocks.new("TITLE").add_circle((0, 0), 5)  # its circle is in no layout
+    layout.add_blockref("TITLE", (300, 10))
+    return 4
+
+
+# Layout1 is the active sheet, whose entities lie in the entity section; the other
+# sheets keep theirs in block definitions of their own.
+@pytest.mark.parametrize("form", FORMATS)
+@pytest.mark.parametrize("version", ["R12", "R2010", "R2018"])
+@pytest.mark.parametrize("sheets", [("Sheet2",), ("Layout1", "Sheet2"), ("Sheet2", "Sheet3")])
+def test_a_section_drawn_on_sheets_is_refused_counting_every_sheet(tmp_path, capfd, version, form, sheets):
+    doc = ezdxf.new(version)
+    doc.header["$INSUNITS"] = 4
+    count = sum(draw_on_sheet(doc, sheet, version) for sheet in sheets)
+    path = save(doc, tmp_path, form)
+    hint = f"; {count} entities of paper space were not read: only model space is, so draw the section there"
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf(path)
+    assert str(info.value) == NO_LOOPS + hint
+    with pytest.raises(k.KorvalError) as info:
+        k.import_dxf_composite(path, {"0": CONCRETE})
+    assert str(info.value) == ("non-positive material area: no DXF layer with closed loops matched a material "
+                               "in layer_materials" + hint)
+    # With the section in model space the sheets take no part and nothing on them is reported.
+    unitless = ("korval: DXF $INSUNITS is Unitless; assuming millimetres (set DxfOptions.unit_scale to "
+                "override)\n") if version == "R12" else ""  # R12 has no $INSUNITS
+    assert capfd.readouterr().err == unitless * 2
+    plate = doc.modelspace()
+    plate.add_polyline2d(PLATE, close=True) if version == "R12" else plate.add_lwpolyline(PLATE, close=True)
+    path = save(doc, tmp_path, form, name="with_plate")
+    check_section(k.import_dxf(path), PLATE_ONLY)
+    composite = k.import_dxf_composite(path, {"0": CONCRETE})
+    assert composite.n_regions == 1 and composite.area == pytest.approx(PLATE_ONLY["area"], rel=1e-12)
+    assert capfd.readouterr().err == unitless * 2
+
+
 # ---------------------------------------------------------------- pieces that do not join
 
 

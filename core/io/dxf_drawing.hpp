@@ -1,7 +1,8 @@
 // The drawing as the reader decodes it: the unit code of the header and the
 // model-space entities of the entity section, in file order, coordinates in
-// drawing units. Entities in paper space (flagged so by group 67, or owned by a
-// paper-space block record) belong to a sheet layout, not to the section.
+// drawing units. Entities in paper space (flagged so by group 67, owned by a
+// paper-space block record, or, for the sheet layouts other than the active one,
+// defined in a paper-space block) belong to a sheet layout, not to the section.
 #pragma once
 
 #include <cstdint>
@@ -92,7 +93,8 @@ struct DxfDrawing {
     int insunits = 0;  // $INSUNITS, 0 (unitless) when absent or outside 0 to 24
     std::vector<DxfEntity> entities;
     std::vector<DxfSkippedEntity> skipped;  // in file order
-    std::size_t paper_space_entities = 0;    // dropped, read or not: a sheet layout is no section
+    // Entities of the kinds read above, on every sheet layout: not read, a sheet layout is no section.
+    std::size_t paper_space_entities = 0;
 };
 
 // Loads a drawing held in memory: text DXF (ASCII, UTF-8 with or without a

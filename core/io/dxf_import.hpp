@@ -30,7 +30,8 @@ using DxfRegionBuilder = std::function<Result<Geometry>(const std::vector<Contou
 // (need closed polylines, circles, or stitchable arcs/lines)" when none is left
 // (followed by "; entities not read: " and the skipped kinds when there are
 // any, then by "; <count> entities of paper space were not read: ..." when the
-// drawing holds some), else with the builder's error.
+// sheet layouts, all of them counted, hold entities of the kinds read), else with
+// the builder's error.
 Result<Geometry> assemble_dxf_geometry(DxfChainSet chains, double merge_tol, DxfWarnings& warnings,
                                        const DxfRegionBuilder& build);
 

@@ -52,7 +52,7 @@ struct DxfChainSet {
     std::vector<LayerChain> closed;  // circles, polylines with the closed flag
     std::vector<LayerChain> open;    // lines, arcs, open polylines, splines
     std::vector<DxfSkippedSummary> skipped;  // the kinds met, in the order of dxf_skipped_kinds
-    std::size_t paper_space_entities = 0;    // entities of paper space, not read
+    std::size_t paper_space_entities = 0;    // entities of the read kinds on every sheet layout, not read
 };
 
 // Lines that the import tolerates and reports instead of failing, in the order

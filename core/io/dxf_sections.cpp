@@ -89,10 +89,21 @@ std::optional<std::uint64_t> handle_of(const DxfGroup& group) {
     return value;
 }
 
-// The names of the paper-space block records: *Paper_Space, *Paper_Space0, ...
+// The names of the paper-space blocks and their records: *Paper_Space for the
+// active sheet layout, *Paper_Space0, *Paper_Space1, ... for the others; R12
+// files name the active one $Paper_Space.
 bool names_paper_space(std::string_view name) {
-    constexpr std::string_view prefix = "*paper_space";
-    return name.size() >= prefix.size() && ascii_lower(name.substr(0, prefix.size())) == prefix;
+    constexpr std::string_view suffix = "paper_space";
+    if (name.size() < suffix.size() + 1 || (name[0] != '*' && name[0] != '$')) return false;
+    return ascii_lower(name.substr(1, suffix.size())) == suffix;
+}
+
+// The kind of entity that the import reads, by its name; none for any other word.
+std::optional<DxfEntityKind> read_kind_named(std::string_view word) {
+    for (DxfEntityKind kind : supported_kinds) {
+        if (word == dxf_entity_name(kind)) return kind;
+    }
+    return std::nullopt;
 }
 
 // Where an entity was drawn, settled once the whole file is read: the block
@@ -170,7 +181,8 @@ private:
         if (name == "HEADER") return read_header();
         if (name == "TABLES") return read_tables();
         if (name == "ENTITIES") return read_entities();
-        return skip_section();  // block definitions are not read
+        if (name == "BLOCKS") return read_blocks();
+        return skip_section();
     }
 
     // Fails at the end of the data: every section must end with ENDSEC.
@@ -186,6 +198,33 @@ private:
             bool last = cursor_.at(code_entity, "ENDSEC");
             if (Status s = cursor_.advance(); !s) return s;
             if (last) return success();
+        }
+    }
+
+    // Block definitions are not read, but those of the sheet layouts other than
+    // the active one hold their entities (the active one's are in the entity
+    // section): those that the import would read in model space are counted, so
+    // that a refusal can say where the section was drawn. Only group 0 words and
+    // block names are looked at.
+    Status read_blocks() {
+        bool in_block_header = false;  // between BLOCK and the block's first entity
+        bool paper_block = false;
+        while (true) {
+            if (Status s = check_not_at_end(); !s) return s;
+            const DxfGroup& group = cursor_.group();
+            if (group.code == code_entity) {
+                const std::string_view word = group_keyword(group);
+                if (word == "ENDSEC") return cursor_.advance();
+                in_block_header = word == "BLOCK";
+                if (in_block_header || word == "ENDBLK") {
+                    paper_block = false;
+                } else if (paper_block && read_kind_named(word)) {
+                    ++paper_block_entities_;
+                }
+            } else if (in_block_header && group.code == code_name) {
+                paper_block = names_paper_space(group_keyword(group));
+            }
+            if (Status s = cursor_.advance(); !s) return s;
         }
     }
 
@@ -278,10 +317,7 @@ private:
     Status read_entity() {
         const std::string_view word = group_keyword(cursor_.group());
         const DxfPosition start = cursor_.group().where;
-        std::optional<DxfEntityKind> found;
-        for (DxfEntityKind candidate : supported_kinds) {
-            if (word == dxf_entity_name(candidate)) found = candidate;
-        }
+        const std::optional<DxfEntityKind> found = read_kind_named(word);
         std::optional<DxfSkippedKind> reported;
         for (DxfSkippedKind candidate : dxf_skipped_kinds) {
             if (word == dxf_skipped_name(candidate)) reported = candidate;
@@ -488,12 +524,13 @@ private:
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
     }
 
+    // Counts, over every sheet layout, the entities of the kinds read in model space.
     void keep_model_space() {
         std::sort(paper_records_.begin(), paper_records_.end());
-        const std::size_t met = drawing_.entities.size() + drawing_.skipped.size();
+        const std::size_t met = drawing_.entities.size();
         drop_paper_space(drawing_.entities, entity_placements_);
         drop_paper_space(drawing_.skipped, skipped_placements_);
-        drawing_.paper_space_entities = met - drawing_.entities.size() - drawing_.skipped.size();
+        drawing_.paper_space_entities = met - drawing_.entities.size() + paper_block_entities_;
     }
 
     GroupCursor cursor_;
@@ -505,6 +542,7 @@ private:
     std::string last_layer_;
     bool has_last_layer_ = false;
     std::vector<std::uint64_t> paper_records_;   // handles of the paper-space block records
+    std::size_t paper_block_entities_ = 0;       // read kinds in the blocks of the other sheet layouts
     std::vector<Placement> entity_placements_;   // one per entity of the drawing
     std::vector<Placement> skipped_placements_;  // one per skipped entity
 };

@@ -109,6 +109,8 @@ KTEST(dxf_reader_entity_kinds_and_lists) {
     const char* open_layers[] = {"L", "A", "M", "0"};
     for (int i = 0; i < 4; ++i) CHECK_EQ(chains->open[i].layer, std::string(open_layers[i]));
     CHECK_EQ(chains->open[1].points.size(), std::size_t{17});  // 90 degrees at 64 per turn
+    // Of paper space only the kinds read in model space count; the block's line is in no layout.
+    CHECK_EQ(chains->paper_space_entities, std::size_t{2});
     // The unitless line, then one per skipped kind in a fixed order, layers told
     // apart as DXF does.
     CHECK_EQ(chains->skipped.size(), std::size_t{4});
