@@ -90,9 +90,9 @@ double nominal_area(NonNegative dia) { return rebar_area(dia); }
 // section deducts the strand instead): NaN or a negative bore is no tendon's, +inf
 // would deduct an infinite disc. Every change of the tendons must leave concrete in
 // the net section, and the ducts of the tendons it touches (first .. last - 1) in the
-// concrete, apart and clear of other steel (nor a bare strand among them in another
-// duct): a change that does not is undone and refused, naming the argument that took
-// the concrete away, the tendons whose ducts do not fit or the steel in a duct.
+// concrete, apart and clear of the other steel, and its bare strands out of every
+// other duct: a change that does not is undone and refused, naming the argument that
+// took the concrete away, the tendons whose ducts do not fit or the steel in a duct.
 using DuctBore = NonNegative;
 
 template <class Change, class Undo>
