@@ -55,11 +55,11 @@ void set_normal(ConcreteSection& self) { self.section_type = SectionType{}; }
 
 // A bar area of 0 is a placeholder the sizers fill (their weights count it as 1); a
 // negative or non-finite one would be dropped by the resultants while the checks
-// still passed. Steel goes in the concrete: a bar or tendon outside the outline or in
-// a void would be counted in full. An array is refused whole.
+// still passed. Steel goes in the concrete: a bar or tendon outside the outline, in
+// a void or in a duct would be counted in full. An array is refused whole.
 Status add_bars(ConcreteSection& self, std::span<const Point> positions, double area, const SteelMaterial& material,
                 bool confined) {
-    if (Status inside = require_in_concrete(self, positions, "bar", self.bars.size()); !inside.ok()) return inside;
+    if (Status inside = require_bars_in_concrete(self, positions); !inside.ok()) return inside;
     push_bar_array(self, positions, area, material, confined);
     return success();
 }
@@ -90,8 +90,9 @@ double nominal_area(NonNegative dia) { return rebar_area(dia); }
 // section deducts the strand instead): NaN or a negative bore is no tendon's, +inf
 // would deduct an infinite disc. Every change of the tendons must leave concrete in
 // the net section, and the ducts of the tendons it touches (first .. last - 1) in the
-// concrete and apart: a change that does not is undone and refused, naming the
-// argument that took the concrete away or the tendons whose ducts do not fit.
+// concrete, apart and clear of the other steel, and its bare strands out of every
+// other duct: a change that does not is undone and refused, naming the argument that
+// took the concrete away, the tendons whose ducts do not fit or the steel in a duct.
 using DuctBore = NonNegative;
 
 template <class Change, class Undo>
@@ -290,7 +291,8 @@ const ClassDef concrete_section_class(
             "x axis (flips the section's y), \"z\" about the y axis (flips its x), \"yz\" both; the result does not depend\n"
             "on the order of the reflections. The declared bars and tendons stay first and the images are\n"
             "appended, so declared zone indices remain valid. Returns a new section; a completion whose\n"
-            "ducts would overlap their images is refused."),
+            "ducts would overlap their images, or hold a bar or strand image (its centre strictly inside a\n"
+            "bore), is refused."),
         method<"set_pile($self, k3, fck_star)", set_pile>(
             "Mark the section as a deep-foundation pile (NF P94-262): the SLS\n"
             "concrete compression is capped with `k3` (casting-condition factor) and `fck_star` (the reduced\n"
@@ -304,18 +306,20 @@ const ClassDef concrete_section_class(
             "compression: an unconfined bar contributes nothing in compression. Set it for bars that\n"
             "links hold against buckling (a column's, a beam's compression steel); the bars that\n"
             "`place_into` appends are unconfined.\n"
-            "A position outside the concrete (outside the outline or in a void) is refused."),
+            "A position outside the concrete (outside the outline, in a void, or strictly inside a tendon's\n"
+            "duct bore) is refused."),
         method<"add_bar_array($self, positions, area, material, confined=False)", add_bar_array>(
             "Add a row of identical bars (shared `confined` flag, default False). A position outside the\n"
-            "concrete (outside the outline or in a void) refuses the whole row."),
+            "concrete (outside the outline, in a void, or strictly inside a tendon's duct bore) refuses\n"
+            "the whole row."),
         method<"add_bar_dia($self, x, y, dia, material, confined=False)", add_bar_dia>(
             "Add a single bar by nominal **diameter**: area `= pi d^2 / 4`. The\n"
-            "`confined` flag defaults to False. A position outside the concrete (outside the outline or\n"
-            "in a void) is refused."),
+            "`confined` flag defaults to False. A position outside the concrete (outside the outline, in\n"
+            "a void, or strictly inside a tendon's duct bore) is refused."),
         method<"add_bar_array_dia($self, positions, dia, material, confined=False)", add_bar_array_dia>(
             "Add a row of identical bars by nominal **diameter** (each `pi d^2 / 4`). The\n"
             "bars share one `confined` flag (default False). A position outside the concrete (outside the\n"
-            "outline or in a void) refuses the whole row."),
+            "outline, in a void, or strictly inside a tendon's duct bore) refuses the whole row."),
         method<"rebar_area(dia)", nominal_area>(
             "The nominal area `pi d^2 / 4` of one round bar of diameter `dia`."),
         method<"add_zone($self, name, bars, dimensionable=True)", section_add_zone>(
@@ -332,21 +336,22 @@ const ClassDef concrete_section_class(
             "`bond` is \"bonded\" or \"unbonded\"; `alpha_y`, `alpha_z` are the direction cosines of its\n"
             "axis with the section's x and y axes; `duct_dia` (mm) > 0 is the duct bore deducted by the\n"
             "net section (0 deducts the strand area). A position outside the concrete (outside the\n"
-            "outline or in a void) is refused, and so is a duct that leaves the concrete or overlaps\n"
-            "another tendon's duct."),
+            "outline, in a void, or strictly inside another tendon's duct bore) is refused, and so is a\n"
+            "duct that leaves the concrete, overlaps another tendon's duct or holds a bar or another\n"
+            "strand (its centre strictly inside the bore)."),
         method<"add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)", add_tendon_array>(
             "Add a row of identical on-normal tendons. `duct_dia` (mm) > 0 sets the duct bore on each\n"
             "new tendon; `bond` is \"bonded\" or \"unbonded\". A position outside the concrete (outside the\n"
-            "outline or in a void), or a duct that leaves the concrete or overlaps another duct, refuses\n"
-            "the whole row."),
+            "outline, in a void, or strictly inside another tendon's duct bore), or a duct that leaves the\n"
+            "concrete, overlaps another duct or holds a bar or another strand, refuses the whole row."),
         method<"set_duct_dia($self, index, dia)", set_duct_dia>(
             "Set the post-tensioning duct bore diameter `dia` (mm) on tendon `index` (net-section\n"
             "deduction `pi dia^2 / 4`; 0 restores the strand-area deduction). An index past the last\n"
-            "tendon does nothing. A bore whose duct would leave the concrete or overlap another duct is\n"
-            "refused."),
+            "tendon does nothing. A bore whose duct would leave the concrete, overlap another duct or hold\n"
+            "a bar or another strand (its centre strictly inside the bore) is refused."),
         method<"set_all_duct_dia($self, dia)", set_all_duct_dia>(
             "Set the same duct bore diameter `dia` (mm) on all tendons. A bore whose ducts would leave the\n"
-            "concrete or overlap is refused, and no tendon changes."),
+            "concrete, overlap or hold a bar or another strand is refused, and no tendon changes."),
         method<"gross_properties($self)", gross_properties>(
             "Gross geometric properties `(area, cx, cy, i_xx, i_yy, i_xy)` about the centroid."),
         method<"net_properties($self)", net_properties>(

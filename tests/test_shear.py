@@ -28,9 +28,9 @@ def slab(n_bars, dia, y):
     return section
 
 
-def beam(width=300.0, height=500.0):
+def beam(width=300.0, height=500.0, concrete=C30):
     """3 phi 20 at y = 50: d = h - 50, z = 0.9 d."""
-    section = k.ConcreteSection(rectangle(0.0, 0.0, width, height), C30)
+    section = k.ConcreteSection(rectangle(0.0, 0.0, width, height), concrete)
     section.add_bar_array_dia([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 20.0, B500)
     return section
 
@@ -197,6 +197,29 @@ def test_gamma_s_changes_only_the_link_strength():
     unit = beam().shear(300e3, asw_s=1.0, gamma_s=1.0)
     assert unit.v_rd_s == pytest.approx(default.v_rd_s * 1.15, rel=1e-12)
     assert (unit.v_rd_c, unit.v_rd_max, unit.cot_theta) == (default.v_rd_c, default.v_rd_max, default.cot_theta)
+
+
+# C_Rd,c = 0.18 / gamma_c, f_cd and f_ctd take the gamma_c of the section's own concrete.
+C30_ACCIDENTAL = k.ConcreteMaterial.eurocode(30.0, gamma_c=1.2)  # f_cd 25
+
+
+@pytest.mark.parametrize("n_ed, cracked, uncracked", [(0.0, 93030.7770, 0.0), (-1.0e6, 194280.7770, 375750.0856)])
+def test_the_concretes_own_gamma_c_sets_v_rd_c(n_ed, cracked, uncracked):
+    # By hand, 300 x 500 with 3 phi 20 at y = 50 in C30 at gamma_c = 1.2 (1.5 in brackets):
+    #   d = 450, k = 1 + sqrt(200 / 450) = 1.6666667, rho_l = 942.4778 / 135,000 = 0.0069813;
+    #   C_Rd,c = 0.18 / 1.2 = 0.15 (0.12); Eq. 6.2a: 0.15 * 1.6666667 * (100 * 0.0069813 * 30)^(1/3)
+    #   = 0.25 * 20.944^(1/3) = 0.6891169 MPa, above v_min = 0.035 k^1.5 sqrt(30) = 0.4124790 (Eq. 6.2b);
+    #   V_Rd,c = 0.6891169 * 300 * 450 = 93,030.78 N (74,424.62).
+    # Under N_Ed = -1,000 kN, sigma_cp = 6.667 MPa, capped at 0.2 f_cd = 0.2 * 30 / 1.2 = 5 MPa (4):
+    #   Eq. 6.2a: (0.6891169 + 0.15 * 5) * 135,000 = 194,280.78 N (155,424.62);
+    #   Eq. 6.4, f_ctd = 0.7 f_ctm / 1.2 = 0.7 * 2.8964682 / 1.2 = 1.6896064, I b_w / S = 100,000 mm^2:
+    #   100,000 sqrt(1.6896064^2 + 6.6666667 * 1.6896064) = 375,750.09 N (329,215.54).
+    v = beam(concrete=C30_ACCIDENTAL).shear(100e3, n_ed=n_ed)
+    assert (v.d, v.k_size) == (450.0, pytest.approx(1.0 + math.sqrt(200.0 / 450.0), rel=1e-15))
+    assert v.sigma_cp == (0.0 if n_ed == 0.0 else pytest.approx(5.0, rel=1e-15))
+    assert v.v_rd_c_cracked == pytest.approx(cracked, rel=1e-9)
+    assert v.v_rd_c_uncracked == pytest.approx(uncracked, rel=1e-9)
+    assert v.v_rd_c == max(v.v_rd_c_cracked, v.v_rd_c_uncracked)
 
 
 # --- Precompression and the uncracked form

@@ -237,10 +237,10 @@ def test_ducts_may_touch_the_concrete_edges_and_each_other():
     section = ducted_angle()
     section.set_duct_dia(0, 60.0)                                            # touches the void
     section.set_duct_dia(1, 200.0)                                           # the soffit and the re-entrant face
-    section.add_tendon(500.0, 100.0, 150.0, STRAND, duct_dia=200.0 - 1e-6)   # touches tendon 1's duct
+    section.add_tendon(450.0, 100.0, 150.0, STRAND, duct_dia=100.0 - 1e-6)   # touches tendon 1's duct
     section.add_tendon_array([(30.0, 300.0), (30.0, 360.0)], 150.0, STRAND, duct_dia=60.0)  # the face and each other
     section.add_hole([(60.0, 340.0), (100.0, 340.0), (100.0, 380.0), (60.0, 380.0)])        # touches (30, 360)'s
-    ducts = [60.0, 200.0, 200.0 - 1e-6, 60.0, 60.0]
+    ducts = [60.0, 200.0, 100.0 - 1e-6, 60.0, 60.0]
     assert section.gross_properties()[0] - section.net_properties()[0] == pytest.approx(
         sum(math.pi / 4.0 * d * d for d in ducts), rel=1e-12)
 
@@ -274,3 +274,165 @@ def test_a_symmetry_completion_whose_ducts_meet_their_images_is_refused():
     clear.add_tendon(-30.0, 100.0, 150.0, STRAND, duct_dia=60.0)
     whole = clear.complete_symmetry("z")
     assert whole.tendon_area == 300.0
+
+
+# --- Steel in a duct: the duct is a void about its own strand, so no bar and no other
+# strand may have its centre inside the bore, whichever comes first. As with the other
+# edges, a centre on the bore's edge (or off it by round-off) is outside.
+
+IN_DUCT = ("point outside section domain: {} at {} lies in the duct of tendon {} (bore {} at {}): its centre lies {} mm "
+           "from the duct's centre, less than the bore's radius {}; set their centres at least {} mm apart")
+
+
+def plain(value):
+    """A number as the engine's messages print it: shortest digits, no trailing ".0"."""
+    text = repr(float(value))
+    return text[:-2] if text.endswith(".0") else text
+
+
+def in_duct(steel, at, tendon, bore, centre, apart, narrower=None):
+    message = IN_DUCT.format(steel, at, tendon, plain(bore), centre, plain(apart), plain(bore / 2), plain(bore / 2))
+    return message if narrower is None else message + f" or reduce the bore to at most {plain(narrower)}"
+
+
+def web():
+    """A 400 x 600 web: bars 0 (100, 60) and 1 (330, 100); bare tendons 0 (300, 100), 2 (100, 500) and
+    3 (100, 530); tendon 1 in an 80 mm duct at (200, 300)."""
+    section = k.ConcreteSection([(0.0, 0.0), (400.0, 0.0), (400.0, 600.0), (0.0, 600.0)], C30)
+    section.add_bar_array([(100.0, 60.0), (330.0, 100.0)], 100.0, B500)
+    section.add_tendon(300.0, 100.0, 150.0, STRAND)
+    section.add_tendon(200.0, 300.0, 150.0, STRAND, duct_dia=80.0)
+    section.add_tendon_array([(100.0, 500.0), (100.0, 530.0)], 150.0, STRAND)
+    return section
+
+
+# Steel added into tendon 1's duct; an array puts it second, after a position clear of it.
+INTO_DUCT = {
+    "add_bar": (lambda s, p: s.add_bar(*p, 100.0, B500), "bar 2"),
+    "add_bar_dia": (lambda s, p: s.add_bar_dia(*p, 12.0, B500), "bar 2"),
+    "add_bar_array": (lambda s, p: s.add_bar_array([(50.0, 550.0), p], 100.0, B500), "bar 3"),
+    "add_bar_array_dia": (lambda s, p: s.add_bar_array_dia([(50.0, 550.0), p], 12.0, B500, True), "bar 3"),
+    "add_tendon": (lambda s, p: s.add_tendon(*p, 150.0, STRAND), "tendon 4"),
+    "add_tendon_array": (lambda s, p: s.add_tendon_array([(50.0, 550.0), p], 150.0, STRAND, "unbonded"), "tendon 5"),
+}
+
+# (position, distance from the duct's centre, the bore that would clear it)
+IN_THE_BORE = [((200.0, 300.0), 0, None), ((230.0, 300.0), 30, 60), ((200.0, 339.5), 39.5, 79)]
+
+
+@pytest.mark.parametrize("entry", INTO_DUCT)
+@pytest.mark.parametrize("position, apart, narrower", IN_THE_BORE)
+def test_steel_added_into_a_duct_is_refused_naming_both_and_nothing_is_added(entry, position, apart, narrower):
+    add, steel = INTO_DUCT[entry]
+    section = web()
+    before = contents(section)
+    with pytest.raises(k.KorvalError) as raised:
+        add(section, position)
+    at = f"({position[0]:g}, {position[1]:g})"
+    assert str(raised.value) == in_duct(steel, at, 1, 80, "(200, 300)", apart, narrower)
+    assert contents(section) == before
+
+
+OVER_STEEL = [
+    # A new duct over bar 0, alone or second in a row.
+    (lambda s: s.add_tendon(100.0, 90.0, 150.0, STRAND, duct_dia=80.0),
+     in_duct("bar 0", "(100, 60)", 4, 80, "(100, 90)", 30, 60)),
+    (lambda s: s.add_tendon_array([(300.0, 500.0), (100.0, 90.0)], 150.0, STRAND, duct_dia=80.0),
+     in_duct("bar 0", "(100, 60)", 5, 80, "(100, 90)", 30, 60)),
+    # A new duct over bare tendon 0.
+    (lambda s: s.add_tendon(300.0, 130.0, 150.0, STRAND, duct_dia=80.0),
+     in_duct("tendon 0", "(300, 100)", 4, 80, "(300, 130)", 30, 60)),
+    # A bore given to bare tendon 0 takes in bar 1; one given to tendon 2 takes in tendon 3.
+    (lambda s: s.set_duct_dia(0, 80.0), in_duct("bar 1", "(330, 100)", 0, 80, "(300, 100)", 30, 60)),
+    (lambda s: s.set_duct_dia(2, 80.0), in_duct("tendon 3", "(100, 530)", 2, 80, "(100, 500)", 30, 60)),
+    (lambda s: s.set_all_duct_dia(80.0), in_duct("bar 1", "(330, 100)", 0, 80, "(300, 100)", 30, 60)),
+]
+
+
+@pytest.mark.parametrize("change, message", OVER_STEEL,
+                         ids=["add_tendon bar", "add_tendon_array bar", "add_tendon strand", "set_duct_dia bar",
+                              "set_duct_dia strand", "set_all_duct_dia"])
+def test_a_duct_laid_over_steel_is_refused_naming_both_and_nothing_changes(change, message):
+    section = web()
+    before = contents(section)
+    with pytest.raises(k.KorvalError) as raised:
+        change(section)
+    assert str(raised.value) == message
+    assert contents(section) == before
+
+
+@pytest.mark.parametrize("steel", ["bar", "strand"])
+def test_a_symmetry_completion_that_mirrors_steel_into_a_duct_is_refused(steel):
+    # Drawn 100 past the axis, the half holds a 60 mm duct at (-60, 100) and steel at
+    # (50, 100), 110 from it; the steel's image at (-50, 100) lands 10 from its centre.
+    half = k.ConcreteSection([(-100.0, 0.0), (150.0, 0.0), (150.0, 500.0), (-100.0, 500.0)], C30)
+    half.add_tendon(-60.0, 100.0, 150.0, STRAND, duct_dia=60.0)
+    if steel == "bar":
+        half.add_bar(50.0, 100.0, 100.0, B500)
+    else:
+        half.add_tendon(50.0, 100.0, 150.0, STRAND)
+    before = contents(half)
+    with pytest.raises(k.KorvalError) as raised:
+        half.complete_symmetry("z")
+    image = "bar 1" if steel == "bar" else "tendon 3"
+    assert str(raised.value) == in_duct(image, "(-50, 100)", 0, 60, "(-60, 100)", 10, 20).replace(
+        "domain: ", "domain: in the completed section, ")
+    assert contents(half) == before
+
+
+# Steel at these distances (mm) from the centre of an 80 mm bore: on its edge, just
+# outside it, or within round-off of the edge, it is taken; just inside, refused.
+@pytest.mark.parametrize("apart, taken", [(40.0, True), (40.001, True), (40.0 - 1e-9, True), (39.999, False)])
+@pytest.mark.parametrize("order", ["duct first", "steel first"])
+@pytest.mark.parametrize("steel", ["bar", "strand"])
+def test_steel_on_the_bore_edge_is_taken_and_just_inside_refused(apart, taken, order, steel):
+    section = k.ConcreteSection([(0.0, 0.0), (400.0, 0.0), (400.0, 600.0), (0.0, 600.0)], C30)
+    adds = [lambda: section.add_tendon(200.0, 300.0, 150.0, STRAND, duct_dia=80.0),
+            (lambda: section.add_bar(200.0, 300.0 + apart, 100.0, B500)) if steel == "bar" else
+            (lambda: section.add_tendon(200.0, 300.0 + apart, 150.0, STRAND))]
+    if order == "steel first":
+        adds.reverse()
+    adds[0]()
+    before = contents(section)
+    if taken:
+        adds[1]()
+        assert (section.n_bars, section.tendon_area) == ((1, 150.0) if steel == "bar" else (0, 300.0))
+        return
+    with pytest.raises(k.KorvalError, match=r"lies in the duct of tendon \d \(bore 80 at \(200, 300\)\): its centre "
+                                            r"lies 39\.999\d* mm from the duct's centre"):
+        adds[1]()
+    assert contents(section) == before
+
+
+def test_a_tendon_at_its_own_ducts_centre_and_steel_beside_a_duct_are_taken():
+    section = web()
+    section.set_duct_dia(0, 60.0)     # bar 1 on the bore's edge
+    section.set_duct_dia(1, 120.0)    # its own strand at the centre, nothing else within 60
+    section.add_tendon(330.0, 200.0, 150.0, STRAND, duct_dia=40.0)
+    section.add_bar_array([(200.0, 360.0), (260.0, 300.0)], 100.0, B500)   # on tendon 1's bore
+    section.add_tendon_array([(200.0, 240.0), (330.0, 220.0)], 150.0, STRAND)  # on tendon 1's and 4's
+    assert section.n_bars == 4 and section.tendon_area == 150.0 * 7
+    whole = section.complete_symmetry("z")
+    assert whole.n_bars == 8
+
+
+def test_the_steel_in_ducts_of_the_faulty_examples_is_refused():
+    # A bar in a duct, a duct laid over a bar and a bare strand in a duct were all taken.
+    wall = [(-100.0, 0.0), (100.0, 0.0), (100.0, 1000.0), (-100.0, 1000.0)]
+    duct_first = k.ConcreteSection(wall, C50)
+    duct_first.add_tendon(0.0, 500.0, 1000.0, STRAND, duct_dia=80.0)
+    with pytest.raises(k.KorvalError) as raised:
+        duct_first.add_bar(0.0, 500.0, 314.0, B500)
+    assert str(raised.value) == in_duct("bar 0", "(0, 500)", 0, 80, "(0, 500)", 0)
+    with pytest.raises(k.KorvalError) as raised:
+        duct_first.add_tendon(10.0, 510.0, 100.0, STRAND)
+    assert str(raised.value) == in_duct("tendon 1", "(10, 510)", 0, 80, "(0, 500)", math.hypot(10.0, 10.0),
+                                        2.0 * math.hypot(10.0, 10.0))
+    assert duct_first.n_bars == 0 and duct_first.tendon_area == 1000.0
+    bar_first = k.ConcreteSection(wall, C50)
+    bar_first.add_bar(0.0, 100.0, 314.0, B500)
+    before = contents(bar_first)
+    with pytest.raises(k.KorvalError) as raised:
+        bar_first.add_tendon(0.0, 100.0, 1000.0, STRAND, duct_dia=80.0)
+    assert str(raised.value) == in_duct("bar 0", "(0, 100)", 0, 80, "(0, 100)", 0)
+    assert contents(bar_first) == before and bar_first.tendon_area == 0.0

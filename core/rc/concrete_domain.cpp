@@ -44,6 +44,31 @@ EngineError duct_crosses(std::size_t index, const Tendon& t, const std::string& 
 
 bool ducted(const Tendon& t) { return t.duct_dia > 0.0; }
 
+// A duct is a void: steel whose centre lies strictly inside its bore, beyond round-off
+// of the bore's edge, is refused as steel in a hole is. A centre on the bore's edge is
+// taken, as on any edge of the concrete. A tendon without a bore holds nothing.
+Status clear_of_bore(std::string_view kind, std::size_t index, Point p, std::size_t duct, const Tendon& t,
+                     double tolerance) {
+    const double apart = std::hypot(p.x - t.x, p.y - t.y);
+    const double radius = 0.5 * t.duct_dia;
+    if (!(apart < radius - tolerance)) return success();
+    std::string where = "in " + duct_text(duct, t) + ": its centre lies " + plain_decimal(apart) +
+                        " mm from the duct's centre, less than the bore's radius " + plain_decimal(radius) +
+                        "; set their centres at least " + plain_decimal(radius) + " mm apart";
+    if (apart > tolerance) where += " or reduce the bore to at most " + plain_decimal(2.0 * apart);
+    return outside(kind, index, p, where);
+}
+
+// Steel at p against the ducts of every tendon but `own` (its own duct, if any).
+Status clear_of_ducts(const ConcreteSection& section, std::string_view kind, std::size_t index, Point p,
+                      std::size_t own, double tolerance) {
+    for (std::size_t j = 0; j < section.tendons.size(); ++j) {
+        if (j == own) continue;
+        if (Status clear = clear_of_bore(kind, index, p, j, section.tendons[j], tolerance); !clear.ok()) return clear;
+    }
+    return success();
+}
+
 // The disc of tendon i against one contour of the concrete: its centre on the
 // concrete's side of the ring and, for a ducted tendon, its radius within the
 // centre's distance to it.
@@ -100,12 +125,28 @@ Status require_in_concrete(const ConcreteSection& section, std::span<const Point
     return success();
 }
 
+Status require_bars_in_concrete(const ConcreteSection& section, std::span<const Point> positions) {
+    const std::size_t first = section.bars.size();
+    if (Status inside = require_in_concrete(section, positions, "bar", first); !inside.ok()) return inside;
+    const double tolerance = concrete_edge_tolerance(section);
+    const std::size_t no_tendon = section.tendons.size();
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        Status clear = clear_of_ducts(section, "bar", first + k, positions[k], no_tendon, tolerance);
+        if (!clear.ok()) return clear;
+    }
+    return success();
+}
+
 Status require_ducts_in_concrete(const ConcreteSection& section, std::size_t first, std::size_t last) {
     const double tolerance = concrete_edge_tolerance(section);
     const std::vector<Tendon>& tendons = section.tendons;
     last = std::min(last, tendons.size());
     for (std::size_t i = first; i < last; ++i) {
-        if (!ducted(tendons[i])) continue;
+        if (!ducted(tendons[i])) {
+            Status clear = clear_of_ducts(section, "tendon", i, centre_of(tendons[i]), i, tolerance);
+            if (!clear.ok()) return clear;
+            continue;
+        }
         Status in_outline =
             duct_clear_of(section, i, section.outer, RingSide::Outside, "the outline", tolerance, false);
         if (!in_outline.ok()) return in_outline;
@@ -129,6 +170,17 @@ Status require_ducts_in_concrete(const ConcreteSection& section, std::size_t fir
                                     " and " + position_text(centre_of(b)) + " need their centres " +
                                     plain_decimal(needed) + " mm apart, not " + plain_decimal(apart) +
                                     "; move the tendons apart or reduce the bores");
+        }
+        // The steel it would swallow: every bar and every strand without a bore (one
+        // with a bore meets this duct in the overlap above).
+        for (std::size_t b = 0; b < section.bars.size(); ++b) {
+            const Point p{section.bars[b].x, section.bars[b].y};
+            if (Status clear = clear_of_bore("bar", b, p, i, tendons[i], tolerance); !clear.ok()) return clear;
+        }
+        for (std::size_t j = 0; j < tendons.size(); ++j) {
+            if (j == i || ducted(tendons[j])) continue;
+            Status clear = clear_of_bore("tendon", j, centre_of(tendons[j]), i, tendons[i], tolerance);
+            if (!clear.ok()) return clear;
         }
     }
     return success();

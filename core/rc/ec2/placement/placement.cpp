@@ -226,7 +226,7 @@ Result<PlacementResult> place_zone_into_section(ConcreteSection& section, const 
         positions.insert(positions.end(), layout.positions.begin(), layout.positions.end());
     }
     // Every bar that enters a section is held to the concrete, these too.
-    if (Status inside = require_in_concrete(section, positions, "bar", section.bars.size()); !inside.ok()) {
+    if (Status inside = require_bars_in_concrete(section, positions); !inside.ok()) {
         return std::move(inside.error());
     }
     section.bars.reserve(section.bars.size() + added);
