@@ -88,12 +88,13 @@ def composite(nu):
     return section.analyze([200.0, 200.0]).warping()
 
 
-# A huge finite Poisson's ratio overflows the shear denominator: the shear areas and
-# the warping constant came back infinite or not-a-number, with no error.
+# A huge finite Poisson's ratio overflowed the shear denominator: the shear areas and
+# the warping constant came back infinite or not-a-number, with no error. No isotropic
+# solid has one above 0.5: the material is refused before any analysis.
 @pytest.mark.parametrize("analysis", [single, composite])
-@pytest.mark.parametrize("nu, entry", [(1e200, "a_sx"), (1e300, "cw")])
-def test_overflowing_property_sets_raise_naming_the_entry(analysis, nu, entry):
-    with pytest.raises(k.KorvalError, match=f"^singular warping system: non-finite {entry}$"):
+@pytest.mark.parametrize("nu", [1e200, 1e300])
+def test_overflowing_poissons_ratios_are_refused_with_the_material(analysis, nu):
+    with pytest.raises(k.KorvalError, match='^unsupported operation: Material "m": poissons_ratio must be at most 0.5'):
         analysis(nu)
 
 

@@ -236,9 +236,9 @@ def test_docstrings_and_members():
     assert k.SteelMaterial.__doc__ == "An EN 1992 reinforcing steel (grade-driven)."
     assert k.StrandMaterial.__doc__ == "An EN 1992 prestressing steel (grade-driven)."
     assert k.StructuralSteel.__doc__ == "An EN 1993 structural steel (grade-driven; elastic-perfectly-plastic)."
-    assert k.SteelMaterial.eurocode.__doc__ == (
+    assert k.SteelMaterial.eurocode.__doc__.splitlines()[0] == (
         '`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility="B", hardening=False)`.')
-    assert k.StrandMaterial.eurocode.__doc__ == (
+    assert k.StrandMaterial.eurocode.__doc__.splitlines()[0] == (
         '`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type="strand", law="bilinear")`.')
     assert k.StructuralSteel.charpente.__doc__.splitlines()[0] == (
         "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 a bilinear structural steel")
