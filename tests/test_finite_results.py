@@ -179,3 +179,14 @@ def test_a_small_section_refuses_an_axial_force_a_large_one_carries():
     assert math.isfinite(SOLVED_SECTIONS["plain"].stress(n=2e156)["vm"].max())
     with pytest.raises(k.KorvalError, match=r"^unsupported operation: the action \(n=2000"):
         SOLVED_SECTIONS["sliver"].stress(n=2e156)
+
+
+@pytest.mark.parametrize("method", [k.SolvedSection.stress, k.SolvedSection.stress_at,
+                                    k.CompositeSolvedSection.stress, k.CompositeSolvedSection.stress_at])
+def test_the_stress_docstrings_name_the_refusal(method):
+    assert "whose stresses are not finite (an action too large for the section) is refused,\nnaming the action" \
+        in method.__doc__
+
+
+def test_the_material_docstring_states_the_range_of_poissons_ratio():
+    assert "Poisson's ratio lie in (-1, 0.5] (0.5 is\nan incompressible solid" in k.Material.__doc__

@@ -65,7 +65,8 @@ private:
 
 // One PointStress per point, in point order. The preconditions are checked first,
 // even for no points; the first point outside every element, or whose stresses are
-// not finite, ends the call with the sampler's error. The interpreter lock may be released around it.
+// not finite, ends the call with the sampler's error. The interpreter lock may be
+// released around it.
 Result<std::vector<PointStress>> stress_at_points(const SolvedSection& section, const LoadCase& load,
                                                   std::span<const Point> points);
 

@@ -40,6 +40,7 @@ EngineError non_finite_stress_error(const LoadCase& load) {
         detail += '=';
         detail += plain_decimal(value);
     }
+    if (first) detail += "all zero";
     detail += ") gives stresses that are not finite; forces are in N and moments in N mm";
     return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
 }

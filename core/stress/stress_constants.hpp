@@ -49,7 +49,7 @@ StressConstants stress_constants(const PolygonMoments& moments, double j, double
 // The refusal of a load case whose stresses overflow: "unsupported operation: the
 // action (mxx=<v>, myy=<v>) gives stresses that are not finite; forces are in N and
 // moments in N mm", naming the actions that are not exactly zero, in load-case
-// order, as the stress calls name them.
+// order, as the stress calls name them ("all zero" when none is).
 EngineError non_finite_stress_error(const LoadCase& load);
 
 Status check_stress_preconditions(const StressConstants& constants, const LoadCase& load,
