@@ -56,4 +56,17 @@ Status require_below(std::string_view what, double value, std::string_view bound
     return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
 }
 
+Status require_strength_in_range(std::string_view what, double value, const StrengthRange& range) {
+    if (value >= range.low && value <= range.high) return success();
+    std::string detail(what);
+    detail += " must lie within ";
+    detail += range.range_name;
+    detail += " of " + plain_decimal(range.low) + " to " + plain_decimal(range.high) + " MPa, got ";
+    detail += plain_decimal(value);
+    detail += " (strengths are in MPa, N/mm^2: ";
+    detail += range.example;
+    detail += ')';
+    return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
+}
+
 }  // namespace korval

@@ -42,4 +42,19 @@ inline Status require_finite_positive(std::string_view what, double value) {
 // "unsupported operation: <what> must be below <bound_name> = <bound>, got <value>".
 Status require_below(std::string_view what, double value, std::string_view bound_name, double bound);
 
+// The strengths of the real materials of one kind, in MPa: a value off by a unit
+// factor (30e6 for 30 MPa given in Pa, 50 for 500 MPa given in kN/cm^2) falls
+// outside, and would otherwise make a material whose every result is off by it.
+struct StrengthRange {
+    std::string_view range_name;  // "the EN 1992 range"
+    double low = 0.0;             // MPa, included
+    double high = 0.0;            // MPa, included
+    std::string_view example;     // "30 for C30/37"
+};
+
+// Accepts exactly the values in [range.low, range.high]. Otherwise fails with
+// "unsupported operation: <what> must lie within <range_name> of <low> to <high>
+// MPa, got <value> (strengths are in MPa, N/mm^2: <example>)".
+Status require_strength_in_range(std::string_view what, double value, const StrengthRange& range);
+
 }  // namespace korval

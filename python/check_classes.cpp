@@ -3,6 +3,7 @@
 #include "frame/option_words.hpp"
 #include "rc/ec2/shear_formulas.hpp"
 #include "rc/section_properties.hpp"
+#include "rc/steel_material.hpp"
 #include "rc/ultimate.hpp"
 
 namespace korval::py {
@@ -13,6 +14,8 @@ PyResult<ShearVerdict> run_shear(const ConcreteSection& self, double v_ed, const
                                  double asw_s, double f_ywk, double alpha_deg, const std::string& side, double m_ed,
                                  double alpha_l, std::optional<double> b_w, std::optional<double> d,
                                  std::optional<double> a_sl, std::optional<double> z, double gamma_s) {
+    Status graded = require_reinforcing_strength("f_ywk", f_ywk);
+    if (!graded.ok()) return to_korval_error(graded.error());
     ShearCheckOptions options{b_w, d, a_sl, z, v_ed, n_ed, m_ed, asw_s, f_ywk, alpha_deg, alpha_l};
     PyResult<ShearCheckOptions> input = parse_shear_side(side, options);
     if (!input.ok()) return std::move(input.error());

@@ -145,9 +145,15 @@ const ClassDef composite_solved_section_class(
         method<"mesh_nodes($self)", solved_mesh_nodes>(
             "Mesh node coordinates as an `(n_nodes, 2)` numpy array (global frame)."),
         method<"stress($self, n=0.0, vx=0.0, vy=0.0, mxx=0.0, myy=0.0, m11=0.0, m22=0.0, mzz=0.0)",
-               composite_stress>("Per-material 25-key per-node stress field for a load case (all actions default to 0)."),
+               composite_stress>(
+            "Per-material 25-key per-node stress field for a load case (all actions default to 0).\n"
+            "A load case whose stresses are not finite (an action too large for the section) is refused,\n"
+            "naming the action."),
         method<"stress_at($self, points, n=0.0, vx=0.0, vy=0.0, mxx=0.0, myy=0.0, m11=0.0, m22=0.0, mzz=0.0)",
-               composite_stress_at>("Combined stress at arbitrary GLOBAL `(x, y)` points, each tagged with its material."),
+               composite_stress_at>(
+            "Combined stress at arbitrary GLOBAL `(x, y)` points, each tagged with its material.\n"
+            "A load case whose stresses are not finite (an action too large for the section) is refused,\n"
+            "naming the action."),
     });
 
 const ClassDef composite_warping_results_class(

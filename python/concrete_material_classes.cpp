@@ -69,6 +69,8 @@ std::array<double, 2> curve_ultimate_strain(const PiecewiseCubic& self) { return
 
 // The ductility class is read once every argument has been converted.
 PyResult<SteelMaterial> steel_eurocode(Positive f_yk, Positive gamma_s, std::string ductility, bool hardening) {
+    Status graded = require_reinforcing_strength("f_yk", f_yk);
+    if (!graded.ok()) return to_korval_error(graded.error());
     PyResult<DuctilityClass> parsed = parse_ductility_class(ductility);
     if (!parsed.ok()) return std::move(parsed.error());
     return eurocode_steel(f_yk, gamma_s, *parsed, hardening);
@@ -99,6 +101,8 @@ PyResult<SteelMaterial> steel_with_exposition_xf(const SteelMaterial& self, std:
 // The strand type is matched before the law.
 PyResult<StrandMaterial> strand_eurocode(Positive f_p01k, Positive f_pk, Positive gamma_p, std::string strand_type,
                                          std::string law) {
+    Status graded = require_prestressing_grade(f_p01k, f_pk);
+    if (!graded.ok()) return to_korval_error(graded.error());
     PyResult<StrandType> type = parse_strand_type(strand_type);
     if (!type.ok()) return std::move(type.error());
     PyResult<TendonLaw> parsed_law = parse_strand_law(law);
@@ -247,7 +251,10 @@ const ClassDef steel_material_class(
     "SteelMaterial", "An EN 1992 reinforcing steel (grade-driven).", class_layout<SteelMaterial>(),
     {
         method<"eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)", steel_eurocode>(
-            "`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)`."),
+            "`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility=\"B\", hardening=False)`.\n"
+            "`f_yk` is the characteristic yield strength in MPa (N/mm^2), from 150 to 1500, the range of\n"
+            "reinforcing steels from old plain bars to high-strength bars (500 for B500B); any other value\n"
+            "is refused."),
         method<"with_eps_ud($self, eps_ud)", with_eps_ud>(
             "New material with an explicit usable strain limit `eps_ud` "
             "(e.g. 0.025), enforced\n"
@@ -308,7 +315,10 @@ const ClassDef strand_material_class(
     "StrandMaterial", "An EN 1992 prestressing steel (grade-driven).", class_layout<StrandMaterial>(),
     {
         method<"eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type=\"strand\", law=\"bilinear\")", strand_eurocode>(
-            "`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type=\"strand\", law=\"bilinear\")`."),
+            "`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type=\"strand\", law=\"bilinear\")`.\n"
+            "`f_p01k` (the 0.1 % proof stress) and `f_pk` (the tensile strength) are in MPa (N/mm^2), each\n"
+            "from 400 to 2500, the range of prestressing bars, wires and strands (1640 and 1860 for a Y1860\n"
+            "strand); any other value is refused, as is an `f_p01k` above `f_pk`."),
         method<"stress($self, eps)", at_strain<strand_law_stress, StrandMaterial>>("Stress at strain `eps` (MPa, tension positive)."),
         method<"with_e_p($self, e_p)", strand_with_e_p>(
             "New material with the elastic modulus `E_p` (MPa) overridden instead of the family default\n"

@@ -540,7 +540,8 @@ const ClassDef concrete_section_class(
             "as None are derived from the section: `d` to the resultant (by design force) of the bars and\n"
             "bonded tendons beyond the centroid on that side, 0.9 h without any, and the web width less\n"
             "the ducts' shares of EN 1992-1-1 6.2.3(6), `b_w_nom`, for V_Rd,max and Eq. 6.4; the links'\n"
-            "f_ywd is `f_ywk / gamma_s`."),
+            "f_ywd is `f_ywk / gamma_s`, `f_ywk` being their yield strength in MPa from 150 to 1500 as for\n"
+            "`SteelMaterial.eurocode` (any other value is refused)."),
         method<"shear_prestressed($self, v_ed, prestress, n_ed=0.0, asw_s=0.0, f_ywk=500.0, alpha_deg=90.0, "
                "side=\"bottom\", m_ed=0.0, alpha_l=1.0, b_w=None, d=None, a_sl=None, z=None, gamma_s=1.15, "
                "reconciliation=None)",
@@ -548,7 +549,8 @@ const ClassDef concrete_section_class(
             "The shear check with the axial force of the tendons of `prestress` (a `PrestressState`)\n"
             "added to the precompression. The uncracked V_Rd,c (Eq. 6.4) applies when the elastic stress\n"
             "at the `side` face, under the prestress and `m_ed` taken to tension that face, stays below\n"
-            "f_ctd. `reconciliation` is accepted and has no effect."),
+            "f_ctd. `f_ywk` lies from 150 to 1500 MPa, as for `shear`. `reconciliation` is accepted and\n"
+            "has no effect."),
         method<"principal_tensile($self, v_ed, n_ed=0.0)", section_principal_tensile>(
             "SLS / PSC principal-tensile-stress check at the centroid: `tau = V S / (I b_w)` with the\n"
             "narrowest web width, `sigma_1 = sqrt((sigma_cp/2)^2 + tau^2) - sigma_cp/2` against `0.7 f_ctm`."),

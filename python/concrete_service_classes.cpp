@@ -2,6 +2,7 @@
 
 #include "concrete_section_classes.hpp"
 #include "frame/option_words.hpp"
+#include "rc/strand_material.hpp"
 
 namespace korval::py {
 
@@ -79,6 +80,8 @@ PyResult<double> total_with_elastic_shortening(const PrestressLosses& self, std:
 PyResult<double> relaxation(std::string relaxation_class, Finite sigma_pi, Positive f_pk, Finite t_hours) {
     PyResult<RelaxationClass> parsed = parse_relaxation_class(relaxation_class);
     if (!parsed.ok()) return std::move(parsed.error());
+    Status graded = require_prestressing_strength("f_pk", f_pk);
+    if (!graded.ok()) return to_korval_error(graded.error());
     Status below = require_below("sigma_pi", sigma_pi, "f_pk", f_pk);
     if (!below.ok()) return to_korval_error(std::move(below.error()));
     return relaxation_loss(*parsed, sigma_pi, f_pk, t_hours);
@@ -232,7 +235,8 @@ const ClassDef prestress_losses_class(
 const FunctionDef relaxation_loss_function = function<"relaxation_loss(class, sigma_pi, f_pk, t_hours)", relaxation>(
     "EN 1992 prestressing-steel relaxation loss (clause 3.3.2, MPa) of class `class` (\"1\", \"2\"\n"
     "or \"3\") at the initial stress `sigma_pi` of a steel of strength `f_pk`, after `t_hours` hours\n"
-    "(capped at 500000). A time of zero or less gives no loss. The law holds below the strength:\n"
-    "`sigma_pi >= f_pk` is refused, and so is a time that is not finite.");
+    "(capped at 500000). A time of zero or less gives no loss. `f_pk` is in MPa, from 400 to 2500 as\n"
+    "for `StrandMaterial.eurocode` (1860 for a Y1860 strand); any other value is refused. The law holds\n"
+    "below the strength: `sigma_pi >= f_pk` is refused, and so is a time that is not finite.");
 
 }  // namespace korval::py

@@ -144,7 +144,11 @@ const ClassDef geometry_class(
     });
 
 const ClassDef material_class(
-    "Material", "A material: elastic modulus, Poisson's ratio, yield strength, density.",
+    "Material",
+    "A material: elastic modulus, Poisson's ratio, yield strength, density.\n\n"
+    "The elastic modulus (MPa) must be finite and positive, Poisson's ratio lie in (-1, 0.5] (0.5 is\n"
+    "an incompressible solid; no isotropic solid has more), the yield strength (MPa) and the density\n"
+    "be finite and not negative; any other value is refused, naming the material.",
     class_layout<Material>(),
     {
         constructor<Material, "Material(name, elastic_modulus, poissons_ratio, yield_strength, density)",

@@ -10,8 +10,12 @@ namespace {
 
 GeometricResults geometric(const Mesh& self) { return mesh_geometric_properties(self); }
 
-// The solve runs without the interpreter lock.
+// The solve runs without the interpreter lock, for a Poisson's ratio a Material
+// would take.
 Result<WarpingResults> warping(const Mesh& self, double poissons_ratio) {
+    if (Status usable = require_poissons_ratio("poissons_ratio", poissons_ratio); !usable.ok()) {
+        return std::move(usable).error();
+    }
     return without_interpreter([&] {
         const PolygonMoments moments = mesh_area_properties(self);
         return mesh_warping_properties(self, moments, poissons_ratio);
@@ -37,7 +41,8 @@ const ClassDef mesh_class(
             "section moduli, radii, boundary perimeter). The perimeter runs along every boundary, holes\n"
             "included, whereas `Geometry.perimeter` counts the outer boundaries only."),
         method<"warping($self, poissons_ratio=0.0)", warping>(
-            "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`."),
+            "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`.\n"
+            "As for a `Material`, it must lie in (-1, 0.5]; any other value is refused."),
         method<"mesh_nodes($self)", mesh_nodes>("Mesh node coordinates as an `(n_nodes, 2)` numpy array."),
         getter<n_nodes>("n_nodes"),
         getter<n_elements>("n_elements"),

@@ -105,9 +105,14 @@ const ClassDef solved_section_class(
         method<"plastic($self)", solved_plastic>(),
         method<"warping($self)", solved_warping>("The full warping property set."),
         method<"stress($self, n=0.0, vx=0.0, vy=0.0, mxx=0.0, myy=0.0, m11=0.0, m22=0.0, mzz=0.0)", solved_stress>(
-            "Per-node 25-key stress field for a load case (all actions default to 0)."),
+            "Per-node 25-key stress field for a load case (all actions default to 0).\n"
+            "A load case whose stresses are not finite (an action too large for the section) is refused,\n"
+            "naming the action."),
         method<"stress_at($self, points, n=0.0, vx=0.0, vy=0.0, mxx=0.0, myy=0.0, m11=0.0, m22=0.0, mzz=0.0)",
-               solved_stress_at>("Combined stress at arbitrary GLOBAL `(x, y)` points for a load case."),
+               solved_stress_at>(
+            "Combined stress at arbitrary GLOBAL `(x, y)` points for a load case.\n"
+            "A load case whose stresses are not finite (an action too large for the section) is refused,\n"
+            "naming the action."),
         method<"mesh_nodes($self)", solved_mesh_nodes>(
             "Mesh node coordinates as an `(n_nodes, 2)` numpy array (global frame)."),
         method<"mesh_elements($self)", solved_mesh_elements>(

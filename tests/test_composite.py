@@ -272,7 +272,7 @@ def test_docstrings():
         "the 25-key per-node `StressResult` (populated only on that region's nodes).")
     assert k.CompositePointStress.__doc__ == (
         "Combined stress at a sampled point in a composite section, tagged with its material.")
-    assert k.CompositeSolvedSection.stress.__doc__ == (
+    assert k.CompositeSolvedSection.stress.__doc__.splitlines()[0] == (
         "Per-material 25-key per-node stress field for a load case (all actions default to 0).")
 
 

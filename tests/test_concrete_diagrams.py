@@ -575,7 +575,7 @@ def test_linear_section_follows_e_i_kappa():
     e_cm = k.ConcreteMaterial.eurocode(30.0).e_cm
     concrete = k.ConcreteMaterial.specifique(k.PiecewiseCubic([-0.0035, 0.0035], [(0.0, e_cm, 0.0, 0.0)], -0.0035,
                                                               0.0035))
-    steel = k.SteelMaterial.eurocode(1.0e7)  # stays elastic
+    steel = k.SteelMaterial.eurocode(1500.0)  # stays elastic: eps_yd 0.0065, beyond the concrete's 0.0035
     section = k.ConcreteSection(BOX, concrete)
     section.add_bar_array_dia([(x, -250.0) for x in XS], 25.0, steel, True)
     section.add_bar_array_dia([(x, 250.0) for x in (-150.0, 150.0)], 25.0, steel, True)

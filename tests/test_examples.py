@@ -218,6 +218,21 @@ def test_concrete_grades_range():
             k.ConcreteMaterial.eurocode(f_ck)
 
 
+def test_steel_strength_ranges():
+    low, high = map(float, re.search(r"SteelMaterial`\s+\(f_yk from (\d+) to (\d+) MPa", README).groups())
+    assert (k.SteelMaterial.eurocode(low).f_yk, k.SteelMaterial.eurocode(high).f_yk) == (low, high)
+    for f_yk in (math.nextafter(low, 0.0), math.nextafter(high, math.inf), 500e6, 50.0):
+        with pytest.raises(k.KorvalError, match="range of reinforcing steels of 150 to 1500 MPa"):
+            k.SteelMaterial.eurocode(f_yk)
+    low, high = map(float, re.search(r"f_p0.1k and f_pk\s+each from (\d+) to (\d+) MPa", README).groups())
+    assert k.StrandMaterial.eurocode(low, low).k == 1.0 and k.StrandMaterial.eurocode(high, high).k == 1.0
+    for f_pk in (math.nextafter(low, 0.0), math.nextafter(high, math.inf), 18600.0):
+        with pytest.raises(k.KorvalError, match="range of prestressing steels of 400 to 2500 MPa"):
+            k.StrandMaterial.eurocode(low, f_pk)
+    with pytest.raises(k.KorvalError, match="f_p01k must not exceed f_pk"):
+        k.StrandMaterial.eurocode(high, low)
+
+
 def table_rows(heading):
     """The cells of each row of the Markdown table that follows `heading`."""
     table = README[README.index(heading):].split("\n\n")[1]

@@ -165,12 +165,23 @@ def test_rectangle_torsion_constant_against_the_series(msh, name):
     assert mesh.warping(poissons_ratio=0.3).a_sx == steel.a_sx
 
 
-@pytest.mark.parametrize("poissons_ratio, entry", [(1e200, "a_sx"), (1e300, "cw"), (math.nan, "cw")])
-def test_mesh_warping_refuses_a_property_set_it_cannot_finish(msh, poissons_ratio, entry):
-    # The shear denominator overflows (or is not a number): no infinite shear area.
+@pytest.mark.parametrize("poissons_ratio, refused", [
+    (1e200, "must be at most 0.5"), (1e300, "must be at most 0.5"), (0.5000000000000001, "must be at most 0.5"),
+    (-1.0, "must be above -1"), (math.nan, "must be a finite value")])
+def test_mesh_warping_refuses_a_poissons_ratio_a_material_would_refuse(msh, poissons_ratio, refused):
+    # A huge ratio overflowed the shear denominator (or was not a number) and the solve
+    # failed late on a non-finite shear area; no isotropic solid has one above 0.5.
     mesh = k.import_gmsh(msh["rectangle_t6"].path)
-    with pytest.raises(k.KorvalError, match=f"^singular warping system: non-finite {entry}$"):
+    with pytest.raises(k.KorvalError, match=f"^unsupported operation: poissons_ratio {refused}"):
         mesh.warping(poissons_ratio)
+
+
+def test_mesh_warping_takes_an_incompressible_solid(msh):
+    # nu = 0.5 keeps G = E / 3 and the shear denominator finite: the set is solved.
+    mesh = k.import_gmsh(msh["rectangle_t6"].path)
+    half, steel = mesh.warping(0.5), mesh.warping(0.3)
+    assert half.j == pytest.approx(steel.j, rel=1e-12)
+    assert math.isfinite(half.a_sx) and half.a_sx != pytest.approx(steel.a_sx, rel=1e-6)
 
 
 def test_curved_six_node_circle_torsion_constant(msh, ext):
@@ -252,7 +263,8 @@ def test_surface_of_the_class_and_function():
         "included, whereas `Geometry.perimeter` counts the outer boundaries only.")
     assert k.Mesh.warping.__text_signature__ == "($self, poissons_ratio=0.0)"
     assert k.Mesh.warping.__doc__.endswith(
-        "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`.")
+        "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`.\n"
+        "As for a `Material`, it must lie in (-1, 0.5]; any other value is refused.")
     assert k.Mesh.mesh_nodes.__doc__.endswith("Mesh node coordinates as an `(n_nodes, 2)` numpy array.")
     assert k.Mesh.n_regions.__doc__ == "Number of distinct region (physical) tags."
     assert k.Mesh.area.__doc__ == "Material area integrated from the mesh."

@@ -398,6 +398,12 @@ MATERIAL = 'unsupported operation: Material "C": '
      "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got -1"),
     ((33000.0, -1.5, 30.0, 1.0),
      "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got -1.5"),
+    ((33000.0, 0.7, 30.0, 1.0), "poissons_ratio must be at most 0.5 (no isotropic solid has more: its bulk "
+                                "modulus E / (3 (1 - 2 nu)) would be negative), got 0.7"),
+    ((33000.0, 0.5000000000000001, 30.0, 1.0), "poissons_ratio must be at most 0.5 (no isotropic solid has "
+                                               "more: its bulk modulus E / (3 (1 - 2 nu)) would be negative), "
+                                               "got 0.5000000000000001"),
+    ((33000.0, float("inf"), 30.0, 1.0), "poissons_ratio must be a finite value, got inf"),
     ((33000.0, 0.2, float("-inf"), 1.0), "yield_strength must be a finite non-negative value, got -inf"),
     ((33000.0, 0.2, 30.0, float("nan")), "density must be a finite non-negative value, got NaN"),
 ])

@@ -236,9 +236,9 @@ def test_docstrings_and_members():
     assert k.SteelMaterial.__doc__ == "An EN 1992 reinforcing steel (grade-driven)."
     assert k.StrandMaterial.__doc__ == "An EN 1992 prestressing steel (grade-driven)."
     assert k.StructuralSteel.__doc__ == "An EN 1993 structural steel (grade-driven; elastic-perfectly-plastic)."
-    assert k.SteelMaterial.eurocode.__doc__ == (
+    assert k.SteelMaterial.eurocode.__doc__.splitlines()[0] == (
         '`SteelMaterial.eurocode(f_yk, gamma_s=1.15, ductility="B", hardening=False)`.')
-    assert k.StrandMaterial.eurocode.__doc__ == (
+    assert k.StrandMaterial.eurocode.__doc__.splitlines()[0] == (
         '`StrandMaterial.eurocode(f_p01k, f_pk, gamma_p=1.15, strand_type="strand", law="bilinear")`.')
     assert k.StructuralSteel.charpente.__doc__.splitlines()[0] == (
         "`StructuralSteel.charpente(f_y, f_u, gamma_m0=1.0)` \u2014 a bilinear structural steel")
@@ -262,3 +262,125 @@ def test_docstrings_and_members():
     }
     for cls, names in expected.items():
         assert [name for name in vars(cls) if not name.startswith("__")] == names, cls.__name__
+
+
+# --- Strengths within the range of real steels
+#
+# A grade given in another unit (Pa, kPa, kN/cm^2, kgf/cm^2) made a material whose
+# every result was off by that factor: SteelMaterial.eurocode(500e6) gave f_yd 4.3e8 MPa.
+
+STEEL_RANGE = ("must lie within the range of reinforcing steels of 150 to 1500 MPa, got {} "
+               "(strengths are in MPa, N/mm^2: 500 for B500B)")
+STRAND_RANGE = ("must lie within the range of prestressing steels of 400 to 2500 MPa, got {} "
+                "(strengths are in MPa, N/mm^2: f_p01k 1640 and f_pk 1860 for a Y1860 strand)")
+
+# Old plain bars (FeE215, FeE235), EN 1992 grades, SAS 670 and SBPD 1275 shear bars.
+REAL_BARS = [215.0, 235.0, 400.0, 500.0, 550.0, 670.0, 1275.0]
+# (f_p01k, f_pk): St 540/835 and Y1030, Y1230 bars; Y1770, Y1860 and Y2160 strands.
+REAL_TENDONS = [(540.0, 835.0), (835.0, 1030.0), (1080.0, 1230.0), (1500.0, 1770.0), (1640.0, 1860.0),
+                (1900.0, 2160.0)]
+UNIT_SLIPS = [10.0, 0.1, 1e3, 1e6]  # as given in daN/cm^2 (~kgf/cm^2), kN/cm^2, kPa, Pa
+
+
+def links_beam():
+    section = k.ConcreteSection([(0.0, 0.0), (300.0, 0.0), (300.0, 500.0), (0.0, 500.0)],
+                                k.ConcreteMaterial.eurocode(30.0))
+    section.add_bar_array_dia([(50.0, 50.0), (150.0, 50.0), (250.0, 50.0)], 20.0, k.SteelMaterial.eurocode(500.0))
+    return section
+
+
+# Every entry that takes a steel's strength, with the strength's name and range. The
+# strands' other strength is an edge of the range, so that only the range can fail.
+STRENGTH_ENTRIES = {
+    "SteelMaterial.eurocode": (lambda v: k.SteelMaterial.eurocode(v), "f_yk", STEEL_RANGE),
+    "shear": (lambda v: links_beam().shear(3e5, asw_s=1.0, f_ywk=v), "f_ywk", STEEL_RANGE),
+    "shear_prestressed": (lambda v: links_beam().shear_prestressed(3e5, k.PrestressState(0), asw_s=1.0, f_ywk=v),
+                          "f_ywk", STEEL_RANGE),
+    "StrandMaterial.eurocode f_p01k": (lambda v: k.StrandMaterial.eurocode(v, 2500.0), "f_p01k", STRAND_RANGE),
+    "StrandMaterial.eurocode f_pk": (lambda v: k.StrandMaterial.eurocode(400.0, v), "f_pk", STRAND_RANGE),
+    "relaxation_loss": (lambda v: k.relaxation_loss("2", 100.0, v, 1000.0), "f_pk", STRAND_RANGE),
+}
+STEEL_ENTRIES = [name for name, entry in STRENGTH_ENTRIES.items() if entry[2] is STEEL_RANGE]
+STRAND_ENTRIES = [name for name, entry in STRENGTH_ENTRIES.items() if entry[2] is STRAND_RANGE]
+
+
+@pytest.mark.parametrize("entry", STEEL_ENTRIES)
+@pytest.mark.parametrize("value, shown", [
+    (500e6, "500000000"), (500e3, "500000"), (50.0, "50"), (5098.6, "5098.6"), (72.5, "72.5"),
+    (math.nextafter(150.0, 0.0), "149.99999999999997"), (math.nextafter(1500.0, INF), "1500.0000000000002"),
+    (1e300, "1" + "0" * 300)])
+def test_a_reinforcing_strength_in_another_unit_is_refused(entry, value, shown):
+    build, name, message = STRENGTH_ENTRIES[entry]
+    with pytest.raises(k.KorvalError) as info:
+        build(value)
+    assert str(info.value) == f"unsupported operation: {name} " + message.format(shown)
+
+
+@pytest.mark.parametrize("entry", STRAND_ENTRIES)
+@pytest.mark.parametrize("value, shown", [
+    (1860e6, "1860000000"), (18600.0, "18600"), (186.0, "186"), (270.0, "270"),
+    (math.nextafter(400.0, 0.0), "399.99999999999994"), (math.nextafter(2500.0, INF), "2500.0000000000005")])
+def test_a_prestressing_strength_in_another_unit_is_refused(entry, value, shown):
+    build, name, message = STRENGTH_ENTRIES[entry]
+    with pytest.raises(k.KorvalError) as info:
+        build(value)
+    assert str(info.value) == f"unsupported operation: {name} " + message.format(shown)
+
+
+@pytest.mark.parametrize("entry, low, high", [(name, 150.0, 1500.0) for name in STEEL_ENTRIES] +
+                         [(name, 400.0, 2500.0) for name in STRAND_ENTRIES])
+def test_the_edges_of_each_range_are_accepted(entry, low, high):
+    build = STRENGTH_ENTRIES[entry][0]
+    for value in (low, high):
+        build(value)
+
+
+@pytest.mark.parametrize("f_yk", REAL_BARS)
+def test_every_real_bar_grade_is_kept_and_its_unit_slips_refused(f_yk):
+    assert k.SteelMaterial.eurocode(f_yk).f_yd == f_yk / 1.15
+    for factor in UNIT_SLIPS:
+        with pytest.raises(k.KorvalError, match="^unsupported operation: f_yk must lie within"):
+            k.SteelMaterial.eurocode(f_yk * factor)
+
+
+@pytest.mark.parametrize("f_p01k, f_pk", REAL_TENDONS)
+def test_every_real_tendon_grade_is_kept_and_its_unit_slips_refused(f_p01k, f_pk):
+    strand = k.StrandMaterial.eurocode(f_p01k, f_pk, strand_type="strand" if f_pk > 1500.0 else "bar")
+    assert (strand.f_p01k, strand.f_pk, strand.f_pd, strand.k) == (f_p01k, f_pk, f_p01k / 1.15, f_pk / f_p01k)
+    for factor in UNIT_SLIPS:
+        with pytest.raises(k.KorvalError, match="^unsupported operation: f_p01k must lie within"):
+            k.StrandMaterial.eurocode(f_p01k * factor, f_pk * factor)
+
+
+@pytest.mark.parametrize("f_p01k, f_pk, shown", [
+    (1900.0, 1860.0, "got f_p01k 1900 above f_pk 1860"),
+    (math.nextafter(1860.0, INF), 1860.0, "got f_p01k 1860.0000000000002 above f_pk 1860"),
+    (2500.0, 400.0, "got f_p01k 2500 above f_pk 400")])
+def test_a_proof_stress_above_the_tensile_strength_is_refused(f_p01k, f_pk, shown):
+    with pytest.raises(k.KorvalError) as info:
+        k.StrandMaterial.eurocode(f_p01k, f_pk)
+    assert str(info.value) == ("unsupported operation: f_p01k must not exceed f_pk (the 0.1 % proof stress of a "
+                               "steel lies below its tensile strength), " + shown)
+
+
+def test_the_issues_strand_is_refused_at_its_first_strength():
+    with pytest.raises(k.KorvalError) as info:
+        k.StrandMaterial.eurocode(1640e6, 18600.0)
+    assert str(info.value) == "unsupported operation: f_p01k " + STRAND_RANGE.format("1640000000")
+
+
+def test_equal_strengths_make_a_grade_without_hardening():
+    strand = k.StrandMaterial.eurocode(1860.0, 1860.0, law="inclined")
+    assert strand.k == 1.0 and strand.stress(0.02) == 1860.0 / 1.15
+
+
+@pytest.mark.parametrize("doc, words", [
+    (k.SteelMaterial.eurocode.__doc__, ["in MPa (N/mm^2), from 150 to 1500", "(500 for B500B)", "is refused"]),
+    (k.StrandMaterial.eurocode.__doc__, ["in MPa (N/mm^2), each\nfrom 400 to 2500", "(1640 and 1860 for a Y1860",
+                                         "any other value is refused, as is an `f_p01k` above `f_pk`"]),
+    (k.ConcreteSection.shear.__doc__, ["in MPa from 150 to 1500", "(any other value is refused)"]),
+    (k.ConcreteSection.shear_prestressed.__doc__, ["`f_ywk` lies from 150 to 1500 MPa"]),
+    (k.relaxation_loss.__doc__, ["`f_pk` is in MPa, from 400 to 2500", "any other value is refused"])])
+def test_the_docstrings_state_the_ranges_in_mpa(doc, words):
+    for text in words:
+        assert text in doc

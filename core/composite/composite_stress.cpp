@@ -35,7 +35,9 @@ Result<std::vector<std::pair<std::string, StressField>>> composite_section_stres
     std::vector<std::pair<std::string, StressField>> fields;
     fields.reserve(region_count);
     for (std::size_t r = 0; r < region_count; ++r) {
-        fields.emplace_back(section.region_names[r], derive_stress_fields(std::move(averagers[r]).finish()));
+        StressField field = derive_stress_fields(std::move(averagers[r]).finish());
+        if (Status finite = require_finite_field(field, load); !finite.ok()) return std::move(finite).error();
+        fields.emplace_back(section.region_names[r], std::move(field));
     }
     return fields;
 }

@@ -46,15 +46,17 @@ void parallel_composite_element_stresses(const CompositeSolvedSection& section, 
 
 // Per region, in region order: (material name, the 25 nodal fields over every
 // node of the mesh, 0.0 at nodes no element of the region uses). Fails with the
-// preconditions' errors before any element is visited. The interpreter lock may
-// be released around it.
+// preconditions' errors before any element is visited, and with
+// require_finite_field's when a region's stresses are not finite. The interpreter
+// lock may be released around it.
 Result<std::vector<std::pair<std::string, StressField>>> composite_section_stress(
     const CompositeSolvedSection& section, const LoadCase& load);
 
 // One record per point, in point order; the preconditions are checked first, even
 // for no points. A point on an interface takes the region of the lowest-numbered
-// element containing it. The first point outside the mesh ends the call with
-// point_outside_error. The interpreter lock may be released around it.
+// element containing it. The first point outside the mesh, or whose stresses are
+// not finite, ends the call with the sampler's error. The interpreter lock may be
+// released around it.
 Result<std::vector<CompositePointStress>> composite_stress_at_points(const CompositeSolvedSection& section,
                                                                      const LoadCase& load,
                                                                      std::span<const Point> points);

@@ -10,16 +10,29 @@
 
 namespace korval {
 
+Status require_poissons_ratio(std::string_view what, double poissons_ratio) {
+    Status checked = require_finite(what, poissons_ratio);
+    if (!checked.ok()) return checked;
+    std::string_view bound;
+    if (!(poissons_ratio > -1.0)) {
+        bound = " must be above -1 (a positive shear modulus E / (2 (1 + nu))), got ";
+    } else if (!(poissons_ratio <= 0.5)) {
+        bound = " must be at most 0.5 (no isotropic solid has more: its bulk modulus E / (3 (1 - 2 nu)) would be "
+                "negative), got ";
+    } else {
+        return success();
+    }
+    std::string detail(what);
+    detail += bound;
+    detail += plain_decimal(poissons_ratio);
+    return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
+}
+
 Result<Material> make_material(std::string name, double elastic_modulus, double poissons_ratio,
                                double yield_strength, double density) {
     const std::string prefix = "Material " + quoted(name) + ": ";
     Status checked = require_finite_positive(prefix + "elastic_modulus", elastic_modulus);
-    if (checked.ok()) checked = require_finite(prefix + "poissons_ratio", poissons_ratio);
-    if (checked.ok() && !(poissons_ratio > -1.0)) {
-        return engine_error(EngineErrorKind::UnsupportedOperation,
-                            prefix + "poissons_ratio must be above -1 (a positive shear modulus E / (2 (1 + nu))), got " +
-                                plain_decimal(poissons_ratio));
-    }
+    if (checked.ok()) checked = require_poissons_ratio(prefix + "poissons_ratio", poissons_ratio);
     if (checked.ok()) checked = require_finite_non_negative(prefix + "yield_strength", yield_strength);
     if (checked.ok()) checked = require_finite_non_negative(prefix + "density", density);
     if (!checked.ok()) return std::move(checked).error();

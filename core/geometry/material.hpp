@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "error.hpp"
@@ -15,7 +16,7 @@
 namespace korval {
 
 // A named isotropic material. Made by make_material, its values can be analysed:
-// a finite positive modulus, a finite Poisson's ratio above -1.
+// a finite positive modulus, a Poisson's ratio in (-1, 0.5].
 struct Material {
     std::string name;
     double elastic_modulus = 0.0;
@@ -24,10 +25,18 @@ struct Material {
     double density = 0.0;
 };
 
+// The Poisson's ratios of isotropic solids, -1 < nu <= 0.5: a finite positive
+// shear modulus E / (2 (1 + nu)) and a bulk modulus E / (3 (1 - 2 nu)) that is not
+// negative (infinite at 0.5, an incompressible solid, which the analyses take:
+// they read G, never the bulk modulus). Fails naming `what`: "unsupported
+// operation: <what> must be a finite value, got NaN", "... must be above -1 (...),
+// got -1", "... must be at most 0.5 (...), got 0.7".
+Status require_poissons_ratio(std::string_view what, double poissons_ratio);
+
 // Refuses what no analysis could use, naming the material: "unsupported
 // operation: Material "C": elastic_modulus must be a finite positive value, got
-// NaN"; a Poisson's ratio that is not finite, or not above -1 (no finite positive
-// shear modulus); a yield strength or density that is not finite and non-negative.
+// NaN"; a Poisson's ratio refused by require_poissons_ratio; a yield strength or
+// density that is not finite and non-negative.
 Result<Material> make_material(std::string name, double elastic_modulus, double poissons_ratio,
                                double yield_strength, double density);
 

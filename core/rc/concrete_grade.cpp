@@ -6,15 +6,12 @@
 #include <utility>
 
 #include "concrete_laws.hpp"
-#include "text.hpp"
+#include "value_checks.hpp"
 
 namespace korval {
 
 Status require_eurocode_strength(double f_ck) {
-    if (f_ck >= 12.0 && f_ck <= 90.0) return success();
-    return engine_error(EngineErrorKind::UnsupportedOperation,
-                        "f_ck must lie within the EN 1992 range of 12 to 90 MPa, got " + plain_decimal(f_ck) +
-                            " (strengths are in MPa, N/mm^2: 30 for C30/37)");
+    return require_strength_in_range("f_ck", f_ck, {"the EN 1992 range", 12.0, 90.0, "30 for C30/37"});
 }
 
 ConcreteMaterial eurocode_concrete(double f_ck, double gamma_c, double alpha_cc) {

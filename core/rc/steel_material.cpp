@@ -30,6 +30,10 @@ OddBilinear bilinear_of(const SteelMaterial& steel) {
 
 }  // namespace
 
+Status require_reinforcing_strength(std::string_view what, double f_yk) {
+    return require_strength_in_range(what, f_yk, reinforcing_steel_strengths);
+}
+
 SteelMaterial eurocode_steel(double f_yk, double gamma_s, DuctilityClass ductility, bool hardening) {
     const DuctilityValues values = ductility_values(ductility);
     SteelMaterial steel;

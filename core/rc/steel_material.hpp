@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "error.hpp"
 #include "options.hpp"
+#include "value_checks.hpp"
 
 namespace korval {
 
@@ -51,7 +53,20 @@ struct SteelMaterial {
     std::uint8_t exposure = exposure_unset;  // ExposureClass index, or exposure_unset
 };
 
-// The grade f_yk with E_s 200000, eps_ud = 0.9 eps_uk and no override. No range check.
+// The yield strengths of real reinforcing steels, from old plain bars (215 MPa)
+// to high-strength and shear bars (1275 MPa): 150 to 1500 MPa. A grade given in
+// Pa, kPa, kN/cm^2 or kgf/cm^2 falls outside.
+inline constexpr StrengthRange reinforcing_steel_strengths{"the range of reinforcing steels", 150.0, 1500.0,
+                                                           "500 for B500B"};
+
+// Refuses an f_yk (or the f_ywk of links, named by `what`) outside
+// reinforcing_steel_strengths: "unsupported operation: f_yk must lie within the
+// range of reinforcing steels of 150 to 1500 MPa, got 500000000 (strengths are in
+// MPa, N/mm^2: 500 for B500B)".
+Status require_reinforcing_strength(std::string_view what, double f_yk);
+
+// The grade f_yk with E_s 200000, eps_ud = 0.9 eps_uk and no override. No range
+// check here: the caller refuses f_yk with require_reinforcing_strength.
 SteelMaterial eurocode_steel(double f_yk, double gamma_s, DuctilityClass ductility, bool hardening);
 
 // f_yd, eps_yd, the slope and the break strains from the other fields. The inclined

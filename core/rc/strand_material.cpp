@@ -8,6 +8,7 @@
 #include "modified_copy.hpp"
 #include "odd_bilinear.hpp"
 #include "panic.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -61,6 +62,20 @@ OddBilinear bilinear_of(const StrandMaterial& strand) {
 }  // namespace
 
 double strand_modulus(StrandType type) { return type == StrandType::Strand ? 195000.0 : 205000.0; }
+
+Status require_prestressing_strength(std::string_view what, double strength) {
+    return require_strength_in_range(what, strength, prestressing_steel_strengths);
+}
+
+Status require_prestressing_grade(double f_p01k, double f_pk) {
+    Status checked = require_prestressing_strength("f_p01k", f_p01k);
+    if (checked.ok()) checked = require_prestressing_strength("f_pk", f_pk);
+    if (!checked.ok() || f_p01k <= f_pk) return checked;
+    return engine_error(EngineErrorKind::UnsupportedOperation,
+                        "f_p01k must not exceed f_pk (the 0.1 % proof stress of a steel lies below its tensile "
+                        "strength), got f_p01k " +
+                            plain_decimal(f_p01k) + " above f_pk " + plain_decimal(f_pk));
+}
 
 StrandMaterial eurocode_strand(double f_p01k, double f_pk, double gamma_p, StrandType type, TendonLaw law) {
     StrandMaterial strand;

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "error.hpp"
+#include "value_checks.hpp"
 
 namespace korval {
 
@@ -43,7 +45,24 @@ struct StrandMaterial {
 
 double strand_modulus(StrandType type);
 
-// The grade with eps_ud 0.02 and k = f_pk / f_p01k. No range check.
+// The strengths of real prestressing steels, from old bars (St 540/835) to the
+// strongest strands (Y2160 and above): 400 to 2500 MPa, for f_p01k and f_pk alike.
+// A grade given in Pa, kPa, kN/cm^2, ksi or kgf/cm^2 falls outside.
+inline constexpr StrengthRange prestressing_steel_strengths{"the range of prestressing steels", 400.0, 2500.0,
+                                                            "f_p01k 1640 and f_pk 1860 for a Y1860 strand"};
+
+// Refuses a strength (named by `what`) outside prestressing_steel_strengths:
+// "unsupported operation: f_pk must lie within the range of prestressing steels of
+// 400 to 2500 MPa, got 18600 (strengths are in MPa, ...)".
+Status require_prestressing_strength(std::string_view what, double strength);
+
+// Both strengths within prestressing_steel_strengths (f_p01k first), then f_p01k
+// not above f_pk (equal passes): "unsupported operation: f_p01k must not exceed
+// f_pk (...), got f_p01k 1900 above f_pk 1860".
+Status require_prestressing_grade(double f_p01k, double f_pk);
+
+// The grade with eps_ud 0.02 and k = f_pk / f_p01k. No range check here: the
+// caller refuses the grade with require_prestressing_grade.
 StrandMaterial eurocode_strand(double f_p01k, double f_pk, double gamma_p, StrandType type, TendonLaw law);
 
 // f_pd, eps_pd, the plateau, the slope and the break strains from the other fields.

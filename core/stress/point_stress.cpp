@@ -1,5 +1,7 @@
 #include "point_stress.hpp"
 
+#include <cmath>
+
 #include "section_stress.hpp"
 #include "stress_fields.hpp"
 #include "text.hpp"
@@ -32,6 +34,13 @@ EngineError point_outside_error(Point global) {
 
 namespace {
 
+bool is_finite(const PointStress& s) {
+    for (double value : {s.sig_zz, s.sig_zx, s.sig_zy, s.sig_zxy, s.sig_11, s.sig_33, s.sig_vm}) {
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
+}
+
 const StressMeshView& checked(const StressMeshView& mesh) {
     check_stress_mesh(mesh);
     return mesh;
@@ -61,6 +70,7 @@ Result<SampledPoint> PointStressSampler::sample(Point global) const {
     const ElementStresses stresses =
         element_stresses(gather_element(mesh_, e), constants_, load_, factors_[e], poissons_ratios_[e]);
     SampledPoint sampled{e, interpolate_point_stress(stresses, hit->at)};
+    if (!is_finite(sampled.stress)) return non_finite_stress_error(load_);
     sampled.stress.x = global.x;
     sampled.stress.y = global.y;
     return sampled;

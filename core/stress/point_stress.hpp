@@ -49,7 +49,8 @@ public:
                        std::span<const double> poissons_ratios, const StressConstants& constants,
                        const LoadCase& load);
 
-    // point_outside_error when no element contains the point.
+    // point_outside_error when no element contains the point; non_finite_stress_error
+    // when its stresses are not finite.
     Result<SampledPoint> sample(Point global) const;
 
 private:
@@ -63,8 +64,9 @@ private:
 };
 
 // One PointStress per point, in point order. The preconditions are checked first,
-// even for no points; the first point outside every element ends the call with
-// point_outside_error. The interpreter lock may be released around it.
+// even for no points; the first point outside every element, or whose stresses are
+// not finite, ends the call with the sampler's error. The interpreter lock may be
+// released around it.
 Result<std::vector<PointStress>> stress_at_points(const SolvedSection& section, const LoadCase& load,
                                                   std::span<const Point> points);
 

@@ -14,8 +14,10 @@ StressMeshView section_stress_mesh(const SolvedSection& section) {
 Result<StressField> section_stress(const SolvedSection& section, const LoadCase& load) {
     const StressConstants constants = section_stress_constants(section);
     if (Status ready = check_stress_preconditions(constants, load); !ready.ok()) return std::move(ready).error();
-    return derive_stress_fields(
+    StressField field = derive_stress_fields(
         average_nodal_stresses_homogeneous(section_stress_mesh(section), constants, load));
+    if (Status finite = require_finite_field(field, load); !finite.ok()) return std::move(finite).error();
+    return field;
 }
 
 }  // namespace korval

@@ -17,7 +17,8 @@ StressConstants section_stress_constants(const SolvedSection& section);
 StressMeshView section_stress_mesh(const SolvedSection& section);
 
 // The 25 nodal fields of the load case (node order of section.mesh.nodes). Fails,
-// before any element is visited, with the errors of check_stress_preconditions.
+// before any element is visited, with the errors of check_stress_preconditions,
+// and after with require_finite_field's.
 // The interpreter lock may be released around it.
 Result<StressField> section_stress(const SolvedSection& section, const LoadCase& load);
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+
+#include "text.hpp"
 
 namespace korval {
 
@@ -21,6 +24,25 @@ StressConstants stress_constants(const PolygonMoments& moments, double j, double
                            j,
                            2.0 * (1.0 + nu) * (ixx * iyy - ixy * ixy),
                            nu};
+}
+
+EngineError non_finite_stress_error(const LoadCase& load) {
+    const std::pair<const char*, double> actions[] = {{"n", load.n},     {"vx", load.vx},   {"vy", load.vy},
+                                                      {"mxx", load.mxx}, {"myy", load.myy}, {"m11", load.m11},
+                                                      {"m22", load.m22}, {"mzz", load.mzz}};
+    std::string detail = "the action (";
+    bool first = true;
+    for (const auto& [name, value] : actions) {
+        if (value == 0.0) continue;
+        if (!first) detail += ", ";
+        first = false;
+        detail += name;
+        detail += '=';
+        detail += plain_decimal(value);
+    }
+    if (first) detail += "all zero";
+    detail += ") gives stresses that are not finite; forces are in N and moments in N mm";
+    return engine_error(EngineErrorKind::UnsupportedOperation, std::move(detail));
 }
 
 Status check_stress_preconditions(const StressConstants& constants, const LoadCase& load,

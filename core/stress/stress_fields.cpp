@@ -39,4 +39,13 @@ StressField derive_stress_fields(NodalComponents components) {
     return field;
 }
 
+Status require_finite_field(const StressField& field, const LoadCase& load) {
+    for (const std::vector<double>& slot : field.slots) {
+        for (double value : slot) {
+            if (!std::isfinite(value)) return non_finite_stress_error(load);
+        }
+    }
+    return success();
+}
+
 }  // namespace korval

@@ -47,4 +47,8 @@ CombinedStress combine_stress(double zz, double zx, double zy);
 // Moves the eleven lists into slots 0 to 10 and computes the other fourteen.
 StressField derive_stress_fields(NodalComponents components);
 
+// Refuses a field holding a value that is not finite (an action too large for
+// the section overflows): non_finite_stress_error of `load`.
+Status require_finite_field(const StressField& field, const LoadCase& load);
+
 }  // namespace korval

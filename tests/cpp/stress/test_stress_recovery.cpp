@@ -132,17 +132,24 @@ KTEST(axial_force_alone_no_action_and_a_nan_action) {
     for (const auto& slot : zero.slots) {
         for (double v : slot) CHECK_EQ(v, 0.0);
     }
-    // A NaN moment spoils exactly the fields built from it.
+    // A NaN moment spoils exactly the fields built from it, and the recovery refuses
+    // them, naming the action.
     LoadCase nan_moment;
     nan_moment.n = 1.0;
     nan_moment.mxx = std::numeric_limits<double>::quiet_NaN();
-    const StressField spoiled = recover(s, nan_moment);
+    const StressField spoiled = derive_stress_fields(
+        average_nodal_stresses_homogeneous(section_stress_mesh(s), section_stress_constants(s), nan_moment));
     for (int slot : {int(sc::mxx_zz), ss::m_zz, ss::zz, ss::s11, ss::s33, ss::vm}) {
         for (double v : spoiled.slots[slot]) CHECK(std::isnan(v));
     }
     for (int slot : {int(sc::n_zz), int(sc::myy_zz), ss::zx, ss::zxy}) {
         for (double v : spoiled.slots[slot]) CHECK(!std::isnan(v));
     }
+    const Result<StressField> refused = section_stress(s, nan_moment);
+    CHECK(!refused.ok());
+    CHECK_EQ(refused.error().message(),
+             std::string("unsupported operation: the action (n=1, mxx=NaN) gives stresses that are not finite; "
+                         "forces are in N and moments in N mm"));
 }
 
 KTEST(torque_and_shear_need_a_torsion_constant_and_a_shear_denominator) {
