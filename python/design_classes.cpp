@@ -223,9 +223,11 @@ const ClassDef sollicitation_class(
                add_action>(
             "Append one effort: `nature` G / P / Q, the effort `(n, m_x, m_y)` with `m_x = integral sigma y`\n"
             "and `m_y = integral sigma x`, its design situation and limit state. `rho`, in [0, 1], is the\n"
-            "overstress participation a P effort passes to its combinations; a `pre_weighted` effort is\n"
-            "already factored. An empty `label` shows as the nature's letter. Efforts of one nature in one\n"
-            "group are alternatives, never added: give the total permanent action as one G."),
+            "overstress participation a P effort passes to its combinations (a combination without a P\n"
+            "effort has rho 0: the tendons of a `justify` prestress state then gain no stress at the\n"
+            "ultimate limit state); a `pre_weighted` effort is already factored. An empty `label` shows as\n"
+            "the nature's letter. Efforts of one nature in one group are alternatives, never added: give the\n"
+            "total permanent action as one G."),
         method<"set_ponderation($self, limit_state, nature, favorable, defavorable)", set_ponderation>(
             "Override the partial factors of one (limit state, nature); a later call with the same key\n"
             "replaces the earlier one. A Q effort only takes `defavorable`; 0 leaves it out."),

@@ -66,7 +66,7 @@ def assert_line_quotes(printed, quoted):
 
 
 def test_the_readme_has_its_blocks():
-    assert len(BLOCKS) == 8
+    assert len(BLOCKS) == 9
     assert all(quoted_lines(block) and None not in quoted_lines(block) for block in BLOCKS)
 
 
@@ -141,6 +141,27 @@ def test_the_prestress_paragraph_gives_the_deck_the_opposite_of_the_pull():
     by_prestrain = beam.justify(g_only, prestress=state).max_ratio
     both = beam.justify(deck, prestress=state).max_ratio
     assert both < 0.7 * min(by_p, by_prestrain) and by_p == pytest.approx(by_prestrain, rel=0.15)
+
+
+def test_the_bonded_state_paragraph():
+    """A combination's rho weights the state's stress gain: without a P effort a bonded state reads
+    as unbonded, and a P effort with rho 1 and no components gives it back."""
+    namespace, printed = run_block(block_with("def uls_ratio"))
+    tee, state, uls_ratio = namespace["tee"], namespace["state"], namespace["uls_ratio"]
+    alone, gained, twice = (float(f) for f in printed[1].split())
+    quoted = re.search(r"Without a P effort the T reads (\S+), not justified, whatever the state's `rho`; a\s+P effort "
+                       r"of zero components with `rho=1` gives the (\S+) of `ultimate_bending`; one\s+that also "
+                       r"carries the tendons' action on the concrete gives (\S+), the prestress", README).groups()
+    assert tuple(map(float, quoted)) == (alone, gained, twice) and alone > 1.0 > gained > twice
+    assert float(printed[0]) == gained
+    deck = k.Sollicitation("span", frame="section")
+    deck.add_action("G", m_x=-4400e6, limit_state="elu", pre_weighted=True)
+    for rho in (0.0, 0.5):
+        unbonded = k.PrestressState.uniform(2, 1100.0, rho)
+        assert round(tee.justify(deck, prestress=unbonded).max_ratio, 3) == alone
+    # The gain is the tendons' own: the P effort's rho weights it and adds no action.
+    assert uls_ratio(0.0, 0.0, 0.0, rho=0.0) == alone
+    assert not tee.justify(deck, prestress=state).justified
 
 
 def test_the_column_recipe():

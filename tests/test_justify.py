@@ -528,9 +528,10 @@ def own_and_variable_deck():
 
 def test_hyperstatic_action_joins_each_own_prestress_of_a_service_group():
     """A service group with two P efforts of its own, one weighted by the default factors (0.9 and
-    1.1), and a variable action: "P_hyper" joins each P variant once, at factor 1, before the
-    variable action; the ultimate group's own P and "P_hyper" stay apart. Each verdict equals that
-    of a plain justification whose P efforts are the sums written by hand."""
+    1.1), and a variable action: "P_hyper" joins each P variant once, at that variant's factor (1
+    for the pre-weighted P2), before the variable action; the ultimate group's own P and "P_hyper"
+    stay apart. Each verdict equals that of a plain justification whose P efforts are the sums
+    written by hand."""
     section, st = prestressed_beam(), state()
     iso = section.prestress_isostatic_action(st)
     result, decomposition = section.justify_total_prestress(
@@ -545,8 +546,9 @@ def test_hyperstatic_action_joins_each_own_prestress_of_a_service_group():
     on_concrete = tendons_on_concrete(section, st)
     by_hand = k.Sollicitation("deck", frame="section")
     by_hand.add_action("G", 0.0, -1e8, limit_state="els_char")
-    for label, factor in (("P1[fav]", 0.9), ("P1[def]", 1.1), ("P2", 0.8)):
-        whole = tuple(factor * p + c for p, c in zip(on_concrete, h))
+    # P2 is 0.8 of the tendons' action, pre-weighted: its factor, and so P_hyper's, is 1.
+    for label, factor, hyper_factor in (("P1[fav]", 0.9, 0.9), ("P1[def]", 1.1, 1.1), ("P2", 0.8, 1.0)):
+        whole = tuple(factor * p + hyper_factor * c for p, c in zip(on_concrete, h))
         by_hand.add_action("P", *whole, limit_state="els_char", pre_weighted=True, label=label + "+P_hyper")
     by_hand.add_action("Q", 0.0, -2e7, limit_state="els_char")
     by_hand.add_action("G", 0.0, -1.2e8, limit_state="elu")
@@ -693,6 +695,91 @@ def test_hyperstatic_action_of_a_two_span_girder(e, total_on_concrete, service_r
     by_hand.add_action("P", *on_section, limit_state="elu", rho=0.0, pre_weighted=True, label="P_hyper")
     plain = section.justify(by_hand, prestress=st)
     assert [fields(v) for v in result.verdicts] == [fields(v) for v in plain.verdicts]
+
+# The I girder over the middle support of two equal spans: flanges 700 x 250 (bottom) and
+# 1400 x 250 (top), a 200 web, 1800 deep; three tendons of 1800 mm^2 at 1100 MPa in the top
+# flange, 1660 above the soffit. Rectangles (width, bottom, top) for the hand properties.
+GIRDER_RECTANGLES = ((700.0, 0.0, 250.0), (200.0, 250.0, 1550.0), (1400.0, 1550.0, 1800.0))
+GIRDER_TENDON_Y, GIRDER_FORCE = 1660.0, 3 * 1800.0 * 1100.0
+
+
+def support_girder():
+    section = k.ConcreteSection([(-350, 0), (350, 0), (350, 250), (100, 250), (100, 1550), (700, 1550),
+                                 (700, 1800), (-700, 1800), (-700, 1550), (-100, 1550), (-100, 250),
+                                 (-350, 250)], k.ConcreteMaterial.eurocode(40.0))
+    for x in (-300.0, 0.0, 300.0):
+        section.add_tendon(x, GIRDER_TENDON_Y, 1800.0, STRAND, duct_dia=90.0)
+    return section
+
+
+def girder_gross():
+    """Area, centroid height and second moment of the gross I, from its rectangles."""
+    parts = [(b * (top - bottom), (top + bottom) / 2, b * (top - bottom) ** 3 / 12)
+             for b, bottom, top in GIRDER_RECTANGLES]
+    area = sum(a for a, _, _ in parts)
+    y_g = sum(a * y for a, y, _ in parts) / area
+    return area, y_g, sum(i + a * (y - y_g) ** 2 for a, y, i in parts)
+
+
+def girder_navier(n, m_x):
+    """The stresses at the soffit and the top of the gross I under (n, m_x about the soffit): the
+    girder's service stresses while it stays wholly compressed."""
+    area, y_g, inertia = girder_gross()
+    return tuple(n / area + (m_x - n * y_g) * (y - y_g) / inertia for y in (0.0, 1800.0))
+
+
+@pytest.mark.parametrize("factors", [None, (0.95, 1.05)], ids=["post-tensioned", "pre-tensioned"])
+@pytest.mark.parametrize("sag", [0.0, 300.0])
+def test_hyperstatic_action_takes_the_factor_of_the_prestress_it_joins(factors, sag):
+    """Each span's tendon runs on a parabola from the centroid at the end to e_s above it at the
+    support, `sag` below that chord at midspan. The force method (unit moment over the support,
+    m = x/L) gives the hyperstatic moment there: M_s = -3/L int(-P y(x) x/L) = P (e_s - sag); with
+    no sag the pressure line passes through the centroid. The service combinations take the
+    prestress at r_inf and r_sup (0.9 and 1.1, or 0.95 and 1.05 set for pre-tensioning), and
+    "P_hyper", the same prestress's effect, with it: each ratio is the hand stress of
+    f_G G + f_P (P + M_s) against 0.6 f_ck, and P_hyper at factor 1 would read another. The
+    ultimate group is as before: "G+P_hyper" at factor 1 and rho 0 beside the deck's own P."""
+    section, st = support_girder(), k.PrestressState.uniform(3, 1100.0, 1.0)
+    pull = section.prestress_isostatic_action(st)
+    assert pull == pytest.approx((GIRDER_FORCE, GIRDER_FORCE * GIRDER_TENDON_Y, 0.0), rel=1e-12)
+    y_g = girder_gross()[1]
+    m_s = GIRDER_FORCE * (GIRDER_TENDON_Y - y_g - sag)
+    total = (pull[0], pull[1] - m_s, pull[2])  # in the sign of the pull: M_s on the concrete is -(total - pull)
+    g = 1.8e9  # hogging over the support
+
+    d = k.Sollicitation("support", frame="section")
+    d.add_action("G", m_x=g, limit_state="els_char")
+    d.add_action("P", *(-c for c in pull), limit_state="els_char")
+    d.add_action("G", m_x=g, limit_state="elu")
+    d.add_action("P", limit_state="elu", rho=1.0, pre_weighted=True)
+    if factors:
+        d.set_ponderation("els_char", "P", *factors)
+    r_inf, r_sup = factors or (0.9, 1.1)
+    result, decomposition = section.justify_total_prestress(d, st, total)
+    assert decomposition.hyperstatic == pytest.approx((0.0, -m_s, 0.0), abs=1e-6 * abs(m_s) + 1e-6)
+
+    service = [v for v in result.verdicts if v.limit_state == "els_caracteristique"]
+    expected = [(f"G[{g_case}]+P[{p_case}]+P_hyper", f_g, f_p) for g_case, f_g in (("fav", 0.95), ("def", 1.05))
+                for p_case, f_p in (("fav", r_inf), ("def", r_sup))]
+    assert [v.label for v in service] == [label for label, _, _ in expected]
+    for verdict, (label, f_g, f_p) in zip(service, expected):
+        n, m_x = -f_p * GIRDER_FORCE, f_g * g + f_p * (-GIRDER_FORCE * GIRDER_TENDON_Y + m_s)
+        assert verdict.target == pytest.approx((n, 0.0, m_x), rel=1e-12, abs=1e-6), label
+        soffit, top = girder_navier(n, m_x)
+        assert max(soffit, top) < 0.0  # wholly compressed: cracked or not, the stresses are these
+        assert verdict.ratio == pytest.approx(-min(soffit, top) / (0.6 * 40.0), rel=1e-9), label
+        # "P_hyper" at factor 1 beside the factored P reads another prestress.
+        assert -min(girder_navier(n, m_x + (1.0 - f_p) * m_s)) / 24.0 != pytest.approx(verdict.ratio, abs=1e-3)
+
+    # The ultimate verdicts are those of the hand-written deck with "P_hyper" at factor 1, rho 0.
+    by_hand = k.Sollicitation("support", frame="section")
+    by_hand.add_action("G", m_x=g, limit_state="elu")
+    by_hand.add_action("P", limit_state="elu", rho=1.0, pre_weighted=True)
+    by_hand.add_action("P", *(-c for c in decomposition.hyperstatic), limit_state="elu", rho=0.0, pre_weighted=True,
+                       label="P_hyper")
+    ultimate = [v for v in result.verdicts if v.limit_state == "elu_durable"]
+    assert [v.label for v in ultimate] == ["G[fav]+P", "G[fav]+P_hyper", "G[def]+P", "G[def]+P_hyper"]
+    assert [fields(v) for v in ultimate] == [fields(v) for v in section.justify(by_hand, prestress=st).verdicts]
 
 
 @pytest.mark.parametrize("argument, value, error", [

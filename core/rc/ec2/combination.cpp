@@ -98,20 +98,34 @@ struct Base {
     std::string label;
     std::array<double, 3> action{};
     double rho = 0.0;
+    double prestress_factor = 1.0;  // the factor of the P effort the base holds
 };
 
+// How a pairing step weights its efforts. Permanent efforts start the bases. A P effort
+// that stands sets its combinations' rho (its own, never multiplied by its factor) and
+// prestress factor. One that joins is the same prestress's further effect: it is
+// weighted by the factor of the P effort it joins, and keeps the base's rho.
+enum class Pairing { Permanent, StandingPrestress, JoiningPrestress };
+
 // Each base with each variant of each effort: the effort's label joined, its weighted
-// action added. The rho of a P effort's combinations is its own where it stands
-// (never multiplied by its factor), the base's where it joins.
+// action added.
 std::vector<Base> paired_with_each(const Sollicitation& deck, const std::vector<Base>& bases,
-                                   std::span<const SollicitationEffort* const> efforts, bool sets_rho) {
+                                   std::span<const SollicitationEffort* const> efforts, Pairing pairing) {
     std::vector<Base> paired;
     for (const Base& base : bases) {
         for (const SollicitationEffort* effort : efforts) {
             for (const Variant& variant : variants_of(effort_factors(deck, *effort))) {
-                paired.push_back({joined_label(base.label, effort_label(*effort), variant.suffix),
-                                  plus_scaled(base.action, variant.factor, *effort),
-                                  sets_rho ? effort->rho : base.rho});
+                Base next{joined_label(base.label, effort_label(*effort), variant.suffix), {}, base.rho,
+                          base.prestress_factor};
+                double factor = variant.factor;
+                if (pairing == Pairing::StandingPrestress) {
+                    next.rho = effort->rho;
+                    next.prestress_factor = variant.factor;
+                } else if (pairing == Pairing::JoiningPrestress) {
+                    factor *= base.prestress_factor;
+                }
+                next.action = plus_scaled(base.action, factor, *effort);
+                paired.push_back(std::move(next));
             }
         }
     }
@@ -160,7 +174,7 @@ Status combine_group(const Sollicitation& deck, const Group& group, std::vector<
                                 "limit-state) group");
     }
 
-    std::vector<Base> bases = paired_with_each(deck, {Base{}}, permanent, false);
+    std::vector<Base> bases = paired_with_each(deck, {Base{}}, permanent, Pairing::Permanent);
     // Each P effort that stands gives combinations of its own; those that join are
     // added to each of them in turn, and stand themselves only when none does.
     std::vector<const SollicitationEffort*> standing;
@@ -168,8 +182,10 @@ Status combine_group(const Sollicitation& deck, const Group& group, std::vector<
     for (const SollicitationEffort* p : prestress) (p->joins_prestress ? joining : standing).push_back(p);
     if (standing.empty()) std::swap(standing, joining);
     if (!standing.empty()) {
-        bases = paired_with_each(deck, bases, standing, true);
-        for (const SollicitationEffort* p : joining) bases = paired_with_each(deck, bases, {&p, 1}, false);
+        bases = paired_with_each(deck, bases, standing, Pairing::StandingPrestress);
+        for (const SollicitationEffort* p : joining) {
+            bases = paired_with_each(deck, bases, {&p, 1}, Pairing::JoiningPrestress);
+        }
     }
 
     std::vector<std::optional<double>> variable_factors;

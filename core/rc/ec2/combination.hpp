@@ -34,8 +34,9 @@ struct SollicitationEffort {
     bool pre_weighted = false;  // already factored: factor 1 in every variant
     DesignSituation situation = DesignSituation::Service;
     // P efforts only: joins every combination of its group's other P efforts (its
-    // action added, its label after theirs) instead of standing beside them. With no
-    // other P effort in the group it stands as any P effort does.
+    // action added at the factor of the P effort it joins, its label after theirs)
+    // instead of standing beside them. With no other P effort in the group it stands
+    // as any P effort does.
     bool joins_prestress = false;
 };
 

@@ -288,7 +288,8 @@ Result<TotalPrestressJustification> justify_total_prestress_deck(const ConcreteS
             if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
         }
         // A service verdict reads its combination's action alone: there "P_hyper" joins each
-        // P effort of the group, so that it sees the concrete's whole prestress action. An
+        // P effort of the group, at that effort's factor (the hyperstatic moment is the same
+        // prestress's effect), so that it sees the concrete's whole prestress action. An
         // ultimate verdict takes the isostatic part from the tendons: there "P_hyper" stands
         // beside the group's P efforts, at rho 0.
         for (const auto& [situation, limit_state] : groups) {

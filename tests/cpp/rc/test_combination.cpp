@@ -25,7 +25,7 @@ SollicitationEffort effort(ActionNature nature, std::string label, double m_x, b
 
 }  // namespace
 
-// "H" joins each variant of "P" (0.9 and 1.1) at its own factor 1, before the
+// "H" joins each variant of "P" (0.9 and 1.1) at that variant's factor, before the
 // variable action; the combinations keep the rho of "P", never the joiner's.
 KTEST(rc_combination_joining_prestress_follows_each_other_p) {
     Sollicitation deck;
@@ -34,8 +34,8 @@ KTEST(rc_combination_joining_prestress_follows_each_other_p) {
     Result<std::vector<CombinedAction>> combined = combine_sollicitation(deck);
     CHECK(combined.ok());
     const char* labels[] = {"G+P[fav]+H", "G+P[fav]+H+Q", "G+P[def]+H", "G+P[def]+H+Q"};
-    const double m_x[] = {-100.0 - 9.0 - 1.0, -100.0 - 9.0 - 1.0 - 20.0, -100.0 - 11.0 - 1.0,
-                          -100.0 - 11.0 - 1.0 - 20.0};
+    const double m_x[] = {-100.0 - 9.0 - 0.9, -100.0 - 9.0 - 0.9 - 20.0, -100.0 - 11.0 - 1.1,
+                          -100.0 - 11.0 - 1.1 - 20.0};
     CHECK_EQ(combined->size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         const CombinedAction& c = combined->at(i);
