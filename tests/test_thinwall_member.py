@@ -185,27 +185,30 @@ def test_the_channel_of_soft_flanges_tends_to_its_bare_web():
     """As the flanges' modulus goes to 0 the walls of any stiffness are the web, a strip
     that does not warp: I_omega* vanishes like r, the bimoment like sqrt(r), the warping
     torque dies out within a few a^-1 of the clamp, and the twist tends to that of
-    Saint-Venant torsion alone, T L / (G K). (With I_omega* about the geometric pole the
-    member kept 8.9e9 mm^6 and 0.74 MPa of warping shear a metre from the clamp.)"""
-    gk = G * soft_flanged_channel(1.0).analyze().k
-    saint_venant = TORQUE * 3000.0 / gk
+    Saint-Venant torsion alone, T L / (G K*), the flanges' terms of K* at their own shear
+    modulus r G. (With I_omega* about the geometric pole the member kept 8.9e9 mm^6 and
+    0.74 MPa of warping shear a metre from the clamp.)"""
+    web, flanges = 200.0 * 8.0**3 / 3.0, 2.0 * 100.0 * 12.0**3 / 3.0
     previous_gap, previous_bimoment = math.inf, math.inf
     for ratio in (1e-2, 1e-4, 1e-6):
+        gk = G * (web + ratio * flanges)
+        saint_venant = TORQUE * 3000.0 / gk
         made = soft_flanged_channel(ratio)
         field = made.warping(STEEL, 3000.0, TORQUE, n_samples=4)
         assert field.i_omega_eff / ratio == pytest.approx(100.0**3 * 200.0**2 * 12.0 / 6.0, rel=4.0 * ratio)
         assert field.theta[-1] == pytest.approx(TORQUE / gk * (3000.0 - math.tanh(field.a * 3000.0) / field.a),
                                                 rel=1e-12)
-        gap = saint_venant - field.theta[-1]
+        gap = (saint_venant - field.theta[-1]) / saint_venant
         bimoment = np.max(np.abs(field.bimoment))
         assert 0.0 < gap < previous_gap / 9.0 and bimoment < previous_bimoment / 9.0
         previous_gap, previous_bimoment = gap, bimoment
-        # A metre from the clamp the torque is Saint-Venant's.
-        assert abs(field.t3[1]) <= 2e-4 * TORQUE
-        assert gk * field.theta_prime[1] == pytest.approx(TORQUE, rel=2e-4)
+        # A metre from the clamp, 4 to 400 times a^-1, the warping torque has died out as
+        # exp(-a x), and its shear with it: the torque is Saint-Venant's.
+        assert abs(field.t3[1]) <= 1.01 * TORQUE * math.exp(-field.a * 1000.0) <= 2e-2 * TORQUE
+        assert gk * field.theta_prime[1] + field.t3[1] == pytest.approx(TORQUE, rel=1e-12)
         walls = made.secondary_shear(STEEL, 3000.0, TORQUE, 1, n_member=4)
-        assert max(np.max(np.abs(w.tau)) for w in walls) <= 2e-3
-    assert previous_gap <= 1e-3 * saint_venant and previous_bimoment <= 1e-3 * TORQUE * 3000.0
+        assert max(np.max(np.abs(w.tau)) for w in walls) <= 2e-5 * abs(field.t3[1])
+    assert previous_gap <= 1e-3 and previous_bimoment <= 1e-3 * TORQUE * 3000.0
 
 
 # Channels, boxes and I-sections whose walls carry two or three moduli (None: the
@@ -237,7 +240,8 @@ MIXED_LOADS = [("clamped", "free", TORQUE, 0.0), ("clamped", "free", TORQUE, 200
 
 @pytest.fixture(scope="module")
 def mixed_references():
-    return {name: ThinWallReference(*shape) for name, shape in MIXED_MEMBERS.items()}
+    return {name: ThinWallReference(nodes, walls, [own(e) for e in moduli])
+            for name, (nodes, walls, moduli) in MIXED_MEMBERS.items()}
 
 
 @pytest.mark.parametrize("left, right, torque, m_z", MIXED_LOADS)
