@@ -124,7 +124,9 @@ const ClassDef warping_field_class(
     {
         getter<&WarpingField::a>("a"),
         getter<&WarpingField::k>(
-            "k", "Benscoter closed-profile reduction factor `k = 1 - K/Ic`; 1.0 for an open profile."),
+            "k",
+            "Benscoter closed-profile reduction factor `k = 1 - K/Ic`; 1.0 for an open profile. With wall\n"
+            "materials, `K` and `Ic` weigh each wall by its own shear modulus over the reference's."),
         getter<&WarpingField::i_omega_eff>(
             "i_omega_eff",
             "Effective (transformed-section) warping inertia `I_omega* = EI/E_ref`, about the\n"

@@ -437,7 +437,8 @@ def test_mixed_moduli_flows_balance_carry_no_force_and_the_warping_torque(name):
     degree = np.bincount([n for i, j, _, _ in shape.walls for n in (i, j)], minlength=len(shape.nodes))
     for station in range(11):
         t3, theta_prime = field.t3[station], field.theta_prime[station]
-        for method, expected in (("secondary_shear", t3), ("total_torsion_shear", torque - G * open_walls * theta_prime)):
+        saint_venant_in_cells = torque - t3 - G * open_walls * theta_prime
+        for method, expected in (("secondary_shear", t3), ("total_torsion_shear", t3 + saint_venant_in_cells)):
             walls = getattr(made, method)(STEEL, LENGTH, torque, station, n_member=11, n_wall=9)
             flows = end_flows(shape, walls)
             scale = max(max(abs(a), abs(b)) for a, b in flows)
