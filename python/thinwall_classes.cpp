@@ -157,10 +157,7 @@ const ClassDef thin_wall_results_class(
                                                "Shear centre `(x, y)` offset from the centroid (`== torsion centre`)."),
         getter<&ThinWallResults::k0>("k0"),
         getter<&ThinWallResults::k1>("k1"),
-        getter<&ThinWallResults::k>(
-            "k",
-            "Torsion constant `K` (mm^4), geometric: wall materials play no part here. The member\n"
-            "methods weigh each wall by its own shear modulus instead (`GK = G K*`, see `warping`)."),
+        getter<&ThinWallResults::k>("k"),
         getter<&ThinWallResults::a_red>("a_red", "Reduced shear areas `(A_sx, A_sy)`."),
         getter<&ThinWallResults::a_sxy>("a_sxy"),
         getter<&ThinWallResults::i_omega>("i_omega"),
