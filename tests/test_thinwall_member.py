@@ -238,6 +238,16 @@ MIXED_LOADS = [("clamped", "free", TORQUE, 0.0), ("clamped", "free", TORQUE, 200
                ("forked", "forked", 0.0, 200.0), ("clamped", "forked", 0.0, 200.0)]
 
 
+def assert_follows_the_reference(field, exact):
+    """A `WarpingField` against the figures of a `ThinWallReference`, to 1e-9: the
+    constants relative to each, the lists relative to their largest value."""
+    for figure in ("a", "k", "i_omega_eff"):
+        assert getattr(field, figure) == pytest.approx(exact[figure], rel=1e-9), figure
+    for figure in ("theta", "theta_prime", "bimoment", "t3", "chi_prime"):
+        expected = np.array(exact[figure])
+        assert_close(getattr(field, figure), expected, np.max(np.abs(expected)), 1e-9)
+
+
 @pytest.fixture(scope="module")
 def mixed_references():
     return {name: ThinWallReference(nodes, walls, [own(e) for e in moduli])
@@ -256,12 +266,7 @@ def test_mixed_moduli_members_follow_the_weighted_pole_model(name, left, right, 
     reference = mixed_references[name]
     made = k.ThinWallSection(nodes, walls, [own(e) for e in moduli])
     field = made.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z)
-    exact = reference.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z)
-    for name_ in ("a", "k", "i_omega_eff"):
-        assert getattr(field, name_) == pytest.approx(exact[name_], rel=1e-9), name_
-    for name_ in ("theta", "theta_prime", "bimoment", "t3", "chi_prime"):
-        expected = np.array(exact[name_])
-        assert_close(getattr(field, name_), expected, np.max(np.abs(expected)), 1e-9)
+    assert_follows_the_reference(field, reference.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z))
     if m_z != 0.0:
         return
     for total, method in ((False, "secondary_shear"), (True, "total_torsion_shear")):
@@ -348,11 +353,7 @@ def test_each_wall_twists_at_its_own_shear_modulus(name, left, right, torque, m_
     made = own_g_section(name)
     field = made.warping(STEEL, 4000.0, torque, left, right, n_samples=9, m_z=m_z)
     exact = reference.warping(STEEL, 4000.0, torque, left, right, n_samples=9, m_z=m_z)
-    for figure in ("a", "k", "i_omega_eff"):
-        assert getattr(field, figure) == pytest.approx(exact[figure], rel=1e-9), figure
-    for figure in ("theta", "theta_prime", "bimoment", "t3", "chi_prime"):
-        expected = np.array(exact[figure])
-        assert_close(getattr(field, figure), expected, np.max(np.abs(expected)), 1e-9)
+    assert_follows_the_reference(field, exact)
     if m_z != 0.0:
         return
     # The Saint-Venant torque is what the warping torque leaves of the end torque.
