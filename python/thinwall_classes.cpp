@@ -84,8 +84,10 @@ const ClassDef thin_wall_section_class(
     "each, in mm, linear between them; stations, flows and stresses along a wall run from `start`\n"
     "to `end`. `wall_materials`, when given, holds one `Material` or None per wall: only the member\n"
     "methods (`warping`, `secondary_shear`, `total_torsion_shear`) read it, None taking their\n"
-    "reference material. Walls that lie within their thickness of one line are refused: the\n"
-    "mid-line model neglects their own bending through the thickness.",
+    "reference material; there each wall warps at its own E and twists at its own shear modulus\n"
+    "`G_w = E_w / (2 (1 + nu_w))`, while `analyze()` stays geometric. Walls that lie within their\n"
+    "thickness of one line are refused: the mid-line model neglects their own bending through the\n"
+    "thickness.",
     class_layout<WallGraph>(),
     {
         constructor<WallGraph, "ThinWallSection(nodes, walls, wall_materials=None)", make_thin_wall_section>(),
@@ -116,7 +118,13 @@ const ClassDef thin_wall_section_class(
             "Any pair of end conditions solves provided at least one end restrains rotation. The load\n"
             "is the concentrated couple `torque` at the free end plus an optional constant distributed\n"
             "torque `m_z` (N mm / mm). With no free end a non-zero `torque` is refused: `m_z` carries a\n"
-            "torque along the span."),
+            "torque along the span.\n\n"
+            "With `wall_materials`, each wall twists at its own shear modulus `G_w = E_w / (2 (1 + nu_w))`\n"
+            "(`material`'s for a wall without one): `GK = G K*`, `G` that of `material` and `K*` the\n"
+            "torsion constant with each open wall's `t^3/3` times `G_w / G` and each cell's flows solved\n"
+            "with the compliance `ds / (G_w t)`; Benscoter's reduction and the pole weigh the walls the\n"
+            "same way, as `i_omega_eff` weighs them by `E_w / E`. `analyze().k` stays the geometric\n"
+            "constant."),
         method<"secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
                "n_member=21, n_wall=20)",
                thin_wall_secondary_shear>(
@@ -135,9 +143,11 @@ const ClassDef thin_wall_section_class(
                thin_wall_total_torsion_shear>(
             "Total mid-fibre torsion shear per wall, with the arguments of `secondary_shear`: its\n"
             "warping shear plus the Saint-Venant flow of the rest of the torque, `T - T_w = GK theta'`,\n"
-            "in the closed cells (the flow of `shear_stress` under that torque). Open walls carry\n"
-            "nothing more at the mid-fibre: their Saint-Venant stress varies through the thickness.\n"
-            "Far from the restraints it tends to the closed-cell (Bredt) flow of the torque."),
+            "in the closed cells (the flow of `shear_stress` under that torque where the walls share one\n"
+            "shear modulus; with `wall_materials`, the flow of each cell's circuit of `ds / (G_w t)`, as\n"
+            "for `warping`). Open walls carry nothing more at the mid-fibre: their Saint-Venant stress\n"
+            "varies through the thickness, reaching `G_w t theta'` at their faces. Far from the\n"
+            "restraints it tends to the closed-cell (Bredt) flow of the torque."),
     });
 
 const ClassDef thin_wall_results_class(

@@ -5,6 +5,7 @@
 #include "frame/option_words.hpp"
 #include "geometry_classes.hpp"
 #include "thinwall/analysis.hpp"
+#include "thinwall/member_torsion.hpp"
 #include "thinwall/stations.hpp"
 #include "thinwall/warping_shear.hpp"
 #include "thinwall/weighted_sectorial.hpp"
@@ -51,13 +52,14 @@ Outcome sample_member_torsion_shear(const WallGraph& graph, const Material& mate
     PyResult<EndConditions> ends = parse_ends(left, right);
     if (!ends.ok()) return std::move(ends.error());
     // Built once, for the member's constants and for its flows.
-    Result<WeightedSectorial> sectorial = weighted_sectorial(graph, *results, material.elastic_modulus);
+    const MemberTorsion torsion = member_torsion(graph, *results, material);
+    Result<WeightedSectorial> sectorial = weighted_sectorial(graph, *results, material.elastic_modulus, torsion);
     Result<MemberWarping> member =
-        solve_member(member_section(graph, *results, material.elastic_modulus, sectorial), material, length,
+        solve_member(member_section(graph, *results, material, torsion, sectorial), material, length,
                      MemberLoads{0.0, torque, torque}, ends->left, ends->right);
     if (!member.ok()) return to_korval_error(std::move(member.error()));
     return to_python(
-        sample_warping_shear(*member, station, n_member, graph, *results, std::move(sectorial), n_wall, total));
+        sample_warping_shear(*member, station, n_member, graph, torsion, std::move(sectorial), n_wall, total));
 }
 
 }  // namespace
@@ -122,7 +124,9 @@ const ClassDef warping_field_class(
     {
         getter<&WarpingField::a>("a"),
         getter<&WarpingField::k>(
-            "k", "Benscoter closed-profile reduction factor `k = 1 - K/Ic`; 1.0 for an open profile."),
+            "k",
+            "Benscoter closed-profile reduction factor `k = 1 - K/Ic`; 1.0 for an open profile. With wall\n"
+            "materials, `K` and `Ic` weigh each wall by its own shear modulus over the reference's."),
         getter<&WarpingField::i_omega_eff>(
             "i_omega_eff",
             "Effective (transformed-section) warping inertia `I_omega* = EI/E_ref`, about the\n"

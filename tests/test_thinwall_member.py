@@ -185,27 +185,30 @@ def test_the_channel_of_soft_flanges_tends_to_its_bare_web():
     """As the flanges' modulus goes to 0 the walls of any stiffness are the web, a strip
     that does not warp: I_omega* vanishes like r, the bimoment like sqrt(r), the warping
     torque dies out within a few a^-1 of the clamp, and the twist tends to that of
-    Saint-Venant torsion alone, T L / (G K). (With I_omega* about the geometric pole the
-    member kept 8.9e9 mm^6 and 0.74 MPa of warping shear a metre from the clamp.)"""
-    gk = G * soft_flanged_channel(1.0).analyze().k
-    saint_venant = TORQUE * 3000.0 / gk
+    Saint-Venant torsion alone, T L / (G K*), the flanges' terms of K* at their own shear
+    modulus r G. (With I_omega* about the geometric pole the member kept 8.9e9 mm^6 and
+    0.74 MPa of warping shear a metre from the clamp.)"""
+    web, flanges = 200.0 * 8.0**3 / 3.0, 2.0 * 100.0 * 12.0**3 / 3.0
     previous_gap, previous_bimoment = math.inf, math.inf
     for ratio in (1e-2, 1e-4, 1e-6):
+        gk = G * (web + ratio * flanges)
+        saint_venant = TORQUE * 3000.0 / gk
         made = soft_flanged_channel(ratio)
         field = made.warping(STEEL, 3000.0, TORQUE, n_samples=4)
         assert field.i_omega_eff / ratio == pytest.approx(100.0**3 * 200.0**2 * 12.0 / 6.0, rel=4.0 * ratio)
         assert field.theta[-1] == pytest.approx(TORQUE / gk * (3000.0 - math.tanh(field.a * 3000.0) / field.a),
                                                 rel=1e-12)
-        gap = saint_venant - field.theta[-1]
+        gap = (saint_venant - field.theta[-1]) / saint_venant
         bimoment = np.max(np.abs(field.bimoment))
         assert 0.0 < gap < previous_gap / 9.0 and bimoment < previous_bimoment / 9.0
         previous_gap, previous_bimoment = gap, bimoment
-        # A metre from the clamp the torque is Saint-Venant's.
-        assert abs(field.t3[1]) <= 2e-4 * TORQUE
-        assert gk * field.theta_prime[1] == pytest.approx(TORQUE, rel=2e-4)
+        # A metre from the clamp, 4 to 400 times a^-1, the warping torque has died out as
+        # exp(-a x), and its shear with it: the torque is Saint-Venant's.
+        assert abs(field.t3[1]) <= 1.01 * TORQUE * math.exp(-field.a * 1000.0) <= 2e-2 * TORQUE
+        assert gk * field.theta_prime[1] + field.t3[1] == pytest.approx(TORQUE, rel=1e-12)
         walls = made.secondary_shear(STEEL, 3000.0, TORQUE, 1, n_member=4)
-        assert max(np.max(np.abs(w.tau)) for w in walls) <= 2e-3
-    assert previous_gap <= 1e-3 * saint_venant and previous_bimoment <= 1e-3 * TORQUE * 3000.0
+        assert max(np.max(np.abs(w.tau)) for w in walls) <= 2e-5 * abs(field.t3[1])
+    assert previous_gap <= 1e-3 and previous_bimoment <= 1e-3 * TORQUE * 3000.0
 
 
 # Channels, boxes and I-sections whose walls carry two or three moduli (None: the
@@ -235,9 +238,20 @@ MIXED_LOADS = [("clamped", "free", TORQUE, 0.0), ("clamped", "free", TORQUE, 200
                ("forked", "forked", 0.0, 200.0), ("clamped", "forked", 0.0, 200.0)]
 
 
+def assert_follows_the_reference(field, exact):
+    """A `WarpingField` against the figures of a `ThinWallReference`, to 1e-9: the
+    constants relative to each, the lists relative to their largest value."""
+    for figure in ("a", "k", "i_omega_eff"):
+        assert getattr(field, figure) == pytest.approx(exact[figure], rel=1e-9), figure
+    for figure in ("theta", "theta_prime", "bimoment", "t3", "chi_prime"):
+        expected = np.array(exact[figure])
+        assert_close(getattr(field, figure), expected, np.max(np.abs(expected)), 1e-9)
+
+
 @pytest.fixture(scope="module")
 def mixed_references():
-    return {name: ThinWallReference(*shape) for name, shape in MIXED_MEMBERS.items()}
+    return {name: ThinWallReference(nodes, walls, [own(e) for e in moduli])
+            for name, (nodes, walls, moduli) in MIXED_MEMBERS.items()}
 
 
 @pytest.mark.parametrize("left, right, torque, m_z", MIXED_LOADS)
@@ -252,12 +266,7 @@ def test_mixed_moduli_members_follow_the_weighted_pole_model(name, left, right, 
     reference = mixed_references[name]
     made = k.ThinWallSection(nodes, walls, [own(e) for e in moduli])
     field = made.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z)
-    exact = reference.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z)
-    for name_ in ("a", "k", "i_omega_eff"):
-        assert getattr(field, name_) == pytest.approx(exact[name_], rel=1e-9), name_
-    for name_ in ("theta", "theta_prime", "bimoment", "t3", "chi_prime"):
-        expected = np.array(exact[name_])
-        assert_close(getattr(field, name_), expected, np.max(np.abs(expected)), 1e-9)
+    assert_follows_the_reference(field, reference.warping(STEEL, 3000.0, torque, left, right, n_samples=7, m_z=m_z))
     if m_z != 0.0:
         return
     for total, method in ((False, "secondary_shear"), (True, "total_torsion_shear")):
@@ -285,6 +294,155 @@ def test_the_pole_moves_with_the_moduli_but_not_for_one_modulus():
     flange = 100.0**3 * 10.0 / 12.0
     assert stiff_top.i_omega_eff == pytest.approx(2.0 / 3.0 * 200.0**2 * flange, rel=1e-12)
     assert stiff_top.i_omega_eff < shares
+
+
+# Walls of materials of their own, E and nu both varied: each wall twists at its own
+# G_w = E_w / (2 (1 + nu_w)), 161538 MPa for HARD, 25926 for SOFT, 43750 for LIGHT
+# (80769 for the reference STEEL).
+HARD = k.Material("hard", 420000.0, 0.3, 355.0, 0.0)
+SOFT = k.Material("soft", 70000.0, 0.35, 355.0, 0.0)
+LIGHT = k.Material("light", 105000.0, 0.2, 355.0, 0.0)
+OWN_G_SHAPES = {
+    "I": ([(-75.0, 150.0), (0.0, 150.0), (75.0, 150.0), (-100.0, -150.0), (0.0, -150.0), (100.0, -150.0)],
+          [(0, 1, 12.0, 12.0), (1, 2, 12.0, 12.0), (1, 4, 8.0, 8.0), (3, 4, 14.0, 14.0), (4, 5, 14.0, 14.0)]),
+    "Z": ([(90.0, 150.0), (0.0, 150.0), (0.0, -150.0), (-70.0, -150.0)],
+          [(0, 1, 10.0, 10.0), (1, 2, 7.0, 7.0), (2, 3, 12.0, 12.0)]),
+    "lipped channel": ([(100.0, 120.0), (100.0, 150.0), (0.0, 150.0), (0.0, -150.0), (100.0, -150.0),
+                        (100.0, -120.0)],
+                       [(0, 1, 6.0, 6.0), (1, 2, 10.0, 10.0), (2, 3, 8.0, 8.0), (3, 4, 10.0, 10.0),
+                        (4, 5, 6.0, 6.0)]),
+    "trapezoidal box": ([(0.0, 0.0), (300.0, 0.0), (400.0, 120.0), (-100.0, 120.0)],
+                        [(0, 1, 12.0, 12.0), (1, 2, 8.0, 8.0), (2, 3, 14.0, 14.0), (3, 0, 8.0, 8.0)]),
+}
+OWN_G_MEMBERS = {
+    "I, soft flanges": ("I", [SOFT, SOFT, None, SOFT, SOFT]),
+    "I, three materials": ("I", [HARD, HARD, LIGHT, SOFT, SOFT]),
+    "Z, hard web": ("Z", [None, HARD, None]),
+    "Z, three materials": ("Z", [SOFT, LIGHT, HARD]),
+    "lipped channel, soft lips and web": ("lipped channel", [SOFT, None, SOFT, None, SOFT]),
+    "lipped channel, three materials": ("lipped channel", [LIGHT, HARD, SOFT, HARD, LIGHT]),
+    "trapezoidal box, one hard web": ("trapezoidal box", [None, HARD, None, None]),
+    "trapezoidal box, three materials": ("trapezoidal box", [LIGHT, HARD, SOFT, HARD]),
+}
+OWN_G_LOADS = [("clamped", "free", TORQUE, 0.0), ("free", "clamped", -TORQUE, 0.0), ("forked", "forked", 0.0, 200.0),
+               ("clamped", "forked", 0.0, 200.0), ("clamped", "clamped", 0.0, 200.0)]
+
+
+def own_g_section(name):
+    shape, materials = OWN_G_MEMBERS[name]
+    return k.ThinWallSection(*OWN_G_SHAPES[shape], materials)
+
+
+@pytest.fixture(scope="module")
+def own_g_references():
+    return {name: ThinWallReference(*OWN_G_SHAPES[shape], materials)
+            for name, (shape, materials) in OWN_G_MEMBERS.items()}
+
+
+@pytest.mark.parametrize("left, right, torque, m_z", OWN_G_LOADS)
+@pytest.mark.parametrize("name", OWN_G_MEMBERS)
+def test_each_wall_twists_at_its_own_shear_modulus(name, left, right, torque, m_z, own_g_references):
+    """Against the mid-line model in 40 digits, which weighs each open wall's t^3 / 3 and
+    each wall's ds / t round a cell by its own G_w, finds the pole from the bending flows
+    of E-weighted moments and G-weighted compatibility, and solves the member in its
+    physical unknowns: twist and its rate (the Saint-Venant torque G K* theta'),
+    bimoment, warping torque, chi', and at two stations the warping shear and the
+    Saint-Venant flows of the cells. With the reference G for every wall the member's
+    twist was 25 % to 72 % off on these shapes."""
+    reference = own_g_references[name]
+    made = own_g_section(name)
+    field = made.warping(STEEL, 4000.0, torque, left, right, n_samples=9, m_z=m_z)
+    exact = reference.warping(STEEL, 4000.0, torque, left, right, n_samples=9, m_z=m_z)
+    assert_follows_the_reference(field, exact)
+    if m_z != 0.0:
+        return
+    # The Saint-Venant torque is what the warping torque leaves of the end torque.
+    assert_close(np.array(exact["t_sv"]) + field.t3, np.full(9, torque), TORQUE, 1e-9)
+    for station in (0, 3):
+        warping = made.secondary_shear(STEEL, 4000.0, torque, station, left, right, n_member=9, n_wall=5)
+        total = made.total_torsion_shear(STEEL, 4000.0, torque, station, left, right, n_member=9, n_wall=5)
+        expected_warping = reference.torsion_shear(STEEL, 4000.0, torque, station, left, right, n_member=9,
+                                                   n_wall=5)
+        expected_total = reference.torsion_shear(STEEL, 4000.0, torque, station, left, right, n_member=9,
+                                                 n_wall=5, total=True)
+        peak = max(np.max(np.abs(w)) for w in expected_total)
+        for got, got_total, want, want_total in zip(warping, total, expected_warping, expected_total):
+            assert_close(got.tau, want, peak, 1e-9)
+            # The Saint-Venant part: the cells' flows of G K* theta' (0 at open walls' mid-fibre).
+            assert_close(got_total.tau - got.tau, np.array(want_total) - np.array(want), peak, 1e-9)
+
+
+def midline_length(nodes, i, j):
+    return math.dist(nodes[i], nodes[j])
+
+
+@pytest.mark.parametrize("name", OWN_G_MEMBERS)
+def test_uniform_torsion_takes_the_walls_own_shear_moduli(name):
+    """Forked at one end and free at the other, a member twists uniformly at T / (G K*):
+    K* by hand, each open wall's L t^3 / 3 times G_w / G and, for the cell, Bredt's
+    4 A^2 / (the sum of L / (t G_w / G)) round it; `analyze().k` stays geometric."""
+    shape, materials = OWN_G_MEMBERS[name]
+    nodes, walls = OWN_G_SHAPES[shape]
+    ratios = [1.0 if m is None else m.elastic_modulus / (2.0 * (1.0 + m.poissons_ratio)) / G for m in materials]
+    k_star = sum(g * midline_length(nodes, i, j) * t**3 / 3.0 for (i, j, t, _), g in zip(walls, ratios))
+    if shape == "trapezoidal box":
+        area = (300.0 + 500.0) / 2.0 * 120.0
+        circuit = sum(midline_length(nodes, i, j) / (t * g) for (i, j, t, _), g in zip(walls, ratios))
+        k_star += 4.0 * area**2 / circuit
+    made = own_g_section(name)
+    field = made.warping(STEEL, 4000.0, TORQUE, "forked", "free", n_samples=3)
+    assert field.theta_prime == pytest.approx([TORQUE / (G * k_star)] * 3, rel=1e-12)
+    assert made.analyze().k == k.ThinWallSection(nodes, walls).analyze().k
+
+
+def test_the_soft_flanged_i_twists_at_its_flanges_own_modulus():
+    """Flanges of half the reference modulus: G K = G (K_web + K_flanges / 2), 166,400 mm^4,
+    and a 20 m cantilever twists T / (G K) (L - tanh(a L) / a) = 1.3633 rad (0.8226 when
+    the member took the reference G for every wall)."""
+    half = k.Material("half", 105000.0, 0.3, 355.0, 0.0)
+    nodes = [(-100, 150), (0, 150), (100, 150), (-100, -150), (0, -150), (100, -150)]
+    walls = [(0, 1, 12, 12), (1, 2, 12, 12), (1, 4, 8, 8), (3, 4, 12, 12), (4, 5, 12, 12)]
+    field = k.ThinWallSection(nodes, walls, [half, half, None, half, half]).warping(STEEL, 20000.0, TORQUE,
+                                                                                   n_samples=5)
+    gk = G * (0.5 * 4 * 100 * 12**3 + 300 * 8**3) / 3
+    assert gk / G == pytest.approx(166400.0, rel=1e-15)
+    assert field.a == pytest.approx(math.sqrt(gk / (210000.0 * field.i_omega_eff)), rel=1e-13)
+    assert field.theta[-1] == pytest.approx(TORQUE / gk * (20000.0 - math.tanh(field.a * 20000.0) / field.a),
+                                            rel=1e-12)
+    assert field.theta[-1] == pytest.approx(1.3633, abs=5e-5)
+
+
+DOUBLE = k.Material("double", 420000.0, 0.3, 355.0, 0.0)
+
+
+@pytest.mark.parametrize("left, right, torque, m_z", OWN_G_LOADS)
+@pytest.mark.parametrize("shape", ["I", "trapezoidal box"])
+def test_walls_all_at_twice_the_modulus_twist_half_as_much(shape, left, right, torque, m_z):
+    """Every wall at 2 E (same nu): twice G K and twice E I_omega*, so the same decay and
+    Benscoter factor, the same bimoment, warping torque and stresses, and half the twist,
+    exactly; a reference material of its own for every wall changes no bit."""
+    nodes, walls = OWN_G_SHAPES[shape]
+    plain = k.ThinWallSection(nodes, walls)
+    field = plain.warping(STEEL, 4000.0, torque, left, right, n_samples=9, m_z=m_z)
+    same = k.ThinWallSection(nodes, walls, [STEEL] * len(walls)).warping(STEEL, 4000.0, torque, left, right,
+                                                                         n_samples=9, m_z=m_z)
+    doubled = k.ThinWallSection(nodes, walls, [DOUBLE] * len(walls))
+    stiff = doubled.warping(STEEL, 4000.0, torque, left, right, n_samples=9, m_z=m_z)
+    for figure in ("a", "k", "i_omega_eff", "x", "theta", "theta_prime", "bimoment", "t3", "chi_prime"):
+        assert np.array_equal(getattr(same, figure), getattr(field, figure)), figure
+    assert (stiff.a, stiff.k, stiff.i_omega_eff) == (field.a, field.k, 2.0 * field.i_omega_eff)
+    for figure in ("theta", "theta_prime", "chi_prime"):
+        assert np.array_equal(getattr(stiff, figure), 0.5 * getattr(field, figure)), figure
+    for figure in ("bimoment", "t3"):
+        assert np.array_equal(getattr(stiff, figure), getattr(field, figure)), figure
+    if m_z != 0.0:
+        return
+    for method in ("secondary_shear", "total_torsion_shear"):
+        for station in (0, 4):
+            got = getattr(doubled, method)(STEEL, 4000.0, torque, station, left, right, n_member=9, n_wall=5)
+            base = getattr(plain, method)(STEEL, 4000.0, torque, station, left, right, n_member=9, n_wall=5)
+            for a, b in zip(got, base):
+                assert np.array_equal(a.tau, b.tau)
 
 
 STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)

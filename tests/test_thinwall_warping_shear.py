@@ -88,7 +88,49 @@ def weighted_pole_omega(shape, omega, ratios):
     return [w + d_y * x + minus_d_x * y for w, (x, y) in zip(omega, shape.nodes)]
 
 
-def midline_warping_flows(shape, t3, ratios=None):
+def midline_torsion(shape, shear_ratios):
+    """(K*, phi*) of constant-thickness walls of shear moduli G_w = ratio G, K* relative
+    to G: the flows q and the open walls' twist eta of least complementary energy (the
+    sum of q^2 L / (G_w t) and of J* eta^2, J* the sum of ratio L t^3 / 3) under the
+    nodal balances and a unit torque, sum of 2A q + J* eta = 1, as one dense KKT system;
+    then K* = 1 / eta and phi* = q."""
+    m, n = len(shape.walls), len(shape.nodes)
+    lengths = [math.dist(shape.nodes[i], shape.nodes[j]) for i, j, _, _ in shape.walls]
+    j_open = sum(g * length * t**3 / 3 for (_, _, t, _), g, length in zip(shape.walls, shear_ratios, lengths))
+    size = m + 1 + n
+    system, rhs = np.zeros((size, size)), np.zeros(size)
+    for w, ((i, j, t, _), g, length) in enumerate(zip(shape.walls, shear_ratios, lengths)):
+        system[w, w] = length / (g * t)
+        (xi, yi), (xj, yj) = shape.nodes[i], shape.nodes[j]
+        system[w, m + n] = system[m + n, w] = xi * yj - xj * yi
+        for node, sign in ((i, 1.0), (j, -1.0)):
+            if node > 0:
+                system[w, m + node] = system[m + node, w] = sign
+    system[m, m] = system[m, m + n] = system[m + n, m] = j_open
+    rhs[m + n] = 1.0
+    solution = np.linalg.solve(system, rhs)
+    return 1.0 / solution[m], solution[:m]
+
+
+def midline_omega(shape, shear_ratios):
+    """Nodal omega about the section's shear centre, from 0 at node 0: each wall adds
+    2A - K* phi* L / (G_w / G t) from its start to its end (walked breadth-first)."""
+    k_star, phi = midline_torsion(shape, shear_ratios)
+    pole = shear_centre(shape)
+    omega = [None] * len(shape.nodes)
+    omega[0], queue = 0.0, [0]
+    for g in queue:
+        for (i, j, t, _), flow, ratio, (length, arm) in zip(shape.walls, phi, shear_ratios,
+                                                            lengths_and_arms(shape, pole)):
+            step = arm * length - k_star * flow * length / (ratio * t)
+            for here, there, sign in ((i, j, 1.0), (j, i, -1.0)):
+                if here == g and omega[there] is None:
+                    omega[there] = omega[g] + sign * step
+                    queue.append(there)
+    return omega
+
+
+def midline_warping_flows(shape, t3, ratios=None, shear_ratios=None):
     """Per wall, the warping flow of the warping torque t3 as a function of s, by an
     independent mid-line integration of constant-thickness walls: omega linear between
     the section's nodal values, taken about the modulus-weighted shear centre where the
@@ -96,10 +138,16 @@ def midline_warping_flows(shape, t3, ratios=None):
     its weighted first moment Q from each wall's start; the constant flow c of each
     wall from the least complementary energy of (c + Q) under the nodal balances,
     solved as one dense saddle-point system; q = -t3 (c + Q) / I_omega, the sign with
-    which the flows carry +t3 about the shear centre."""
-    omega = section(shape).analyze().omega
+    which the flows carry +t3 about the shear centre. Walls of shear moduli of their own
+    (`shear_ratios`, G_w / G) take the cells' correction of omega and the compliance
+    L / (G_w t) of their own."""
     ratios = ratios or [1.0] * len(shape.walls)
-    if len(set(ratios)) > 1:
+    shear_ratios = shear_ratios or [1.0] * len(shape.walls)
+    if len(set(shear_ratios)) > 1:
+        omega = midline_omega(shape, shear_ratios)
+    else:
+        omega = section(shape).analyze().omega
+    if len(set(ratios)) > 1 or len(set(shear_ratios)) > 1:
         omega = weighted_pole_omega(shape, omega, ratios)
     rows = []
     for (i, j, t, _), ratio in zip(shape.walls, ratios):
@@ -119,9 +167,9 @@ def midline_warping_flows(shape, t3, ratios=None):
     m, n = len(rows), len(shape.nodes)
     system = np.zeros((m + n - 1, m + n - 1))
     rhs = np.zeros(m + n - 1)
-    for w, (i, j, t, length, r) in enumerate(rows):
-        system[w, w] = length / t
-        rhs[w] = -r * (start[w] * length**2 / 2 + rise[w] * length**2 / 6)
+    for w, ((i, j, t, length, r), g) in enumerate(zip(rows, shear_ratios)):
+        system[w, w] = length / (g * t)
+        rhs[w] = -r * (start[w] * length**2 / 2 + rise[w] * length**2 / 6) / g
         for node, sign in ((i, 1.0), (j, -1.0)):
             if node > 0:
                 system[w, m + node - 1] = system[m + node - 1, w] = sign
@@ -283,29 +331,34 @@ def test_far_from_the_restraint(name, length, bredt):
         assert far[0].tau[0] == pytest.approx(torque * (r.k1 / r.k) / (2 * 200.0 * 100.0 * 10.0), rel=1e-9)
 
 
-@pytest.mark.parametrize("name, moduli", [("box", [420000.0, None, None, None]),
-                                          ("cantilever box", [None, 105000.0, 420000.0, None, 630000.0, None]),
-                                          ("I-beam", [None, None, 70000.0, None, 420000.0])])
+@pytest.mark.parametrize("name, moduli", [("box", [(420000.0, 0.3), None, None, None]),
+                                          ("cantilever box", [None, (105000.0, 0.3), (420000.0, 0.25), None,
+                                                              (630000.0, 0.2), None]),
+                                          ("I-beam", [None, None, (70000.0, 0.3), None, (420000.0, 0.3)])])
 def test_wall_moduli_weight_the_sectorial_moment(name, moduli):
     """A stiffer wall carries more of the warping stress, so more flow leaves it: the
     first moment weighted by E_w / E about the weighted mean, over the weighted I_omega*
-    of the member. The Saint-Venant flows stay geometric."""
+    of the member. The cells' compatibility and the Saint-Venant flows of the rest of the
+    torque follow each wall's own G_w: the flows (T - t3) phi* / t of the G-weighted
+    circuit (once the geometric flows of shear_stress)."""
     shape, torque = SHAPES[name]
-    materials = [None if e is None else k.Material("own", e, 0.3, 355.0, 0.0) for e in moduli]
-    ratios = [1.0 if e is None else e / 210000.0 for e in moduli]
+    materials = [None if m is None else k.Material("own", m[0], m[1], 355.0, 0.0) for m in moduli]
+    ratios = [1.0 if m is None else m[0] / 210000.0 for m in moduli]
+    shear_ratios = [1.0 if m is None else m[0] / (2.0 * (1.0 + m[1])) / G for m in moduli]
+    _, phi = midline_torsion(shape, shear_ratios)
     pole = shear_centre(shape)
     for station in (0, 2):
         t3, theta_prime = member_at(name, station, 11, materials)
-        expected = midline_warping_flows(shape, t3, ratios)
+        expected = midline_warping_flows(shape, t3, ratios, shear_ratios)
         secondary = station_shear(name, "secondary_shear", station, 11, 9, materials)
         scale = max(np.max(np.abs(q(w.s))) for q, w in zip(expected, secondary))
         for q, wall, (_, _, t, _) in zip(expected, secondary, shape.walls):
             np.testing.assert_allclose(wall.tau * t, q(wall.s), rtol=0, atol=1e-10 * scale)
         assert resultants(shape, secondary, pole)[2] == pytest.approx(t3, rel=1e-10)
         total = station_shear(name, "total_torsion_shear", station, 11, 9, materials)
-        cells = section(shape).shear_stress(mzz=torque - t3, n_samples=9)
-        for got, warping, bredt in zip(total, secondary, cells):
-            np.testing.assert_allclose(got.tau, warping.tau + bredt.tau, rtol=0, atol=1e-12 * torque / 1e4)
+        for got, warping, flow, (_, _, t, _) in zip(total, secondary, phi, shape.walls):
+            np.testing.assert_allclose(got.tau, warping.tau + (torque - t3) * flow / t, rtol=0,
+                                       atol=1e-12 * torque / 1e4)
 
 
 @pytest.mark.parametrize("taper", [1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 0.1, 0.124, 0.126, 0.5, 2.0, -0.3])
@@ -371,17 +424,21 @@ MIXED = {
 def test_mixed_moduli_flows_balance_carry_no_force_and_the_warping_torque(name):
     """At every station of the member: the warping flows balance at every node and vanish
     at free edges, carry no net force and carry T_w; the total adds the cells' share of
-    G K theta' and still no force. The flows about the geometric shear centre once
-    carried a net force (-10.2 kN on the channel with stiff flanges)."""
+    the Saint-Venant torque G K* theta', all of it but the open walls' G theta' J*, J* the
+    sum of their L t^3 / 3 each at its own G_w / G, and still no force. The flows about
+    the geometric shear centre once carried a net force (-10.2 kN on the channel with
+    stiff flanges)."""
     shape, torque, moduli = MIXED[name]
     materials = [own_modulus(e) for e in moduli]
     made = section(shape, materials)
-    k1 = made.analyze().k1
+    open_walls = sum((1.0 if e is None else e / 210000.0) * math.dist(shape.nodes[i], shape.nodes[j]) * t**3 / 3.0
+                     for (i, j, t, _), e in zip(shape.walls, moduli))
     field = made.warping(STEEL, LENGTH, torque, n_samples=11)
     degree = np.bincount([n for i, j, _, _ in shape.walls for n in (i, j)], minlength=len(shape.nodes))
     for station in range(11):
         t3, theta_prime = field.t3[station], field.theta_prime[station]
-        for method, expected in (("secondary_shear", t3), ("total_torsion_shear", t3 + G * k1 * theta_prime)):
+        saint_venant_in_cells = torque - t3 - G * open_walls * theta_prime
+        for method, expected in (("secondary_shear", t3), ("total_torsion_shear", t3 + saint_venant_in_cells)):
             walls = getattr(made, method)(STEEL, LENGTH, torque, station, n_member=11, n_wall=9)
             flows = end_flows(shape, walls)
             scale = max(max(abs(a), abs(b)) for a, b in flows)

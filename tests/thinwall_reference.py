@@ -10,11 +10,18 @@ thicknesses take the constant-thickness forms. Nothing is scaled or centred: the
 precision makes it unnecessary. Every figure comes back as a float or a list of
 floats.
 
-Walls may carry moduli of their own. The member then warps about the modulus-weighted
-shear centre, found here as the shear centre of the bending flows whose first moments
-are weighted by the walls' modular ratios (the cells' compatibility geometric, the
-walls sharing one shear modulus); the sectorial coordinate is built about that pole
-afresh, and the member's I_omega* and Ic are its weighted integrals there."""
+Walls may carry materials of their own. Each wall then twists at its own shear modulus
+G_w = E_w / (2 (1 + nu_w)): the member's torsion constant K* (relative to the reference
+G) counts each open wall's t^3 / 3 times G_w / G and solves the cells' flows with the
+compliance ds / (G_w t). The member warps about the modulus-weighted shear centre,
+found here as the shear centre of the bending flows whose first moments are weighted by
+the walls' modular ratios E_w / E and whose cells' compatibility weighs ds / (G_w t);
+the sectorial coordinate is built about that pole afresh, with the cells' correction
+K* phi / (G_w / G), and the member's I_omega* (E-weighted) and Ic (G-weighted) are its
+integrals there. The member itself is solved in its physical unknowns: the bimoment
+B = A exp(-a x) + C exp(-a (L - x)) - k m_z / a^2 of B'' - a^2 B = k m_z, the torque
+T(x) = T_0 - m_z x, the warping torque t3 = -B', theta' = (T - t3) / (G K*),
+chi' = T / (G K*) - t3 / (k G K*), and the twist theta_0 at x = 0."""
 
 import mpmath as mp
 
@@ -86,16 +93,18 @@ def _closed_part(w, s):
 class ThinWallReference:
     """The analysis of one wall graph, (nodes, walls) as given to `ThinWallSection`."""
 
-    def __init__(self, nodes, walls, wall_moduli=None):
-        """`wall_moduli`: per wall, its elastic modulus or None for the member's
-        reference material, as the `wall_materials` of a `ThinWallSection`."""
+    def __init__(self, nodes, walls, wall_materials=None):
+        """`wall_materials`: per wall, a `Material` or None for the member's reference
+        material, as given to `ThinWallSection`."""
         with mp.workdps(DIGITS):
             self.rule = _gauss_rule()
             self.nodes = [(mp.mpf(x), mp.mpf(y)) for x, y in nodes]
             self.walls = [_Wall(self.nodes, wall) for wall in walls]
-            self.wall_moduli = wall_moduli or [None] * len(walls)
+            self.wall_materials = [None if m is None else (mp.mpf(m.elastic_modulus), mp.mpf(m.poissons_ratio))
+                                   for m in (wall_materials or [None] * len(walls))]
             self._properties()
-            self._torsion()
+            self.k, self.k1, self.phi = self._torsion([mp.mpf(1)] * len(self.walls))
+            self.k0 = sum(w.open_torsion_term() for w in self.walls)
             self._shear_flows()
             self._sectorial()
 
@@ -121,14 +130,16 @@ class ThinWallReference:
         self.area, self.cx, self.cy, self.ixx, self.iyy, self.ixy = self._moments([1] * len(self.walls))
         self.det = self.iyy * self.ixx - self.ixy**2
 
-    def _torsion(self):
+    def _torsion(self, shear_ratios):
+        """(K, K1, phi) of walls of shear moduli G_w = ratio G: each open wall's term
+        times its ratio, each wall's compliance ds / t over it; relative to G."""
         n, m = len(self.nodes), len(self.walls)
         total = sum(w.area for w in self.walls)
         hx = sum(w.area * (w.x_i + w.x_j) / 2 for w in self.walls) / total
         hy = sum(w.area * (w.y_i + w.y_j) / 2 for w in self.walls) / total
         self.b_k = [_cross((w.x_i - hx, w.y_i - hy), (w.x_j - hx, w.y_j - hy)) for w in self.walls]
         self.ds_over_t = [w.ds_over_t_to(w.length) for w in self.walls]
-        self.k0 = sum(w.open_torsion_term() for w in self.walls)
+        j_open = sum(g * w.open_torsion_term() for g, w in zip(shear_ratios, self.walls))
         columns = m + 1
         constraints = [[mp.mpf(0)] * columns for _ in range(n)]
         for v, w in enumerate(self.walls):
@@ -137,15 +148,14 @@ class ThinWallReference:
             if w.j > 0:
                 constraints[w.j - 1][v] = mp.mpf(-1)
             constraints[n - 1][v] = self.b_k[v]
-        constraints[n - 1][m] = -self.k0
-        weight = [1 / f for f in self.ds_over_t] + [1 / self.k0]
+        constraints[n - 1][m] = -j_open
+        weight = [g / f for g, f in zip(shear_ratios, self.ds_over_t)] + [1 / j_open]
         system = [[sum(constraints[a][c] * weight[c] * constraints[b][c] for c in range(columns)) for b in range(n)]
                   for a in range(n)]
         y = _solve(system, [mp.mpf(0)] * (n - 1) + [mp.mpf(-1)])
         x = [-weight[c] * sum(constraints[a][c] * y[a] for a in range(n)) for c in range(columns)]
-        self.k = -1 / x[m]
-        self.k1 = self.k - self.k0
-        self.phi = x[:m]
+        k = -1 / x[m]
+        return k, k - j_open, x[:m]
 
     # First moment of the strip from the wall's start to s, about the centroidal x axis
     # (y case) or y axis (x case); about the axes through `centre` where given.
@@ -155,20 +165,22 @@ class ThinWallReference:
         dc = w.dy if y_case else w.dx
         return _linear_moment(w, c0, dc, s)
 
-    def _corrections(self, moment):
+    def _corrections(self, moment, shear_ratios=None):
         """The constant flow per wall that, added to the open first moment moment(v, s),
-        is least in complementary energy under the nodal equations."""
+        is least in complementary energy under the nodal equations: the integral of
+        q^2 / (G_w t) ds, G_w = ratio G."""
         n, m = len(self.nodes), len(self.walls)
+        shear_ratios = shear_ratios or [1] * m
         order = m + n - 1
         system = [[mp.mpf(0)] * order for _ in range(order)]
         rhs = [mp.mpf(0)] * order
         for v, w in enumerate(self.walls):
-            system[v][v] = self.ds_over_t[v]
+            system[v][v] = self.ds_over_t[v] / shear_ratios[v]
             for node, sign in ((w.i, 1), (w.j, -1)):
                 if node > 0:
                     system[v][m + node - 1] = mp.mpf(sign)
                     system[m + node - 1][v] = mp.mpf(sign)
-            rhs[v] = -w.integrate(self.rule, lambda s: moment(v, s) / w.thickness(s))
+            rhs[v] = -w.integrate(self.rule, lambda s: moment(v, s) / w.thickness(s)) / shear_ratios[v]
             if w.j > 0:
                 rhs[m + w.j - 1] += moment(v, w.length)
         return _solve(system, rhs)[:m]
@@ -235,15 +247,16 @@ class ThinWallReference:
                     queue.append(other)
         return nodal
 
-    def _weighted_pole(self, ratios):
+    def _weighted_pole(self, ratios, shear_ratios):
         """The shear centre of the bending flows of first moments weighted by the walls'
-        modular ratios: (x, y) in node coordinates."""
+        modular ratios, the cells' compatibility by their shear ratios: (x, y) in node
+        coordinates."""
         _, cx, cy, ixx, iyy, ixy = self._moments(ratios)
         det = iyy * ixx - ixy**2
         centre = (cx, cy)
         moment = lambda v, y_case, s: ratios[v] * self._open_moment(self.walls[v], y_case, s, centre)  # noqa: E731
-        corr_y = self._corrections(lambda v, s: moment(v, True, s))
-        corr_x = self._corrections(lambda v, s: moment(v, False, s))
+        corr_y = self._corrections(lambda v, s: moment(v, True, s), shear_ratios)
+        corr_x = self._corrections(lambda v, s: moment(v, False, s), shear_ratios)
         m_x = m_y = mp.mpf(0)
         for v, w in enumerate(self.walls):
             arm = _cross((w.x_i - cx, w.y_i - cy), (w.x_j - cx, w.y_j - cy)) / w.length
@@ -254,39 +267,45 @@ class ThinWallReference:
                 m_y += arm * weight * (ixy * q_x - iyy * q_y) / det
         return cx + m_y, cy - m_x
 
-    def member_sectorial(self, e):
-        """The sectorial coordinate of a member of reference modulus e, about the
-        modulus-weighted shear centre, and what the member and its warping flows read:
-        `pole`, `i_omega` (I_omega*), `ic`, and `unit_flow(v, s)`, the flow of a unit
-        warping torque, -(c + Q) / I_omega with Q the weighted first moment of omega t
-        from the wall's start (its mean moved out again in closed form) and c the
-        constant flow of each wall from the cells' compatibility."""
+    def member_sectorial(self, material):
+        """The member of reference `material`: its torsion (`k`, `k1`, `phi`, relative to
+        the reference G), its sectorial coordinate about the modulus-weighted shear centre
+        and what the member and its warping flows read: `pole`, `i_omega` (I_omega*),
+        `ic`, and `unit_flow(v, s)`, the flow of a unit warping torque, -(c + Q) /
+        I_omega with Q the weighted first moment of omega t from the wall's start (its
+        mean moved out again in closed form) and c the constant flow of each wall from
+        the cells' compatibility."""
         with mp.workdps(DIGITS):
-            ratios = [mp.mpf(1) if modulus is None else mp.mpf(modulus) / mp.mpf(e) for modulus in self.wall_moduli]
-            px, py = self._weighted_pole(ratios)
+            e, nu = mp.mpf(material.elastic_modulus), mp.mpf(material.poissons_ratio)
+            g_ref = e / (2 * (1 + nu))
+            ratios = [mp.mpf(1) if own is None else own[0] / e for own in self.wall_materials]
+            shear = [mp.mpf(1) if own is None else own[0] / (2 * (1 + own[1])) / g_ref for own in self.wall_materials]
+            k, k1, phi = self._torsion(shear)
+            px, py = self._weighted_pole(ratios, shear)
             swept = [_cross((w.x_i - px, w.y_i - py), (w.x_j - px, w.y_j - py)) for w in self.walls]
-            nodal = self._walk([swept[v] - self.ds_over_t[v] * self.k * self.phi[v] for v in range(len(self.walls))])
+            closed = [k * phi[v] / shear[v] for v in range(len(self.walls))]
+            nodal = self._walk([swept[v] - self.ds_over_t[v] * closed[v] for v in range(len(self.walls))])
 
             def integral(v, f):
                 w = self.walls[v]
                 return w.integrate(self.rule, lambda s: f(
-                    nodal[w.i] + swept[v] / w.length * s - self.k * self.phi[v] * w.ds_over_t_to(s)) * w.thickness(s))
+                    nodal[w.i] + swept[v] / w.length * s - closed[v] * w.ds_over_t_to(s)) * w.thickness(s))
 
             walls = range(len(self.walls))
             area = sum(r * w.area for r, w in zip(ratios, self.walls))
             mean = sum(ratios[v] * integral(v, lambda o: o) for v in walls) / area
             i_omega = sum(ratios[v] * integral(v, lambda o: (o - mean) ** 2) for v in walls)
-            ic = sum(w.area * (swept[v] / w.length) ** 2 for v, w in enumerate(self.walls))
+            ic = sum(shear[v] * w.area * (swept[v] / w.length) ** 2 for v, w in enumerate(self.walls))
 
             def moment(v, s, shift):
                 w = self.walls[v]
                 linear = _linear_moment(w, nodal[w.i] - mean - shift, swept[v], s)
-                return ratios[v] * (linear - self.k * self.phi[v] * _closed_part(w, s))
+                return ratios[v] * (linear - closed[v] * _closed_part(w, s))
 
             shift = sum(moment(v, w.length, 0) for v, w in enumerate(self.walls)) / area
             shifted = i_omega - shift**2 * area
-            corrections = self._corrections(lambda v, s: moment(v, s, shift))
-            return {"pole": (px, py), "i_omega": i_omega, "ic": ic,
+            corrections = self._corrections(lambda v, s: moment(v, s, shift), shear)
+            return {"pole": (px, py), "i_omega": i_omega, "ic": ic, "k": k, "k1": k1, "phi": phi, "g": g_ref,
                     "unit_flow": lambda v, s: -(corrections[v] + moment(v, s, shift)) / shifted}
 
     def results(self):
@@ -315,46 +334,64 @@ class ThinWallReference:
             return walls
 
     def _member(self, material, length, torque, m_z, left, right):
-        """The member's closed form: a function of x giving (theta, theta', B, t3, chi'),
-        its constants and its sectorial coordinate."""
-        e, nu = mp.mpf(material.elastic_modulus), mp.mpf(material.poissons_ratio)
-        sectorial = self.member_sectorial(e)
+        """The member's closed form: a function of x giving (theta, theta', B, t3, chi',
+        t_sv, the Saint-Venant torque G K* theta'), its constants and its sectorial
+        coordinate."""
+        e = mp.mpf(material.elastic_modulus)
+        sectorial = self.member_sectorial(material)
         length, torque, m_z = mp.mpf(length), mp.mpf(torque), mp.mpf(m_z)
-        g = e / ((nu + 1) * 2)
-        gk = g * self.k
+        gk = sectorial["g"] * sectorial["k"]
         ei = e * sectorial["i_omega"]
         ic = sectorial["ic"]
-        k = 1 - self.k / ic if self.k1 > mp.mpf("1e-6") * self.k and ic > 0 else mp.mpf(1)
+        k = 1 - sectorial["k"] / ic if sectorial["k1"] > mp.mpf("1e-6") * sectorial["k"] and ic > 0 else mp.mpf(1)
         a = mp.sqrt(gk * k / ei)
+
+        # Each quantity as its coefficients on the unknowns (A, C, T_0, theta_0) and a
+        # constant, at x.
+        # B's homogeneous part in exp(-a x) and exp(-a (L - x)): a cosh and sinh pair
+        # would agree to every digit along a long member.
+        def bimoment(x):
+            return [mp.exp(-a * x), mp.exp(-a * (length - x)), 0, 0], -k * m_z / a**2
+
+        def warping_torque(x):
+            return [a * mp.exp(-a * x), -a * mp.exp(-a * (length - x)), 0, 0], mp.mpf(0)
+
+        def total_torque(x):
+            return [0, 0, 1, 0], -m_z * x
+
+        def twist(x):
+            (b_x, _), (b_0, _) = bimoment(x), bimoment(0)
+            return [(b_x[0] - b_0[0]) / gk, (b_x[1] - b_0[1]) / gk, x / gk, 1], -m_z * x**2 / (2 * gk)
+
+        def warping_rate(x):  # chi' = T / GK - t3 / (k GK)
+            (t, t_c), (w, w_c) = total_torque(x), warping_torque(x)
+            return [t[c] / gk - w[c] / (k * gk) for c in range(4)], t_c / gk - w_c / (k * gk)
+
         rows, rhs = [], []
         for condition, x in ((left, mp.mpf(0)), (right, length)):
-            e1, e2 = mp.exp(-a * x), mp.exp(-a * (length - x))
-            twist = ([1, x, k * e1, k * e2], m_z * x**2 / (2 * gk))
-            bimoment = ([0, 0, a**2 * e1, a**2 * e2], m_z / gk)
             equations = {
-                "clamped": [twist, ([0, 1, -a * e1, a * e2], m_z * x / gk)],
-                "free": [bimoment, ([0, gk, 0, 0], torque + m_z * x)],
-                "forked": [twist, bimoment],
+                "clamped": [(twist(x), 0), (warping_rate(x), 0)],
+                "free": [(bimoment(x), 0), (total_torque(x), torque)],
+                "forked": [(twist(x), 0), (bimoment(x), 0)],
             }[condition]
-            for row, value in equations:
+            for (row, constant), value in equations:
                 rows.append([mp.mpf(c) for c in row])
-                rhs.append(value)
-        c0, c1, f, gc = _solve(rows, rhs)
+                rhs.append(value - constant)
+        unknowns = _solve(rows, rhs)
+
+        def value(form):
+            row, constant = form
+            return sum(c * u for c, u in zip(row, unknowns)) + constant
 
         def state(x):
-            e1, e2 = mp.exp(-a * x), mp.exp(-a * (length - x))
-            return {
-                "theta": c0 + c1 * x - m_z * x**2 / (2 * gk) + k * (f * e1 + gc * e2),
-                "theta_prime": c1 - m_z * x / gk + k * a * (gc * e2 - f * e1),
-                "bimoment": ei * (a**2 * (f * e1 + gc * e2) - m_z / gk),
-                "t3": ei * a**3 * (f * e1 - gc * e2),
-                "chi_prime": c1 - m_z * x / gk + a * (gc * e2 - f * e1),
-            }
+            t3, total = value(warping_torque(x)), value(total_torque(x))
+            return {"theta": value(twist(x)), "theta_prime": (total - t3) / gk, "bimoment": value(bimoment(x)),
+                    "t3": t3, "chi_prime": value(warping_rate(x)), "t_sv": total - t3}
 
-        return {"a": a, "k": k, "i_omega_eff": sectorial["i_omega"], "g": g, "sectorial": sectorial}, state
+        return {"a": a, "k": k, "i_omega_eff": sectorial["i_omega"], "gk": gk, "sectorial": sectorial}, state
 
     def warping(self, material, length, torque, left="clamped", right="free", n_samples=21, m_z=0.0):
-        """The `WarpingField` fields."""
+        """The `WarpingField` fields, and `t_sv`, the Saint-Venant torque G K* theta'."""
         with mp.workdps(DIGITS):
             constants, state = self._member(material, length, torque, m_z, left, right)
             n = max(n_samples, 2)
@@ -362,19 +399,20 @@ class ThinWallReference:
             states = [state(x) for x in xs]
             field = {name: float(constants[name]) for name in ("a", "k", "i_omega_eff")}
             field["x"] = [float(x) for x in xs]
-            for name in ("theta", "theta_prime", "bimoment", "t3", "chi_prime"):
+            for name in ("theta", "theta_prime", "bimoment", "t3", "chi_prime", "t_sv"):
                 field[name] = [float(s[name]) for s in states]
             return field
 
     def torsion_shear(self, material, length, torque, station, left="clamped", right="free", n_member=21,
                       n_wall=20, total=False):
         """Per wall, the warping shear (with `total`, plus the Saint-Venant flow of
-        G K theta' in the cells) at one member station, as `secondary_shear` and
+        G K* theta' in the cells) at one member station, as `secondary_shear` and
         `total_torsion_shear` give it."""
         with mp.workdps(DIGITS):
             constants, state = self._member(material, length, torque, 0, left, right)
             at = state(station * mp.mpf(length) / (max(n_member, 2) - 1))
-            saint_venant = constants["g"] * self.k * at["theta_prime"] if total else 0
+            saint_venant = constants["gk"] * at["theta_prime"] if total else 0
+            phi = constants["sectorial"]["phi"]
             n = max(n_wall, 2)
             walls = []
             for v, w in enumerate(self.walls):
@@ -382,6 +420,6 @@ class ThinWallReference:
                 for index in range(n):
                     s = index * w.length / (n - 1)
                     unit = constants["sectorial"]["unit_flow"](v, s)
-                    taus.append(float((at["t3"] * unit + saint_venant * self.phi[v]) / w.thickness(s)))
+                    taus.append(float((at["t3"] * unit + saint_venant * phi[v]) / w.thickness(s)))
                 walls.append(taus)
             return walls

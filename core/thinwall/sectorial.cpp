@@ -4,11 +4,6 @@
 
 namespace korval {
 
-namespace {
-
-// Breadth-first from node 0, each node's walls in wall order: a node takes its
-// value from the first wall that reaches it. The increments close on every cell,
-// so the order does not change the values.
 std::vector<double> walk_nodal_omega(const WallGraph& graph, const std::vector<double>& increments) {
     const NodeAdjacency adjacency = node_adjacency(graph);
     std::vector<double> omega(graph.nodes.size(), std::numeric_limits<double>::quiet_NaN());
@@ -30,8 +25,6 @@ std::vector<double> walk_nodal_omega(const WallGraph& graph, const std::vector<d
     }
     return omega;
 }
-
-}  // namespace
 
 double sectorial_coordinate_at(const SectorialContext& context, std::size_t w, double s) {
     const WallGraph& graph = *context.graph;

@@ -36,6 +36,12 @@ struct SectorialContext {
 // logarithmic in s on a tapered wall.
 double sectorial_coordinate_at(const SectorialContext& context, std::size_t w, double s);
 
+// Nodal sectorial coordinates from 0 at node 0, each wall adding its increment from
+// its start to its end: breadth-first, each node's walls in wall order, a node taking
+// its value from the first wall that reaches it. The increments close on every cell,
+// so the order does not change the values.
+std::vector<double> walk_nodal_omega(const WallGraph& graph, const std::vector<double>& increments);
+
 // About the shear centre (x_s, y_s) of `areas`, relative to the mid-line centroid.
 SectorialProperties sectorial_properties(const WallGraph& graph, const UniformTorsion& torsion,
                                          const ShearAreasAndCentre& areas);

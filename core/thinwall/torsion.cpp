@@ -29,7 +29,7 @@ WallGraph scaled_copy(const WallGraph& graph, Point reference, Point centre, dou
 
 }  // namespace
 
-ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph) {
+ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph, std::span<const double> shear_ratio) {
     const Point reference = wall_graph_reference(graph);
     const Point d = wall_area_centroid(graph, reference);
     double radius = 0.0;
@@ -42,7 +42,10 @@ ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph) {
     problem.scaled = scaled_copy(graph, reference, d, problem.c);
     const WallGraph& scaled = problem.scaled;
     const std::size_t m = scaled.walls.size();
-    for (std::size_t w = 0; w < m; ++w) problem.j_open += wall_open_torsion_term(scaled, w);
+    for (std::size_t w = 0; w < m; ++w) {
+        const double term = wall_open_torsion_term(scaled, w);
+        problem.j_open += shear_ratio.empty() ? term : shear_ratio[w] * term;
+    }
     const Point h = wall_area_centroid(scaled);
     problem.swept.resize(m);
     problem.ds_over_t.resize(m);
@@ -50,6 +53,7 @@ ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph) {
         const Point a = scaled.nodes[scaled.walls[w].i], b = scaled.nodes[scaled.walls[w].j];
         problem.swept[w] = (a.x - h.x) * (b.y - h.y) - (b.x - h.x) * (a.y - h.y);
         problem.ds_over_t[w] = wall_ds_over_t(scaled, w);
+        if (!shear_ratio.empty()) problem.ds_over_t[w] /= shear_ratio[w];
     }
     return problem;
 }
@@ -72,8 +76,9 @@ Result<UniformTorsion> unscaled_torsion(const ScaledTorsionProblem& problem, std
     return torsion;
 }
 
-Result<UniformTorsion> solve_uniform_torsion(const WallGraph& graph, const CellBasis& basis) {
-    const ScaledTorsionProblem problem = scaled_torsion_problem(graph);
+Result<UniformTorsion> solve_uniform_torsion(const WallGraph& graph, const CellBasis& basis,
+                                             std::span<const double> shear_ratio) {
+    const ScaledTorsionProblem problem = scaled_torsion_problem(graph, shear_ratio);
     // H z = g with H = Z^T diag(ds/t) Z and g = Z^T (2A); then K = J_open + g.z and
     // the unit-torque flows are Z z / K.
     const std::vector<double> g = cell_load(basis, chain_sums(basis, problem.swept, true));

@@ -2,6 +2,7 @@
 // together: the torsion constant, its split, and the flows of a unit torque.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "cells.hpp"
@@ -19,15 +20,18 @@ struct UniformTorsion {
 };
 
 // The torsion problem on a copy of the graph centred on its wall-area centroid and
-// scaled to unit radius, as every form of the solve poses it.
+// scaled to unit radius, as every form of the solve poses it. With `shear_ratio`
+// (per wall, its shear modulus over the reference's) each wall's open term counts
+// times its ratio and its compliance ds / t over it: the constant and flows of walls
+// of different shear moduli, relative to the reference modulus. Empty: one modulus.
 struct ScaledTorsionProblem {
     WallGraph scaled;
     double c = 1.0;                  // the scale, 1 / R (1 when R = 0)
     double j_open = 0.0;             // scaled
     std::vector<double> swept;       // per wall: 2A about the copy's wall-area centroid
-    std::vector<double> ds_over_t;   // per wall
+    std::vector<double> ds_over_t;   // per wall, over its shear ratio
 };
-ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph);
+ScaledTorsionProblem scaled_torsion_problem(const WallGraph& graph, std::span<const double> shear_ratio = {});
 
 // The solution back in the graph's units from the scaled unit-torque flows and the
 // scaled K; fails with "uniform torsion: degenerate twist (eta ~ 0)" when the twist
@@ -40,8 +44,9 @@ Result<UniformTorsion> unscaled_torsion(const ScaledTorsionProblem& problem, std
 // its wall-area centroid and scaled to unit radius (the dense solver's threshold is
 // absolute below 1). Fails with "singular warping system: " and the solver's
 // detail, or "uniform torsion: degenerate twist (eta ~ 0)" when K is zero or not
-// finite.
-Result<UniformTorsion> solve_uniform_torsion(const WallGraph& graph, const CellBasis& basis);
+// finite. `shear_ratio` as for `scaled_torsion_problem`.
+Result<UniformTorsion> solve_uniform_torsion(const WallGraph& graph, const CellBasis& basis,
+                                             std::span<const double> shear_ratio = {});
 Result<UniformTorsion> solve_uniform_torsion(const WallGraph& graph);
 
 }  // namespace korval

@@ -170,11 +170,12 @@ EngineError no_torsional_stiffness() {
 
 namespace {
 
-// `member_section`, with the section's `weighted_sectorial` at e where the walls'
-// moduli differ, else none.
+// `member_section`, with the section's `weighted_sectorial` where the walls' moduli
+// differ, else none.
 MemberSection member_section_about(const WallGraph& graph, const ThinWallResults& results, double e,
-                                   const Result<WeightedSectorial>* sectorial) {
-    MemberSection section{results.k, results.k1, results.ic, weighted_warping_constant(graph, results, e)};
+                                   const MemberTorsion& torsion, const Result<WeightedSectorial>* sectorial) {
+    MemberSection section{torsion.k, torsion.k1, torsion.shear_ratio.at(0) * results.ic,
+                          weighted_warping_constant(graph, results, e)};
     if (sectorial) {
         // The pole of the warping flows: where the walls' moduli differ it is not the
         // shear centre, and neither the warping constant nor Ic sum wall by wall.
@@ -192,22 +193,25 @@ MemberSection member_section_about(const WallGraph& graph, const ThinWallResults
 
 }  // namespace
 
-MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e) {
-    if (!mixed_moduli(graph, e)) return member_section_about(graph, results, e, nullptr);
-    const Result<WeightedSectorial> sectorial = weighted_sectorial(graph, results, e);
-    return member_section_about(graph, results, e, &sectorial);
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, const Material& reference) {
+    const double e = reference.elastic_modulus;
+    const MemberTorsion torsion = member_torsion(graph, results, reference);
+    if (!walls_differ(graph, e, torsion)) return member_section_about(graph, results, e, torsion, nullptr);
+    const Result<WeightedSectorial> sectorial = weighted_sectorial(graph, results, e, torsion);
+    return member_section_about(graph, results, e, torsion, &sectorial);
 }
 
-MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e,
-                             const Result<WeightedSectorial>& sectorial) {
-    return member_section_about(graph, results, e, mixed_moduli(graph, e) ? &sectorial : nullptr);
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, const Material& reference,
+                             const MemberTorsion& torsion, const Result<WeightedSectorial>& sectorial) {
+    const double e = reference.elastic_modulus;
+    return member_section_about(graph, results, e, torsion, walls_differ(graph, e, torsion) ? &sectorial : nullptr);
 }
 
 Result<WarpingField> solve_member_warping(const WallGraph& graph, const ThinWallResults& results,
                                           const Material& material, double length, const MemberLoads& loads,
                                           EndCondition left, EndCondition right, std::uint64_t n_samples) {
-    Result<MemberWarping> member = solve_member(member_section(graph, results, material.elastic_modulus),
-                                                material, length, loads, left, right);
+    Result<MemberWarping> member =
+        solve_member(member_section(graph, results, material), material, length, loads, left, right);
     if (!member.ok()) return std::move(member.error());
     return sample_member_warping(*member, n_samples);
 }

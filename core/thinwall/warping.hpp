@@ -20,6 +20,7 @@
 #include "error.hpp"
 #include "geometry/material.hpp"
 #include "graph.hpp"
+#include "member_torsion.hpp"
 #include "options.hpp"
 #include "weighted_sectorial.hpp"
 
@@ -33,10 +34,12 @@ struct MemberLoads {
     double right_torque = 0.0;  // at x = length, N mm
 };
 
-// The cross-section constants the member solve reads.
+// The cross-section constants the member solve reads. K, its closed part and Ic are
+// those of the walls' own shear moduli relative to the reference G, I_omega* that of
+// their elastic moduli relative to the reference E (member_torsion.hpp).
 struct MemberSection {
-    double k = 0.0;            // torsion constant K, mm^4
-    double k1 = 0.0;           // closed-cell part of K, mm^4
+    double k = 0.0;            // torsion constant K*, mm^4
+    double k1 = 0.0;           // closed-cell part of K*, mm^4
     double ic = 0.0;           // polar moment of the wall areas about the pole of omega, mm^4
     double i_omega_eff = 0.0;  // I_omega* weighted by the walls' modular ratios, mm^6
 };
@@ -114,19 +117,20 @@ WarpingField sample_member_warping(const MemberWarping& member, std::uint64_t n_
 // modulus).
 EngineError no_torsional_stiffness();
 
-// The constants of a wall graph's section for a member of reference modulus e. I_omega*
-// is the section's i_omega times the walls' one modular ratio where they share one,
-// else the weighted constant about the modulus-weighted shear centre, and Ic is taken
-// about that pole too (`weighted_sectorial`). I_omega* counts as 0 at or below
-// `warping_constant_rounding`: such a section does not warp, and the member solve
-// refuses it as it refuses an exact 0. A wall material whose modulus is not finite and
-// positive (a void's 0, say) leaves I_omega* without a value (NaN), which the member
-// solve refuses too: the weighted sums of the warping flows have no meaning.
-MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e);
-// The same from the section's `weighted_sectorial(graph, results, e)` built already,
-// for a caller that goes on to its warping flows.
-MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, double e,
-                             const Result<WeightedSectorial>& sectorial);
+// The constants of a wall graph's section for a member of the reference material. K*
+// and its closed part are those of `member_torsion`. I_omega* is the section's i_omega
+// times the walls' one modular ratio where they share one, and Ic the section's times
+// their one shear ratio; else both are taken about the modulus-weighted shear centre
+// (`weighted_sectorial`). I_omega* counts as 0 at or below `warping_constant_rounding`:
+// such a section does not warp, and the member solve refuses it as it refuses an exact
+// 0. A wall material whose modulus is not finite and positive (a void's 0, say) leaves
+// I_omega* without a value (NaN), which the member solve refuses too: the weighted sums
+// of the warping flows have no meaning.
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, const Material& reference);
+// The same from the member's torsion and the section's `weighted_sectorial` built
+// already, for a caller that goes on to its warping flows.
+MemberSection member_section(const WallGraph& graph, const ThinWallResults& results, const Material& reference,
+                             const MemberTorsion& torsion, const Result<WeightedSectorial>& sectorial);
 
 // The member of a wall graph sampled at max(n_samples, 2) stations; fails as
 // `solve_member`.

@@ -6,8 +6,9 @@
 // S_omega is the first moment of the normalised sectorial coordinate taken from the
 // free edges, with the compatibility of every closed cell: the construction of the
 // bending flows (shear.hpp) with omega in place of x' or y'. With wall materials the
-// moment is weighted by the walls' modular ratios, as I_omega* of the member is, and
-// omega is taken about the modulus-weighted shear centre.
+// moment is weighted by the walls' modular ratios, as I_omega* of the member is,
+// omega is taken about the modulus-weighted shear centre, and the cells' compatibility
+// weighs each wall's compliance ds / (G_w t) by its own shear modulus.
 //
 // Units: flows in N/mm, stresses in MPa, positive from a wall's start node i to its
 // end node j. Torques are counter-clockwise positive, as `mzz` of shear_stress.hpp:
@@ -35,11 +36,11 @@ struct SectorialShearFlows : WeightedSectorial {
     std::vector<double> corrections;  // per wall, mm^4
 };
 
-// The sectorial flows of a section of `results` in a member of reference modulus e,
-// about the pole of `weighted_sectorial`, whose failure they share; or the failure
-// of the cell solve of `solve_cell_flow_corrections`.
+// The sectorial flows of a section of `results` in a member of the reference
+// material, about the pole of `weighted_sectorial`, whose failure they share; or the
+// failure of the cell solve of `solve_cell_flow_corrections`.
 Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, const ThinWallResults& results,
-                                                  double e);
+                                                  const Material& reference);
 // The same from that coordinate, or its failure, built already.
 Result<SectorialShearFlows> solve_sectorial_flows(const WallGraph& graph, Result<WeightedSectorial> sectorial);
 
@@ -58,7 +59,7 @@ double unit_warping_flow_at(const WallGraph& graph, const SectorialShearFlows& f
 // station is evaluated, so n_member costs nothing.
 Result<std::vector<WallStress>> sample_warping_shear(const MemberWarping& member, std::uint64_t station,
                                                      std::uint64_t n_member, const WallGraph& graph,
-                                                     const ThinWallResults& results,
+                                                     const MemberTorsion& torsion,
                                                      Result<WeightedSectorial> sectorial, std::uint64_t n_wall,
                                                      bool total);
 

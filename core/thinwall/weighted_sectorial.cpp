@@ -4,10 +4,36 @@
 #include <optional>
 
 #include "geometry/local_frame.hpp"
+#include "sectorial.hpp"
 
 namespace korval {
 
 namespace {
+
+// Calls visit(w, weight, u, omega) at the five-point rule's stations of every wall:
+// u the station's fraction of the wall, weight its rule weight times the wall's length,
+// thickness there and modular ratio.
+template <class Visit>
+void visit_weighted_stations(const WallGraph& graph, const WeightedSectorial& sectorial, Visit&& visit) {
+    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
+        const ShearWallRow& row = sectorial.wall_table[w];
+        for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
+            const double s = kGaussStations[k] * row.length, u = kGaussStations[k];
+            const double weight = sectorial.ratio[w] * kGaussWeights[k] * row.length * row.thickness_at(s);
+            const double omega = sectorial.omega_start[w] + sectorial.swept[w] * u -
+                                 sectorial.closed_term[w] * wall_ds_over_t_to(graph.walls[w], row.length, s);
+            visit(w, weight, u, omega);
+        }
+    }
+}
+
+// The weighted integral of omega^2 t over the walls by the five-point rule.
+double weighted_square_integral(const WallGraph& graph, const WeightedSectorial& sectorial) {
+    double sum = 0.0;
+    visit_weighted_stations(graph, sectorial,
+                            [&](std::size_t, double weight, double, double omega) { sum += weight * omega * omega; });
+    return sum;
+}
 
 // Moves omega to the modulus-weighted shear centre: the pole about which omega has no
 // product with x or y over the walls weighted by their modular ratios. About a pole
@@ -18,25 +44,19 @@ namespace {
 // the walls. Nothing where the weighted moments lie on one line.
 std::optional<double> move_to_weighted_shear_centre(const WallGraph& graph, WeightedSectorial& sectorial) {
     double area = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0, so = 0.0, sox = 0.0, soy = 0.0;
-    for (std::size_t w = 0; w < graph.walls.size(); ++w) {
+    visit_weighted_stations(graph, sectorial, [&](std::size_t w, double weight, double u, double omega) {
         const ShearWallRow& row = sectorial.wall_table[w];
-        for (std::size_t k = 0; k < kGaussStations.size(); ++k) {
-            const double s = kGaussStations[k] * row.length, u = kGaussStations[k];
-            const double weight = sectorial.ratio[w] * kGaussWeights[k] * row.length * row.thickness_at(s);
-            const double x = row.x0 + row.dx * u, y = row.y0 + row.dy * u;
-            const double omega = sectorial.omega_start[w] + sectorial.swept[w] * u -
-                                 sectorial.closed_term[w] * wall_ds_over_t_to(graph.walls[w], row.length, s);
-            area += weight;
-            sx += weight * x;
-            sy += weight * y;
-            sxx += weight * x * x;
-            syy += weight * y * y;
-            sxy += weight * x * y;
-            so += weight * omega;
-            sox += weight * omega * x;
-            soy += weight * omega * y;
-        }
-    }
+        const double x = row.x0 + row.dx * u, y = row.y0 + row.dy * u;
+        area += weight;
+        sx += weight * x;
+        sy += weight * y;
+        sxx += weight * x * x;
+        syy += weight * y * y;
+        sxy += weight * x * y;
+        so += weight * omega;
+        sox += weight * omega * x;
+        soy += weight * omega * y;
+    });
     const double cx = sx / area, cy = sy / area;
     const double ixx = syy - sy * cy, iyy = sxx - sx * cx, ixy = sxy - sx * cy;
     const double i_wx = sox - so * cx, i_wy = soy - so * cy;
@@ -112,7 +132,12 @@ EngineError no_warping_constant() {
                         "and no bimoment or warping shear");
 }
 
-Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinWallResults& results, double e) {
+bool walls_differ(const WallGraph& graph, double e, const MemberTorsion& torsion) {
+    return torsion.mixed || mixed_moduli(graph, e);
+}
+
+Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinWallResults& results, double e,
+                                             const MemberTorsion& torsion) {
     const WallGraphProperties properties = wall_graph_properties(graph);
     const Point pole{results.shear_centre[0], results.shear_centre[1]};
     const std::size_t m = graph.walls.size();
@@ -122,21 +147,35 @@ Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinW
     sectorial.swept.resize(m);
     sectorial.closed_term.resize(m);
     sectorial.ratio.resize(m);
+    sectorial.shear_ratio = torsion.shear_ratio;
     double weighted_area = 0.0;
     for (std::size_t w = 0; w < m; ++w) {
-        sectorial.omega_start[w] = results.omega.at(graph.walls[w].i);
         sectorial.swept[w] = wall_swept_area(graph, properties, w, pole);
-        sectorial.closed_term[w] = results.k * results.phi.at(w);
+        // The cells' correction follows each wall's shear compliance: K* phi* / (G_w / G),
+        // which is K phi of the section where the walls share one shear modulus.
+        sectorial.closed_term[w] = torsion.mixed ? torsion.k * torsion.phi[w] / torsion.shear_ratio[w]
+                                                 : results.k * results.phi.at(w);
         sectorial.ratio[w] = wall_modular_ratio(graph, w, e);
         weighted_area += sectorial.ratio[w] * wall_area(graph, w);
+    }
+    if (torsion.mixed) {
+        std::vector<double> increments(m);
+        for (std::size_t w = 0; w < m; ++w) {
+            increments[w] = sectorial.swept[w] - wall_ds_over_t(graph, w) * sectorial.closed_term[w];
+        }
+        const std::vector<double> nodal = walk_nodal_omega(graph, increments);
+        for (std::size_t w = 0; w < m; ++w) sectorial.omega_start[w] = nodal[graph.walls[w].i];
+    } else {
+        for (std::size_t w = 0; w < m; ++w) sectorial.omega_start[w] = results.omega.at(graph.walls[w].i);
     }
     // Omega about the geometric shear centre, less its weighted mean (nothing but
     // rounding for walls of one modulus), then moved to the weighted pole and its mean
     // removed again.
     const double mean = remove_weighted_mean(graph, sectorial, weighted_area);
-    sectorial.i_omega = weighted_warping_constant(graph, results, e) - mean * mean * weighted_area;
-    sectorial.ic = results.ic;
-    if (!mixed_moduli(graph, e)) return sectorial;
+    sectorial.i_omega = torsion.mixed ? weighted_square_integral(graph, sectorial)
+                                      : weighted_warping_constant(graph, results, e) - mean * mean * weighted_area;
+    sectorial.ic = torsion.shear_ratio.at(0) * results.ic;
+    if (!walls_differ(graph, e, torsion)) return sectorial;
     const std::optional<double> drop = move_to_weighted_shear_centre(graph, sectorial);
     if (!drop) return no_warping_constant();
     sectorial.i_omega += *drop;
@@ -145,7 +184,7 @@ Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinW
     sectorial.ic = 0.0;
     for (std::size_t w = 0; w < m; ++w) {
         const double arm = sectorial.swept[w] / sectorial.wall_table[w].length;
-        sectorial.ic += wall_area(graph, w) * (arm * arm);
+        sectorial.ic += sectorial.shear_ratio[w] * wall_area(graph, w) * (arm * arm);
     }
     return sectorial;
 }

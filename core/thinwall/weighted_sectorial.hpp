@@ -15,6 +15,7 @@
 #include "analysis.hpp"
 #include "error.hpp"
 #include "graph.hpp"
+#include "member_torsion.hpp"
 #include "shear.hpp"
 
 namespace korval {
@@ -27,9 +28,11 @@ struct WeightedSectorial {
     std::vector<double> swept;        // per wall: 2A about the pole, mm^2
     std::vector<double> closed_term;  // per wall: K phi, mm^2
     std::vector<double> ratio;        // per wall: modular ratio E_w / E
+    std::vector<double> shear_ratio;  // per wall: G_w / G
     double i_omega = 0.0;             // the weighted integral of omega^2 t ds, mm^6
-    // Wall areas times the squared distances from the pole to their lines, mm^4:
-    // `ic` of the section about the pole of omega.
+    // Wall areas times their shear ratios times the squared distances from the pole to
+    // their lines, mm^4: `ic` of the section about the pole of omega, weighted as K*
+    // is for Benscoter's reduction.
     double ic = 0.0;
 };
 
@@ -56,12 +59,17 @@ double warping_constant_rounding(const WallGraph& graph, const ThinWallResults& 
 // rounding, and Saint-Venant torsion carries the whole torque.
 EngineError no_warping_constant();
 
+// Whether the walls' moduli, E or G, differ: the member then warps about a pole of
+// its own.
+bool walls_differ(const WallGraph& graph, double e, const MemberTorsion& torsion);
+
 // The sectorial coordinate of a section of `results` in a member of reference modulus
-// e. Fails with `no_warping_constant` where the walls carry different moduli and
-// I_omega* about the weighted pole is rounding (`warping_constant_rounding`), or the
-// walls of any stiffness to speak of lie on one line, where the pole would be
-// rounding: they pass through it, and do not warp.
-Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinWallResults& results, double e);
+// e whose Saint-Venant torsion is `torsion`. Fails with `no_warping_constant` where
+// the walls differ (`walls_differ`) and I_omega* about the weighted pole is rounding
+// (`warping_constant_rounding`), or the walls of any stiffness to speak of lie on one
+// line, where the pole would be rounding: they pass through it, and do not warp.
+Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinWallResults& results, double e,
+                                             const MemberTorsion& torsion);
 
 // The first moment of omega t weighted by the wall's modular ratio, from wall w's
 // start to s (and over the whole wall), mm^4: omega's linear part in closed form, less

@@ -261,9 +261,10 @@ KTEST(member_end_rows_are_scaled_by_their_largest_coefficient) {
 KTEST(member_section_of_walls_of_two_moduli_is_taken_about_the_weighted_pole) {
     // The I above with its top flange (walls 0 and 1) twice as stiff: flanges of I_f and
     // 2 I_f, I_f = b^3 t / 12, h apart. The pole lies h / 3 below the stiff flange, where
-    // I_omega* = h^2 (2 I_f) I_f / (3 I_f) = 2/3 h^2 I_f and Ic = A_f ((h / 3)^2 + (2h / 3)^2)
-    // with A_f = b t; about the geometric shear centre, midway, Ic = 2 A_f (h / 2)^2 and the
-    // shares sum to h^2 I_f / 2 + h^2 I_f / 4.
+    // I_omega* = h^2 (2 I_f) I_f / (3 I_f) = 2/3 h^2 I_f and Ic, weighted by the walls' shear
+    // moduli as K is, = A_f (2 (h / 3)^2 + (2h / 3)^2) with A_f = b t; about the geometric shear
+    // centre, midway, Ic = 2 A_f (h / 2)^2 and the shares sum to h^2 I_f / 2 + h^2 I_f / 4. The
+    // top flange's twice the shear modulus counts its b t^3 / 3 twice in K.
     korval::Result<korval::WallGraph> graph = korval::build_wall_graph(
         {{-50.0, 100.0}, {0.0, 100.0}, {50.0, 100.0}, {-50.0, -100.0}, {0.0, -100.0}, {50.0, -100.0}},
         {{0, 1, 10.0, 10.0}, {1, 2, 10.0, 10.0}, {1, 4, 10.0, 10.0}, {3, 4, 10.0, 10.0}, {4, 5, 10.0, 10.0}});
@@ -276,11 +277,11 @@ KTEST(member_section_of_walls_of_two_moduli_is_taken_about_the_weighted_pole) {
     CHECK(results.ok());
     const double flange = 100.0 * 100.0 * 100.0 * 10.0 / 12.0, h = 200.0, area = 1000.0;
     CHECK_NEAR(results->ic, 2.0 * area * (h / 2.0) * (h / 2.0), 1e-6);
-    const MemberSection section = korval::member_section(*mixed, *results, 210000.0);
+    const MemberSection section = korval::member_section(*mixed, *results, steel);
     CHECK_NEAR(section.i_omega_eff, 2.0 / 3.0 * h * h * flange, 1e-12 * h * h * flange);
-    CHECK_NEAR(section.ic, area * (h * h / 9.0 + 4.0 * h * h / 9.0), 1e-12 * area * h * h);
+    CHECK_NEAR(section.ic, area * (2.0 * h * h / 9.0 + 4.0 * h * h / 9.0), 1e-12 * area * h * h);
     CHECK_NEAR(korval::weighted_warping_constant(*mixed, *results, 210000.0), 0.75 * h * h * flange,
                1e-12 * h * h * flange);
-    CHECK_EQ(section.k, results->k);
-    CHECK_EQ(section.k1, results->k1);
+    CHECK_NEAR(section.k, results->k + 100.0 * 1000.0 / 3.0, 1e-12 * results->k);
+    CHECK(std::fabs(section.k1) <= 1e-12 * section.k);
 }

@@ -21,7 +21,8 @@ WallGraph graph_of(std::vector<Point> nodes, std::vector<Wall> walls) {
 SectorialShearFlows flows_of(const WallGraph& graph) {
     Result<ThinWallResults> results = analyze_thin_wall(graph);
     CHECK(results.ok());
-    Result<SectorialShearFlows> flows = solve_sectorial_flows(graph, *results, 210000.0);
+    const Material steel{"steel", 210000.0, 0.3, 355.0, 0.0};
+    Result<SectorialShearFlows> flows = solve_sectorial_flows(graph, *results, steel);
     CHECK(flows.ok());
     return std::move(*flows);
 }
