@@ -1249,7 +1249,11 @@ def test_flanges_without_a_modulus_to_speak_of_leave_no_warping_flows(modulus, c
     own = k.Material("own", modulus, 0.3, 355.0, 0.0)
     with pytest.raises(k.KorvalError) as raised:
         call(k.ThinWallSection(CHANNEL_NODES, CHANNEL_WALLS, [own, None, own]))
-    assert str(raised.value) == NO_WARPING_CONSTANT
+    # Its rotation is that of the web's own K = 200 10^3 / 3, not of analyze().k, which
+    # counts the flanges at the reference G.
+    assert str(raised.value) == NO_WARPING_CONSTANT.replace(
+        "K = analyze().k", "K = 66666.7 mm^4, each wall's torsion weighted by its shear modulus G_w / G "
+                           "(analyze().k is the geometric constant)")
 
 
 STIFF = k.Material("stiff", 420000.0, 0.3, 355.0, 0.0)

@@ -481,7 +481,13 @@ def test_sections_without_a_warping_constant_are_refused_by_the_member(name, met
             made.warping(STEEL, 3000.0, TORQUE)
         else:
             getattr(made, method)(STEEL, 3000.0, TORQUE, 0)
-    assert str(raised.value) == NO_WARPING
+    if materials is None:
+        assert str(raised.value) == NO_WARPING
+    else:
+        # The stiff leg twists at twice the reference G: K* = (2 150 + 90) 10^3 / 3.
+        assert str(raised.value) == NO_WARPING.replace(
+            "K = analyze().k", "K = 130000 mm^4, each wall's torsion weighted by its shear modulus G_w / G "
+                               "(analyze().k is the geometric constant)")
 
 
 def test_a_lip_gives_the_angle_a_warping_constant_that_the_member_uses():

@@ -40,8 +40,9 @@ Result<double> reduction_factor(const MemberSection& section) {
                                 plain_decimal(rounded_to_digits(section.k, 6)) +
                                 " mm^4 is not below Ic = " + plain_decimal(rounded_to_digits(section.ic, 6)) +
                                 " mm^4, the polar moment of the walls about the shear centre, so the closed "
-                                "section does not warp: Saint-Venant torsion carries the whole torque, theta' = "
-                                "T / (G K) with K = analyze().k, and no bimoment or warping shear");
+                                "section does not warp: Saint-Venant torsion carries the whole torque, " +
+                                saint_venant_rotation(section.k, section.k_weighted) +
+                                ", and no bimoment or warping shear");
     }
     return k;
 }
@@ -101,7 +102,7 @@ Result<MemberWarping> solve_member(const MemberSection& section, const Material&
     const double gk = shear_modulus(material) * section.k;
     const double ei = e * section.i_omega_eff;
     if (!finite_positive(gk)) return no_torsional_stiffness();
-    if (ei == 0.0) return no_warping_constant();
+    if (ei == 0.0) return no_warping_constant(section.k, section.k_weighted);
     if (!finite_positive(ei)) return no_torsional_stiffness();
     Result<double> k = reduction_factor(section);
     if (!k.ok()) return std::move(k.error());
@@ -175,7 +176,7 @@ namespace {
 MemberSection member_section_about(const WallGraph& graph, const ThinWallResults& results, double e,
                                    const MemberTorsion& torsion, const Result<WeightedSectorial>* sectorial) {
     MemberSection section{torsion.k, torsion.k1, torsion.shear_ratio.at(0) * results.ic,
-                          weighted_warping_constant(graph, results, e)};
+                          weighted_warping_constant(graph, results, e), torsion.k != results.k};
     if (sectorial) {
         // The pole of the warping flows: where the walls' moduli differ it is not the
         // shear centre, and neither the warping constant nor Ic sum wall by wall.

@@ -42,6 +42,7 @@ struct MemberSection {
     double k1 = 0.0;           // closed-cell part of K*, mm^4
     double ic = 0.0;           // polar moment of the wall areas about the pole of omega, mm^4
     double i_omega_eff = 0.0;  // I_omega* weighted by the walls' modular ratios, mm^6
+    bool k_weighted = false;   // K* differs from the geometric analyze().k (walls of other G)
 };
 
 // The solved member: the four constants of the closed form and what evaluating it

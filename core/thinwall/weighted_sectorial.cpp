@@ -5,6 +5,7 @@
 
 #include "geometry/local_frame.hpp"
 #include "sectorial.hpp"
+#include "text.hpp"
 
 namespace korval {
 
@@ -124,12 +125,18 @@ double warping_constant_rounding(const WallGraph& graph, const ThinWallResults& 
     return 1e-12 * area * sweep * sweep;
 }
 
-EngineError no_warping_constant() {
+std::string saint_venant_rotation(double k_member, bool weighted) {
+    if (!weighted) return "theta' = T / (G K) with K = analyze().k";
+    return "theta' = T / (G K) with K = " + plain_decimal(rounded_to_digits(k_member, 6)) +
+           " mm^4, each wall's torsion weighted by its shear modulus G_w / G (analyze().k is the geometric constant)";
+}
+
+EngineError no_warping_constant(double k_member, bool weighted) {
     return engine_error(EngineErrorKind::SingularWarpingSystem,
                         "member warping: the section has no warping constant (I_omega* is 0 to rounding: its walls "
                         "meet in one point, as in an angle or a tee, or otherwise leave nothing to warp), so "
-                        "Saint-Venant torsion carries the whole torque: theta' = T / (G K) with K = analyze().k, "
-                        "and no bimoment or warping shear");
+                        "Saint-Venant torsion carries the whole torque: " +
+                            saint_venant_rotation(k_member, weighted) + ", and no bimoment or warping shear");
 }
 
 bool walls_differ(const WallGraph& graph, double e, const MemberTorsion& torsion) {
@@ -177,9 +184,9 @@ Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinW
     sectorial.ic = torsion.shear_ratio.at(0) * results.ic;
     if (!walls_differ(graph, e, torsion)) return sectorial;
     const std::optional<double> drop = move_to_weighted_shear_centre(graph, sectorial);
-    if (!drop) return no_warping_constant();
+    if (!drop) return no_warping_constant(torsion.k, torsion.k != results.k);
     sectorial.i_omega += *drop;
-    if (!(sectorial.i_omega > warping_constant_rounding(graph, results, e))) return no_warping_constant();
+    if (!(sectorial.i_omega > warping_constant_rounding(graph, results, e))) return no_warping_constant(torsion.k, torsion.k != results.k);
     remove_weighted_mean(graph, sectorial, weighted_area);
     sectorial.ic = 0.0;
     for (std::size_t w = 0; w < m; ++w) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "analysis.hpp"
@@ -55,9 +56,14 @@ double weighted_warping_constant(const WallGraph& graph, const ThinWallResults& 
 // as rounding of either sign, some 1e-30 of that scale.
 double warping_constant_rounding(const WallGraph& graph, const ThinWallResults& results, double e);
 
+// How a member that does not warp rotates: "theta' = T / (G K) with K = analyze().k",
+// or, where the walls' shear moduli weight its torsion constant (`weighted`), with that
+// constant K* (mm^4) itself, which analyze() does not give.
+std::string saint_venant_rotation(double k_member, bool weighted);
+
 // "member warping: the section has no warping constant ...": I_omega* is 0 or
-// rounding, and Saint-Venant torsion carries the whole torque.
-EngineError no_warping_constant();
+// rounding, and Saint-Venant torsion carries the whole torque, at the rotation above.
+EngineError no_warping_constant(double k_member, bool weighted);
 
 // Whether the walls' moduli, E or G, differ: the member then warps about a pole of
 // its own.

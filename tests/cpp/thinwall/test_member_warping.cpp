@@ -211,8 +211,13 @@ KTEST(member_failures_in_order) {
         "mm^4 is not below Ic = 30000000 mm^4, the polar moment of the walls about the shear centre, so the closed "
         "section does not warp: Saint-Venant torsion carries the whole torque, theta' = T / (G K) with K = "
         "analyze().k, and no bimoment or warping shear";
-    const std::string no_constant = korval::no_warping_constant().message();
+    const std::string no_constant = korval::no_warping_constant(1e6, false).message();
     CHECK(no_constant.find("the section has no warping constant") != std::string::npos);
+    CHECK(no_constant.find("with K = analyze().k, and no bimoment") != std::string::npos);
+    // Walls of other shear moduli: the rotation names the weighted K* itself.
+    const std::string weighted = korval::no_warping_constant(1234567.891, true).message();
+    CHECK(weighted.find("with K = 1234570 mm^4, each wall's torsion weighted by its shear modulus G_w / G "
+                        "(analyze().k is the geometric constant), and no bimoment") != std::string::npos);
     const MemberSection no_warping{1e6, 1e6, 1e6, 0.0};
     CHECK_EQ(failure(no_warping, EndCondition::Free, EndCondition::Free), rigid);
     CHECK_EQ(failure(no_warping, EndCondition::Clamped, EndCondition::Free), no_constant);
