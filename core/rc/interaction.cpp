@@ -514,11 +514,13 @@ double governing_change(const UltimateDepthPlanes& planes, double lo, double hi,
     return hi;
 }
 
-// The depth where ultimate bending changes its governing element, and the axial
-// force of the pivot-B plane there, which chooses the element in ultimate bending.
+// Where ultimate bending changes its governing element: the depth of the change,
+// and about the axial force of its pivot-B plane, which chooses the element, the
+// band that the step of the edge spans in the diagram.
 struct ElementChange {
     double depth = 0.0;
-    double n = 0.0;
+    double n_below = 0.0;  // the planes of the deeper element end here
+    double n_above = 0.0;  // those of the shallower element start here
 };
 
 // Where pivot A governs the sampled depths of `swept` (shallowest first), the
@@ -528,9 +530,11 @@ struct ElementChange {
 //   pivots meet, a kink of the curve;
 // - from one element to another: ultimate bending turns the plane of an axial
 //   force n about the element that governs its pivot-B plane, so at the force of
-//   the pivot-B plane there the edge steps from the plane about one element to
-//   that about the other, and the planes of either element past that force are
-//   none of its planes. Those two planes go in `steps` and the change in `changes`.
+//   the pivot-B plane there the edge steps from the planes about one element to
+//   those about the other, and the planes of either element past that force are
+//   none of its planes. The diagram takes the step over a band of two merge
+//   tolerances about that force, so that both of its planes keep their forces:
+//   they go in `steps`, the change in `changes`.
 template <class PointOf>
 std::vector<SampledPoint> pivot_a_bounds(const SampledCurve& swept, const UltimateDepthPlanes& planes, double depth,
                                          const PointOf& point_of, std::vector<SampledPoint>& steps,
@@ -549,27 +553,29 @@ std::vector<SampledPoint> pivot_a_bounds(const SampledCurve& swept, const Ultima
             continue;
         }
         const double n = point_of(planes.pivot_b(x)).n;
-        for (const PivotAElement& element : {*shallower, *below}) {
-            auto residual = [&](double chi) { return point_of(planes.through(element, chi)).n - n; };
+        const double half = (std::fabs(n) + 1.0) * 1e-6;  // past same_axial_force's reach
+        const ElementChange change{x, n - half, n + half};
+        for (const auto& [element, target] : {std::pair{*shallower, change.n_above}, std::pair{*below, change.n_below}}) {
+            auto residual = [&](double chi) { return point_of(planes.through(element, chi)).n - target; };
             if (std::optional<double> chi = pivot_a_curvature(element, depth, residual)) {
                 steps.push_back({x, point_of(planes.through(element, *chi))});
             }
         }
-        changes.push_back({x, n});
+        changes.push_back(change);
     }
     return kinks;
 }
 
 // Leaves out of `swept` the planes past a change of the governing element: those
-// shallower than the change with a smaller axial force, and those deeper with a
-// larger one.
+// shallower than the change with a force below its band, and those deeper with a
+// force above it.
 void drop_beyond_changes(SampledCurve& swept, std::span<const ElementChange> changes) {
     if (changes.empty()) return;
     SampledCurve kept;
     for (std::size_t i = 0; i < swept.parameters.size(); ++i) {
         const double x = swept.parameters[i], n = swept.points[i].n;
         const bool beyond = std::any_of(changes.begin(), changes.end(), [&](const ElementChange& change) {
-            return (x < change.depth && n < change.n) || (x > change.depth && n > change.n);
+            return (x < change.depth && n < change.n_above) || (x > change.depth && n > change.n_below);
         });
         if (beyond) continue;
         kept.parameters.push_back(x);
@@ -599,27 +605,20 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
         return diagram_point(t, t.s_y, t.s_x);
     };
 
-    // The element that governs the shallowest plane at pivot A, if any, closes the
-    // curve on the tension side: the planes about it shallower than d/50 carry a
-    // concrete force that vanishes with their depth, and lead to those without
-    // concrete in compression, sampled instead. The shallow depths lead to the
-    // tension end where pivot B governs there, or where the governing element
-    // changes within them.
-    const double shallowest = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(kShallowDepths));
-    const std::optional<PivotAElement> end_element = planes.governing(shallowest);
-    const std::size_t shallow = end_element && planes.governing(d / 50.0) == end_element ? 0 : kShallowDepths;
-
     // One sweep: the neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))),
-    // from d/50 to d, led by the shallow depths; then the fully compressed planes,
-    // and the planes towards a tension end of pivot A.
-    std::vector<double> depths(shallow + count);
-    for (std::size_t j = 0; j < shallow; ++j) {
-        depths[j] = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(shallow - j));
+    // from d/50 to d, led by the shallow depths towards the tension end; then the
+    // fully compressed planes, and the planes towards a tension end of pivot A.
+    std::vector<double> depths(kShallowDepths + count);
+    for (std::size_t j = 0; j < kShallowDepths; ++j) {
+        depths[j] = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(kShallowDepths - j));
     }
     for (std::size_t i = 0; i < count; ++i) {
         const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
-        depths[shallow + i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
+        depths[kShallowDepths + i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
     }
+    // The element that governs the shallowest plane at pivot A, if any, closes the
+    // curve on the tension side.
+    const std::optional<PivotAElement> end_element = planes.governing(depths.front());
     auto depth_point = [&](double x) -> std::optional<DiagramPoint> { return point_of(planes.plane(x)); };
     const TurningPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
     TurningPlanes tensioned;
@@ -646,6 +645,16 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
     const std::vector<DiagramPoint> towards_tension = turning_points(tensioned, std::move(sampled.turning[1]), point_of);
     curve.insert(curve.end(), towards_tension.rbegin(), towards_tension.rend());
     curve.insert(curve.end(), swept.points.begin(), swept.points.end());
+    if (end_element) {
+        // The planes about the end element whose concrete force is a rounding of the
+        // end's force (all steel yielded, the neutral axis at the top or a hair below
+        // it) add nothing, and the merge would keep one of them in place of the end.
+        const double n_end = curve.front().n;
+        const auto near_end = std::remove_if(curve.begin() + 1, curve.end(), [&](const DiagramPoint& p) {
+            return p.n < n_end && same_axial_force(p.n, n_end);
+        });
+        curve.erase(near_end, curve.end());
+    }
     const std::vector<DiagramPoint> inner = turning_points(compressed, std::move(sampled.turning[0]), point_of);
     curve.insert(curve.end(), inner.begin(), inner.end());
     curve.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
