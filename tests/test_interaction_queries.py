@@ -134,7 +134,7 @@ FRACTIONS = np.concatenate([np.linspace(0.0, 1.0, 42)[1:-1], np.linspace(0.0, 0.
 # With a prestress state, N-M and ultimate bending both take it (the tendons bounded at their
 # usable strain, pivot A), the bounded-strain diagram and its ultimate planes leave it out; a
 # section without steel ends at n = 0.
-@pytest.mark.parametrize("make, where, state, least_with_zero, least_without_zero", [
+@pytest.mark.parametrize("make, where, state, more_than_with_zero, least_without_zero", [
     (beam, (0.0, 0.0), None, 200, 50), (tee, (0.0, 0.0), None, 200, 200), (ell, (0.0, 0.0), None, 200, 0),
     (circle, (0.0, 0.0), None, 200, 0),
     (beam, (700.0, -400.0), None, 200, 200), (tee, (700.0, -400.0), None, 200, 200),
@@ -147,7 +147,7 @@ FRACTIONS = np.concatenate([np.linspace(0.0, 1.0, 42)[1:-1], np.linspace(0.0, 0.
 ], ids=["rectangle", "T", "L", "circle", "rectangle-off-origin", "T-off-origin", "L-off-origin",
         "circle-off-origin", "prestressed-T", "prestressed-T-off-origin", "unbonded", "two-tensions", "plain",
         "plain-off-origin"])
-def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, where, state, least_with_zero,
+def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, where, state, more_than_with_zero,
                                                                          least_without_zero):
     section = placed(make, *where)
     gross = tuple(section.gross_properties()[1:3])
@@ -207,7 +207,7 @@ def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, 
                     if edge > 0.05 * largest:
                         assert ratio == pytest.approx(expected_ratio, abs=2.0 * (1.0 + ratio) * tolerance / edge), \
                             (where_is, m)
-    assert counts["zero carried"] >= least_with_zero and counts["zero not carried"] >= least_without_zero, counts
+    assert counts["zero carried"] > more_than_with_zero and counts["zero not carried"] >= least_without_zero, counts
     assert counts["ends"] > 50, counts
 
 
