@@ -555,7 +555,8 @@ std::vector<SampledPoint> pivot_a_bounds(const SampledCurve& swept, const Ultima
         const double n = point_of(planes.pivot_b(x)).n;
         const double half = (std::fabs(n) + 1.0) * 1e-6;  // past same_axial_force's reach
         const ElementChange change{x, n - half, n + half};
-        for (const auto& [element, target] : {std::pair{*shallower, change.n_above}, std::pair{*below, change.n_below}}) {
+        const std::pair<PivotAElement, double> sides[] = {{*shallower, change.n_above}, {*below, change.n_below}};
+        for (const auto& [element, target] : sides) {
             auto residual = [&](double chi) { return point_of(planes.through(element, chi)).n - target; };
             if (std::optional<double> chi = pivot_a_curvature(element, depth, residual)) {
                 steps.push_back({x, point_of(planes.through(element, *chi))});
@@ -642,7 +643,8 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
     std::vector<DiagramPoint> curve;
     const double tension_strain = end_element ? end_element->limit : tension_end_strain(section, prestrains);
     curve.push_back(point_of({tension_strain, 0.0, 0.0}));
-    const std::vector<DiagramPoint> towards_tension = turning_points(tensioned, std::move(sampled.turning[1]), point_of);
+    const std::vector<DiagramPoint> towards_tension =
+        turning_points(tensioned, std::move(sampled.turning[1]), point_of);
     curve.insert(curve.end(), towards_tension.rbegin(), towards_tension.rend());
     curve.insert(curve.end(), swept.points.begin(), swept.points.end());
     if (end_element) {
