@@ -390,7 +390,8 @@ const ClassDef concrete_section_class(
             "Bounded-strain N-M interaction diagram: every fibre is held within its strain endpoints\n"
             "(concrete <= `eps_cu`, each bar within `+/- eps_ud`), unlike the unbounded-strain\n"
             "(`\"non_bornees\"`) surface of `moment_interaction` (steel stress\n"
-            "capped at `f_yd`, strain unbounded). Moments are about the section centroid; prestress is\n"
+            "capped at `f_yd`, strain unbounded but for the bars and tendons that `ultimate_bending`\n"
+            "holds at their usable strain). Moments are about the section centroid; prestress is\n"
             "excluded."),
         method<"biaxial($self, n, n_points=48, prestress=None, reconciliation=None)", section_biaxial>(
             "Biaxial bending diagram at fixed axial force `n`."),

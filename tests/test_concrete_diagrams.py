@@ -157,16 +157,23 @@ def test_nm_sweep_count_is_at_least_eight(n_points, count, compressed):
     assert len(diagram.n) == len(diagram.m) == len(diagram.m_min) == count + compressed + 1 + 6 + 2
 
 
-def test_a_plain_section_has_no_tension_end():
+def test_a_plain_section_reaches_no_axial_force():
+    # The concrete carries no tension: both diagrams end at the uniform plane of no strain,
+    # the planes of ever shallower compression zones leading to it.
     plain = k.ConcreteSection(BOX, C30)
     nm = plain.moment_interaction(0.0, n_points=8)
-    assert len(nm.n) == 17  # eight sweep planes, eight fully compressed ones and the compression end
+    # eight sweep planes and six shallower ones, eight fully compressed ones and both ends
+    assert len(nm.n) == 24
     assert nm.n[0] == pytest.approx(-F_CD * 240000.0, rel=1e-12) and nm.m[0] == pytest.approx(0.0, abs=1e-6)
-    assert nm.n[-1] < 0.0 and nm.m[-1] > 0.0
+    assert nm.n[-1] == 0.0 and nm.m[-1] == 0.0 and nm.m_min[-1] == 0.0
+    assert -100.0 < nm.n[-2] < 0.0  # the shallowest depth, d/50000
     # Levels y_j = -300 + j 750 / 7: j = 6 and 7 lie above the top and give no point.
     bounded = plain.bounded_strain_interaction(0.0, n_points=8)
-    assert len(bounded.n) == 6 + 8 + 1
-    assert max(bounded.n) < 0.0
+    assert len(bounded.n) == 6 + 8 + 1 + 1
+    assert bounded.n[-1] == 0.0 and bounded.m[-1] == 0.0
+    for diagram in (nm, bounded):
+        assert diagram.point_in_diagram(-1.0, 0.0) and diagram.utilization(-1.0, 0.0) == 0.0
+        assert not diagram.point_in_diagram(1.0, 0.0)
 
 
 # Outlines that enclose no area are refused when given (test_hostile_inputs.py); the

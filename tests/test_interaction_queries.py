@@ -46,6 +46,47 @@ def circle(at):
     return s
 
 
+STRAND = k.StrandMaterial.eurocode(1640.0, 1860.0)
+
+
+def prestressed_tee(at):
+    """The T with two bonded strands of 700 mm^2 at y = 110 in its web."""
+    s = tee(at)
+    for x, y in at([(90, 110), (210, 110)]):
+        s.add_tendon(x, y, 700.0, STRAND)
+    return s
+
+
+def unbonded_beam(at):
+    """The rectangle with an unbonded strand of 600 mm^2 at y = -170."""
+    s = beam(at)
+    (x, y), = at([(0, -170)])
+    s.add_tendon(x, y, 600.0, STRAND, "unbonded")
+    return s
+
+
+def two_tension_beam(at):
+    """400 x 900, 3 confined 16 mm bars at y = 50; a lightly tensioned strand at y = 60 and a
+    heavily tensioned one at y = 200: the deep one governs the shallowest planes at its usable
+    strain, the other the deeper planes of pivot A."""
+    s = k.ConcreteSection(at([(-200, 0), (200, 0), (200, 900), (-200, 900)]), C30)
+    s.add_bar_array_dia(at([(-120, 50), (0, 50), (120, 50)]), 16.0, B500, True)
+    for (x, y), area in zip(at([(-60, 60), (60, 200)]), (500.0, 900.0)):
+        s.add_tendon(x, y, area, STRAND)
+    return s
+
+
+def plain_trapezoid(at):
+    """A trapezoid without steel, 200 wide at the bottom and 500 at the top, 600 deep."""
+    return k.ConcreteSection(at([(-100, 0), (100, 0), (250, 600), (-250, 600)]), C30)
+
+
+def two_tensions():
+    state = k.PrestressState.uniform(2, 200.0, 1.0)
+    state.set(1, 1300.0, 1.0)
+    return state
+
+
 def placed(make, x, y):
     """The section drawn with its gross centroid at (x, y)."""
     cx, cy = make(lambda points: points).gross_properties()[1:3]
@@ -90,37 +131,52 @@ FRACTIONS = np.concatenate([np.linspace(0.0, 1.0, 42)[1:-1], np.linspace(0.0, 0.
 # beyond that, and a moment 2 % of it past either edge is outside.
 # Centred, the L and the circle carry zero moment nearly everywhere; about a far origin every
 # section leaves it out over much of its range.
-@pytest.mark.parametrize("make, where, least_without_zero", [
-    (beam, (0.0, 0.0), 50), (tee, (0.0, 0.0), 200), (ell, (0.0, 0.0), 0), (circle, (0.0, 0.0), 0),
-    (beam, (700.0, -400.0), 200), (tee, (700.0, -400.0), 200), (ell, (700.0, -400.0), 200),
-    (circle, (700.0, -400.0), 200),
+# With a prestress state, N-M and ultimate bending both take it (the tendons bounded at their
+# usable strain, pivot A), the bounded-strain diagram and its ultimate planes leave it out; a
+# section without steel ends at n = 0.
+@pytest.mark.parametrize("make, where, state, more_than_with_zero, least_without_zero", [
+    (beam, (0.0, 0.0), None, 200, 50), (tee, (0.0, 0.0), None, 200, 200), (ell, (0.0, 0.0), None, 200, 0),
+    (circle, (0.0, 0.0), None, 200, 0),
+    (beam, (700.0, -400.0), None, 200, 200), (tee, (700.0, -400.0), None, 200, 200),
+    (ell, (700.0, -400.0), None, 200, 200), (circle, (700.0, -400.0), None, 200, 200),
+    (prestressed_tee, (0.0, 0.0), lambda: k.PrestressState.uniform(2, 1000.0, 1.0), 200, 200),
+    (prestressed_tee, (-300.0, 500.0), lambda: k.PrestressState.uniform(2, 1200.0, 1.0), 200, 200),
+    (unbonded_beam, (0.0, 0.0), lambda: k.PrestressState.uniform(1, 1000.0, 0.0), 200, 50),
+    (two_tension_beam, (0.0, 0.0), two_tensions, 200, 50),
+    (plain_trapezoid, (0.0, 0.0), None, 200, 0), (plain_trapezoid, (700.0, -400.0), None, 0, 200),
 ], ids=["rectangle", "T", "L", "circle", "rectangle-off-origin", "T-off-origin", "L-off-origin",
-        "circle-off-origin"])
-def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, where, least_without_zero):
+        "circle-off-origin", "prestressed-T", "prestressed-T-off-origin", "unbonded", "two-tensions", "plain",
+        "plain-off-origin"])
+def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, where, state, more_than_with_zero,
+                                                                         least_without_zero):
     section = placed(make, *where)
     gross = tuple(section.gross_properties()[1:3])
     thetas = [step * math.pi / 6.0 for step in range(12)]
     counts = {"zero carried": 0, "zero not carried": 0, "ends": 0}
     planes = {}
+    prestress = state() if state else None
 
-    def ultimate(step, n):
-        if (step, n) not in planes:
+    def ultimate(kind, step, n):
+        if (kind, step, n) not in planes:
             try:
-                planes[step, n] = section.ultimate_bending(thetas[step], n)
+                planes[kind, step, n] = section.ultimate_bending(thetas[step], n,
+                                                                 prestress=prestress if kind == "nm" else None)
             except k.KorvalError:  # the planes of this angle do not reach n (the fold at squash)
-                planes[step, n] = None
-        return planes[step, n]
+                planes[kind, step, n] = None
+        return planes[kind, step, n]
 
     for kind in ("nm", "bounded"):
         reference = (0.0, 0.0) if kind == "nm" else gross
         for step, theta in enumerate(thetas):
-            make_diagram = section.moment_interaction if kind == "nm" else section.bounded_strain_interaction
-            diagram = make_diagram(theta, 120)
+            if kind == "nm":
+                diagram = section.moment_interaction(theta, 120, prestress=prestress)
+            else:
+                diagram = section.bounded_strain_interaction(theta, 120)
             largest = largest_moment(diagram)
             tolerance, beyond = 0.005 * largest, 0.02 * largest
             for fraction in FRACTIONS:
                 n = diagram.n[0] + fraction * (diagram.n[-1] - diagram.n[0])
-                upper, lower = ultimate(step, n), ultimate((step + 6) % 12, n)
+                upper, lower = ultimate(kind, step, n), ultimate(kind, (step + 6) % 12, n)
                 if upper is None or lower is None:
                     continue
                 c_plus, c_minus = theta_moment(upper, theta, reference), theta_moment(lower, theta, reference)
@@ -151,7 +207,7 @@ def test_queries_side_with_the_ultimate_planes_of_theta_and_theta_plus_pi(make, 
                     if edge > 0.05 * largest:
                         assert ratio == pytest.approx(expected_ratio, abs=2.0 * (1.0 + ratio) * tolerance / edge), \
                             (where_is, m)
-    assert counts["zero carried"] > 200 and counts["zero not carried"] >= least_without_zero, counts
+    assert counts["zero carried"] > more_than_with_zero and counts["zero not carried"] >= least_without_zero, counts
     assert counts["ends"] > 50, counts
 
 
@@ -269,6 +325,112 @@ def test_the_tension_end_carries_its_yielded_steel_moment(kind):
             assert not diagram.point_in_diagram(n, m) and diagram.utilization(n, m) > 1.0
         assert diagram.point_in_diagram(n, 0.5 * (c_plus + c_minus))
         assert diagram.utilization(n, 0.5 * (c_plus + c_minus)) <= 1.0
+
+
+def pretensioned_rectangle():
+    """350 x 800 drawn from its corner; 3 bonded strands of 150 mm^2 at y = 60 and 2 confined
+    12 mm bars at y = 760."""
+    s = k.ConcreteSection([(0, 0), (350, 0), (350, 800), (0, 800)], C30)
+    for x in (75, 175, 275):
+        s.add_tendon(x, 60, 150.0, STRAND)
+    s.add_bar_array_dia([(60, 760), (290, 760)], 12.0, B500, True)
+    return s
+
+
+def bars_with_a_usable_strain():
+    """300 x 600 drawn from its corner; 3 confined 20 mm bars at y = 50 and 2 of 12 mm at y = 550,
+    their steel held to eps_ud = 0.01."""
+    steel = B500.with_eps_ud(0.01)
+    s = k.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], C30)
+    s.add_bar_array_dia([(60, 50), (150, 50), (240, 50)], 20.0, steel, True)
+    s.add_bar_array_dia([(60, 550), (240, 550)], 12.0, steel, True)
+    return s
+
+
+def two_strand_laws():
+    """400 x 900; 3 confined 16 mm bars at y = 50, and strands of the nonlinear law: 300 mm^2 at
+    y = 50, untensioned, and 1500 mm^2 at y = 150 at 1400 MPa. The high strand governs the
+    deeper planes of pivot A, the low one the shallower: where that changes, ultimate bending's
+    moment steps."""
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law="real")
+    s = k.ConcreteSection([(-200, 0), (200, 0), (200, 900), (-200, 900)], C30)
+    s.add_bar_array_dia([(-120, 50), (0, 50), (120, 50)], 16.0, B500, True)
+    s.add_tendon(-60, 50, 300.0, strand)
+    s.add_tendon(60, 150, 1500.0, strand)
+    state = k.PrestressState.uniform(2, 0.0, 1.0)
+    state.set(1, 1400.0, 1.0)
+    return s, state
+
+
+F_YD, F_PD = 500.0 / 1.15, 1640.0 / 1.15
+
+
+# Near pure tension a strand given a prestress, or a bar whose steel has a usable strain, governs
+# ultimate bending at that strain (pivot A). The diagram's planes went on past it: about 4 % of
+# the moment beyond what ultimate bending carries. Both edges now follow it within 0.2 % of the
+# local moment, 1 % beyond is outside, and the tension end is the uniform plane at that strain.
+@pytest.mark.parametrize("make, end", [
+    # Strands at their plateau f_pd, the bars at f_yd: N and m_x = sum of A sigma y.
+    (lambda: (pretensioned_rectangle(), k.PrestressState.uniform(3, 1200.0, 1.0)),
+     (450.0 * F_PD + 72.0 * math.pi * F_YD, 450.0 * F_PD * 60.0 + 72.0 * math.pi * F_YD * 760.0)),
+    (lambda: (bars_with_a_usable_strain(), None),
+     (372.0 * math.pi * F_YD, F_YD * (300.0 * math.pi * 50.0 + 72.0 * math.pi * 550.0))),
+    (two_strand_laws, None),
+], ids=["strands", "bars-eps-ud", "two-strands-stepping"])
+def test_the_tension_side_holds_the_governing_steel_at_its_usable_strain(make, end):
+    section, state = make()
+    steps = []
+    for theta in (0.0, math.pi):
+        diagram = section.moment_interaction(theta, prestress=state)
+        largest = largest_moment(diagram)
+        moments = []
+        for n in np.linspace(diagram.n[0], diagram.n[-1], 241)[120:-1]:  # the tension half
+            try:
+                upper = section.ultimate_bending(theta, n, prestress=state)
+                lower = section.ultimate_bending(theta + math.pi, n, prestress=state)
+            except k.KorvalError:  # one family ends short of the other, at another strand's strain
+                continue
+            if upper.pivot != "A" and lower.pivot != "A":
+                continue
+            c_plus, c_minus = theta_moment(upper, theta, (0.0, 0.0)), theta_moment(lower, theta, (0.0, 0.0))
+            moments.append(c_plus)
+            assert diagram.capacity(n) == pytest.approx(c_plus, abs=0.002 * abs(c_plus) + 5e-4 * largest), n
+            assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(
+                c_minus, abs=0.002 * abs(c_minus) + 5e-4 * largest), n
+            for m in (c_plus + 0.01 * abs(c_plus), c_minus - 0.01 * abs(c_minus)):
+                assert not diagram.point_in_diagram(n, m) and diagram.utilization(n, m) > 1.0, (n, m)
+        assert len(moments) > 20
+        steps.append(max(abs(b - a) for a, b in zip(moments, moments[1:])) / largest)
+        if end is not None:
+            n_end, m_x = end
+            assert diagram.n[-1] == pytest.approx(n_end, rel=1e-12)
+            assert diagram.m[-1] == pytest.approx(-math.cos(theta) * m_x, rel=1e-9)
+            assert diagram.m_min[-1] == pytest.approx(-math.cos(theta) * m_x, rel=1e-9)
+    if end is None:  # the strands' step, which the edge follows, is there
+        assert max(steps) > 0.005
+
+
+# A section without steel: both diagrams end at n = 0, and carry the ultimate moment up to it.
+@pytest.mark.parametrize("kind", ["nm", "bounded"])
+def test_a_section_without_steel_carries_its_ultimate_moment_up_to_no_axial_force(kind):
+    section = k.ConcreteSection([(0, 0), (500, 0), (500, 150), (320, 150), (320, 700), (180, 700), (180, 150),
+                                 (0, 150)], C30)  # an inverted T of its own
+    reference = (0.0, 0.0) if kind == "nm" else tuple(section.gross_properties()[1:3])
+    for theta in (0.0, math.pi / 2, math.pi):
+        diagram = (section.moment_interaction(theta, 120) if kind == "nm"
+                   else section.bounded_strain_interaction(theta))
+        assert diagram.n[-1] == 0.0 and diagram.m[-1] == diagram.m_min[-1] == 0.0
+        largest = largest_moment(diagram)
+        for n in (-200e3, -50e3, -10e3, -1e3, -10.0):
+            c_plus = theta_moment(section.ultimate_bending(theta, n), theta, reference)
+            c_minus = theta_moment(section.ultimate_bending(theta + math.pi, n), theta, reference)
+            assert diagram.capacity(n) == pytest.approx(c_plus, abs=0.005 * largest), (theta, n)
+            assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(c_minus, abs=0.005 * largest)
+            for m in (c_plus + 0.02 * largest, c_minus - 0.02 * largest):
+                assert not diagram.point_in_diagram(n, m) and diagram.utilization(n, m) > 1.0
+            assert diagram.point_in_diagram(n, 0.5 * (c_plus + c_minus))
+            assert diagram.utilization(n, 0.5 * (c_plus + c_minus)) < 1.0
+        assert not diagram.point_in_diagram(1.0, 0.0) and diagram.utilization(1.0, 0.0) == math.inf
 
 
 def pivot_c_crossings(section, angle, theta, n, count=4001):

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "bisection.hpp"
 #include "concrete_laws.hpp"
 #include "ordered_sweep.hpp"
-#include "pivot_c.hpp"
+#include "pivots.hpp"
 #include "resultants.hpp"
 #include "section_properties.hpp"
 
@@ -91,13 +93,15 @@ Levels outline_levels(const ConcreteSection& section, double c, double s) {
     return levels;
 }
 
-// The curvatures of the pivot-C planes in the section's axes, chi <= 0, at which a
-// bar, or a tendon through `prestrains`, reaches a break strain of its law: a
-// point area changes its tangent there at once, so the curve of resultants has a
-// kink, which the diagram takes as a vertex. Unconfined bars carry nothing in
-// compression and have none.
+// The curvatures of planes turning about `planes`' pivot, in the section's axes,
+// chi_bottom < chi < 0, at which a bar, or a tendon through `prestrains`, reaches a
+// break strain of its law: a point area changes its tangent there at once, so the
+// curve of resultants has a kink, which the diagram takes as a vertex. Unconfined
+// bars carry nothing in compression: without `unconfined_bars` (planes that
+// compress them) they have none.
 void add_break_curvatures(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains,
-                          const PivotCPlanes& planes, double s, double c, std::vector<double>& curvatures) {
+                          const PivotPlanes& planes, double s, double c, bool unconfined_bars,
+                          std::vector<double>& curvatures) {
     // The strain at level y' is planes.strain + chi (y' - planes.level), plus `offset`.
     auto add = [&](double x, double y, double offset, const std::vector<double>& breaks) {
         const double arm = c * y - s * x - planes.level;
@@ -107,7 +111,7 @@ void add_break_curvatures(const ConcreteSection& section, std::span<const Tendon
         }
     };
     for (const Bar& bar : section.bars) {
-        if (bar.confined) add(bar.x, bar.y, 0.0, bar.steel.break_strains);
+        if (bar.confined || unconfined_bars) add(bar.x, bar.y, 0.0, bar.steel.break_strains);
     }
     const std::size_t covered = std::min(prestrains.size(), section.tendons.size());
     for (std::size_t i = 0; i < covered; ++i) {
@@ -116,30 +120,35 @@ void add_break_curvatures(const ConcreteSection& section, std::span<const Tendon
     }
 }
 
-// The wholly compressed planes between the last plane of either sweep (the
-// neutral axis at the bottom of the outline) and the compression end (the uniform
-// plane -eps_c): they turn about the pivot-C level of the outline. Sampled at
-// max(count / 4, 8) curvatures chi_B (1 - i / (steps + 1))^2, closer together
-// towards the uniform plane, where the moment changes fastest against N, and at
-// the kinks of the bars and tendons.
-struct FullyCompressedPlanes {
-    PivotCPlanes pivot;
+// Planes turning about a pivot, from chi_bottom to the uniform plane through it
+// (chi = 0). Two families end each diagram's curve:
+// - the wholly compressed planes between the last plane of either sweep (the
+//   neutral axis at the bottom of the outline) and the compression end (the
+//   uniform plane -eps_c): they turn about the pivot-C level of the outline;
+// - on the plastic surface, where a bar or tendon governs the shallowest planes
+//   at its usable strain (pivot A), the planes about it with no concrete in
+//   compression, from the neutral axis at the top to the tension end.
+// Sampled at max(count / 4, 8) curvatures and at the kinks of the bars and
+// tendons: chi_bottom (1 - i / (steps + 1))^2 for the compressed planes, closer
+// together towards the uniform plane, where the moment changes fastest against N;
+// chi_bottom (1 - i / (steps + 1)) for the tensioned ones, whose steel alone
+// follows its laws between the kinks.
+struct TurningPlanes {
+    PivotPlanes pivot;
     double s = 0.0, c = 0.0;
-    // Ascending from chi_B to 0, both ends included (for the minima below); none
-    // for an outline without depth.
+    // Ascending from chi_bottom to 0, both ends included (for the minima below);
+    // none for a family that does not exist (an outline without depth).
     std::vector<double> curvatures;
 
     // The plane eps0' + chi y' in the section's axes.
     StrainPlane plane(double chi) const { return StrainPlane{pivot.eps0(chi), -s * chi, c * chi}; }
 };
 
-FullyCompressedPlanes fully_compressed_planes(const ConcreteSection& section,
-                                              std::span<const TendonPrestrain> prestrains, const Levels& levels,
-                                              const StrainPair& strains, double s, double c, std::size_t count) {
-    FullyCompressedPlanes planes;
-    const double depth = levels.top - levels.bottom;
-    if (!(depth > 0.0) || !std::isfinite(depth)) return planes;
-    planes.pivot = pivot_c_planes(levels.top, depth, strains.eps_c, strains.eps_cu);
+// `compressed`: the family of pivot C (else of pivot A, with no concrete in compression).
+TurningPlanes turning_planes(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains,
+                             const PivotPlanes& pivot, double s, double c, std::size_t count, bool compressed) {
+    TurningPlanes planes;
+    planes.pivot = pivot;
     planes.s = s;
     planes.c = c;
     const std::size_t steps = std::max<std::size_t>(count / 4, 8);
@@ -147,12 +156,21 @@ FullyCompressedPlanes fully_compressed_planes(const ConcreteSection& section,
     curvatures.reserve(steps + 2);
     for (std::size_t i = 0; i <= steps + 1; ++i) {
         const double rest = 1.0 - static_cast<double>(i) / static_cast<double>(steps + 1);
-        curvatures.push_back(planes.pivot.chi_bottom * rest * rest);
+        curvatures.push_back(compressed ? planes.pivot.chi_bottom * rest * rest : planes.pivot.chi_bottom * rest);
     }
-    add_break_curvatures(section, prestrains, planes.pivot, s, c, curvatures);
+    add_break_curvatures(section, prestrains, planes.pivot, s, c, !compressed, curvatures);
     std::sort(curvatures.begin(), curvatures.end());
     curvatures.erase(std::unique(curvatures.begin(), curvatures.end()), curvatures.end());
     return planes;
+}
+
+TurningPlanes fully_compressed_planes(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains,
+                                      const Levels& levels, const StrainPair& strains, double s, double c,
+                                      std::size_t count) {
+    const double depth = levels.top - levels.bottom;
+    if (!(depth > 0.0) || !std::isfinite(depth)) return {};
+    return turning_planes(section, prestrains, pivot_c_planes(levels.top, depth, strains.eps_c, strains.eps_cu), s,
+                          c, count, true);
 }
 
 // Two axial forces closer than (|a| + |b| + 1) 1e-6 are one.
@@ -257,11 +275,11 @@ std::vector<SampledPoint> axial_turns(const SampledCurve& curve, const PointAt& 
         [&](std::size_t, const DiagramPoint& p) { return slope_of(p); }, point_at);
 }
 
-// The fully compressed planes, `curve` sampled at their curvatures (both ends
+// The planes of a turning family, `curve` sampled at their curvatures (both ends
 // included), with their moment minima and the turns of their axial force; without
-// the two ends, which each diagram has from its sweep and its compression end.
+// the two ends, which each diagram has from its sweep and its uniform planes.
 template <class PointOf>
-std::vector<DiagramPoint> fully_compressed_points(const FullyCompressedPlanes& planes, SampledCurve curve,
+std::vector<DiagramPoint> turning_points(const TurningPlanes& planes, SampledCurve curve,
                                                   const PointOf& point_of) {
     if (curve.points.size() < 2) return {};
     auto point_at = [&](double chi) -> std::optional<DiagramPoint> { return point_of(planes.plane(chi)); };
@@ -316,32 +334,44 @@ void refine_wide_steps(SampledCurve& curve, const PointAt& point_at) {
 }
 
 // The planes of a sweep at `parameters`, where `sweep_point(parameter)` gives a
-// point or none, and the fully compressed planes, all in one pass of the worker
-// pool: the sweep's curve and the fully compressed curve, planes without a point
-// left out.
+// point or none, and those of turning families, all in one pass of the worker
+// pool: the sweep's curve and each family's curve, planes without a point left out.
+struct SampledCurves {
+    SampledCurve swept;
+    std::vector<SampledCurve> turning;  // in the order of the families
+};
+
 template <class SweepPoint, class PointOf>
-std::pair<SampledCurve, SampledCurve> sampled_curves(std::span<const double> parameters,
-                                                     const SweepPoint& sweep_point,
-                                                     const FullyCompressedPlanes& compressed,
-                                                     const PointOf& point_of) {
-    const std::size_t count = parameters.size();
-    const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
-        count + compressed.curvatures.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
-            if (j >= count) return point_of(compressed.plane(compressed.curvatures[j - count]));
-            return sweep_point(parameters[j]);
-        });
-    std::pair<SampledCurve, SampledCurve> curves;
-    auto& [swept, fully] = curves;
-    swept.parameters.reserve(count);
-    swept.points.reserve(count);
-    fully.parameters.reserve(compressed.curvatures.size());
-    fully.points.reserve(compressed.curvatures.size());
-    for (std::size_t j = 0; j < sampled.size(); ++j) {
-        if (!sampled[j]) continue;
-        SampledCurve& part = j >= count ? fully : swept;
-        part.parameters.push_back(j >= count ? compressed.curvatures[j - count] : parameters[j]);
-        part.points.push_back(*sampled[j]);
+SampledCurves sampled_curves(std::span<const double> parameters, const SweepPoint& sweep_point,
+                             std::initializer_list<const TurningPlanes*> families, const PointOf& point_of) {
+    // The planes in order: the sweep's, then each family's.
+    std::vector<std::pair<const TurningPlanes*, double>> planes;
+    planes.reserve(parameters.size());
+    for (double parameter : parameters) planes.emplace_back(nullptr, parameter);
+    for (const TurningPlanes* family : families) {
+        for (double chi : family->curvatures) planes.emplace_back(family, chi);
     }
+    const std::vector<std::optional<DiagramPoint>> sampled = ordered_sweep<std::optional<DiagramPoint>>(
+        planes.size(), [&](std::size_t j) -> std::optional<DiagramPoint> {
+            const auto& [family, parameter] = planes[j];
+            if (family) return point_of(family->plane(parameter));
+            return sweep_point(parameter);
+        });
+    SampledCurves curves;
+    curves.turning.resize(families.size());
+    std::size_t j = 0;
+    auto collect = [&](SampledCurve& curve, std::size_t count) {
+        curve.parameters.reserve(count);
+        curve.points.reserve(count);
+        for (const std::size_t end = j + count; j < end; ++j) {
+            if (!sampled[j]) continue;
+            curve.parameters.push_back(planes[j].second);
+            curve.points.push_back(*sampled[j]);
+        }
+    };
+    collect(curves.swept, parameters.size());
+    std::size_t k = 0;
+    for (const TurningPlanes* family : families) collect(curves.turning[k++], family->curvatures.size());
     return curves;
 }
 
@@ -416,11 +446,12 @@ MomentInteraction interaction_record(const std::vector<DiagramPoint>& theta_curv
     return diagram;
 }
 
-// The strain that closes the diagram on the tension side: the smallest usable
-// strain of the bars and tendons that enforce one, else the largest yield strain
-// of the bars; none for a section without bars and such tendons.
-std::optional<double> tension_end_strain(const ConcreteSection& section,
-                                         std::span<const TendonPrestrain> prestrains) {
+// The strain of the uniform plane that closes the plastic surface on the tension
+// side where no bar or tendon governs its shallowest plane at pivot A: the
+// smallest usable strain of the bars and tendons that enforce one, else the
+// largest yield strain of the bars, and 0 without bars (the concrete carries no
+// tension: the diagram reaches n = 0).
+double tension_end_strain(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains) {
     double u = kInf;
     for (const Bar& bar : section.bars) {
         if (bar.steel.hardening || bar.steel.explicit_eps_ud) u = std::min(u, bar.steel.eps_ud);
@@ -428,7 +459,6 @@ std::optional<double> tension_end_strain(const ConcreteSection& section,
     const std::size_t covered = std::min(prestrains.size(), section.tendons.size());
     for (std::size_t i = 0; i < covered; ++i) u = std::min(u, section.tendons[i].strand.eps_ud - prestrains[i].eps_p0);
     if (std::isfinite(u)) return u;
-    if (section.bars.empty()) return std::nullopt;
     double yield = 0.0;
     for (const Bar& bar : section.bars) yield = std::max(yield, bar.steel.eps_yd);
     return yield;
@@ -439,18 +469,136 @@ std::optional<double> tension_end_strain(const ConcreteSection& section,
 // followed to within its last concrete force of the uniform plane.
 constexpr std::size_t kShallowDepths = 6;
 
+// The planes of the plastic surface by the depth x of their neutral axis below the
+// top of the outline, bounded as ultimate bending bounds its planes: the concrete
+// at -eps_cu at the top (pivot B), unless a bar or tendon then passes its usable
+// strain (ultimate bending's pivot-A test), when the plane turns about that element
+// at its limit, the neutral axis kept at x (pivot A). Levels y' = c y - s x.
+struct UltimateDepthPlanes {
+    const ConcreteSection& section;
+    std::span<const TendonPrestrain> prestrains;
+    double s, c, top, eps_cu;
+    bool pivot_a;  // whether any bar or tendon takes part in the test
+
+    StrainPlane pivot_b(double x) const {
+        return StrainPlane{(top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x};
+    }
+    std::optional<PivotAElement> governing(double x) const {
+        if (!pivot_a) return std::nullopt;
+        return pivot_a_element(section, s, c, prestrains, (top - x) * eps_cu / x, -eps_cu / x);
+    }
+    // The plane of curvature chi through `element` at its limit.
+    StrainPlane through(const PivotAElement& element, double chi) const {
+        return StrainPlane{PivotPlanes{element.level, element.limit, 0.0}.eps0(chi), -s * chi, c * chi};
+    }
+    StrainPlane plane(double x) const {
+        const std::optional<PivotAElement> element = governing(x);
+        if (!element) return pivot_b(x);
+        // Zero strain at the level top - x.
+        return through(*element, element->limit / (element->level - (top - x)));
+    }
+};
+
+// The depth between two sampled depths lo < hi where the governing element (or
+// none) changes, by bisection to `width`: the first depth found on hi's side.
+double governing_change(const UltimateDepthPlanes& planes, double lo, double hi, double width) {
+    const std::optional<PivotAElement> below = planes.governing(lo);
+    for (int step = 0; step < 200 && hi - lo > width; ++step) {
+        const double mid = 0.5 * (lo + hi);
+        if (planes.governing(mid) == below) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return hi;
+}
+
+// Where ultimate bending changes its governing element: the depth of the change,
+// and about the axial force of its pivot-B plane, which chooses the element, the
+// band that the step of the edge spans in the diagram.
+struct ElementChange {
+    double depth = 0.0;
+    double n_below = 0.0;  // the planes of the deeper element end here
+    double n_above = 0.0;  // those of the shallower element start here
+};
+
+// Where pivot A governs the sampled depths of `swept` (shallowest first), the
+// planes that bound its curve as ultimate bending does, each at the depth where
+// the governing element changes:
+// - from none to an element (the deepest plane of pivot A), the plane where both
+//   pivots meet, a kink of the curve;
+// - from one element to another: ultimate bending turns the plane of an axial
+//   force n about the element that governs its pivot-B plane, so at the force of
+//   the pivot-B plane there the edge steps from the planes about one element to
+//   those about the other, and the planes of either element past that force are
+//   none of its planes. The diagram takes the step over a band of two merge
+//   tolerances about that force, so that both of its planes keep their forces:
+//   they go in `steps`, the change in `changes`.
+template <class PointOf>
+std::vector<SampledPoint> pivot_a_bounds(const SampledCurve& swept, const UltimateDepthPlanes& planes, double depth,
+                                         const PointOf& point_of, std::vector<SampledPoint>& steps,
+                                         std::vector<ElementChange>& changes) {
+    std::vector<SampledPoint> kinks;
+    if (!planes.pivot_a) return kinks;
+    const std::vector<double>& depths = swept.parameters;
+    std::optional<PivotAElement> above = depths.empty() ? std::nullopt : planes.governing(depths.front());
+    for (std::size_t i = 0; i + 1 < depths.size(); ++i) {
+        const std::optional<PivotAElement> below = planes.governing(depths[i + 1]);
+        const std::optional<PivotAElement> shallower = std::exchange(above, below);
+        if (shallower == below) continue;
+        const double x = governing_change(planes, depths[i], depths[i + 1], 1e-12 * depth);
+        if (!shallower || !below) {
+            kinks.push_back({x, point_of(planes.plane(x))});
+            continue;
+        }
+        const double n = point_of(planes.pivot_b(x)).n;
+        const double half = (std::fabs(n) + 1.0) * 1e-6;  // past same_axial_force's reach
+        const ElementChange change{x, n - half, n + half};
+        const std::pair<PivotAElement, double> sides[] = {{*shallower, change.n_above}, {*below, change.n_below}};
+        for (const auto& [element, target] : sides) {
+            auto residual = [&](double chi) { return point_of(planes.through(element, chi)).n - target; };
+            if (std::optional<double> chi = pivot_a_curvature(element, depth, residual)) {
+                steps.push_back({x, point_of(planes.through(element, *chi))});
+            }
+        }
+        changes.push_back(change);
+    }
+    return kinks;
+}
+
+// Leaves out of `swept` the planes past a change of the governing element: those
+// shallower than the change with a force below its band, and those deeper with a
+// force above it.
+void drop_beyond_changes(SampledCurve& swept, std::span<const ElementChange> changes) {
+    if (changes.empty()) return;
+    SampledCurve kept;
+    for (std::size_t i = 0; i < swept.parameters.size(); ++i) {
+        const double x = swept.parameters[i], n = swept.points[i].n;
+        const bool beyond = std::any_of(changes.begin(), changes.end(), [&](const ElementChange& change) {
+            return (x < change.depth && n < change.n_above) || (x > change.depth && n > change.n_below);
+        });
+        if (beyond) continue;
+        kept.parameters.push_back(x);
+        kept.points.push_back(swept.points[i]);
+    }
+    swept = std::move(kept);
+}
+
 // The plastic surface's curve for the orientation (s, c) = (sin theta, cos theta),
 // from the tension end through the depth sweep (shallow depths first) and the fully
 // compressed planes to the compression end, with the moment minima and the turns of
-// the axial force between its samples.
+// the axial force between its samples. Where a bar or tendon governs the
+// shallowest plane at pivot A, the tension end is the uniform plane at its limit,
+// reached by the planes about it with no concrete in compression.
 std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, const SectionLayout& layout,
                                                 std::span<const TendonPrestrain> prestrains, std::size_t count,
                                                 double s, double c) {
     const StrainPair strains = law_strain_pair(section.concrete);
-    const double eps_cu = strains.eps_cu;
     const Levels levels = outline_levels(section, c, s);
     const double d = levels.top - levels.bottom;
-    const std::optional<double> tension_strain = tension_end_strain(section, prestrains);
+    const UltimateDepthPlanes planes{section, prestrains, s, c, levels.top, strains.eps_cu,
+                                     has_pivot_a_elements(section, prestrains)};
 
     // The point of a plane, its moment about the origin.
     auto point_of = [&](const StrainPlane& plane) {
@@ -459,29 +607,57 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
     };
 
     // One sweep: the neutral-axis depths x_i = d exp(-ln 50 (1 - i / (count - 1))),
-    // from d/50 to d, with -eps_cu at the top and zero strain at depth x_i below it,
-    // led by the shallow depths where the curve goes on to a tension end; then the
-    // fully compressed planes.
-    const std::size_t shallow = tension_strain ? kShallowDepths : 0;
-    std::vector<double> depths(shallow + count);
-    for (std::size_t j = 0; j < shallow; ++j) {
-        depths[j] = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(shallow - j));
+    // from d/50 to d, led by the shallow depths towards the tension end; then the
+    // fully compressed planes, and the planes towards a tension end of pivot A.
+    std::vector<double> depths(kShallowDepths + count);
+    for (std::size_t j = 0; j < kShallowDepths; ++j) {
+        depths[j] = d / 50.0 * std::pow(10.0, -0.5 * static_cast<double>(kShallowDepths - j));
     }
     for (std::size_t i = 0; i < count; ++i) {
         const double fraction = static_cast<double>(i) / static_cast<double>(count - 1);
-        depths[shallow + i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
+        depths[kShallowDepths + i] = d * std::exp(-3.912023005428146 * (1.0 - fraction));
     }
-    auto depth_point = [&](double x) -> std::optional<DiagramPoint> {
-        return point_of(StrainPlane{(levels.top - x) * eps_cu / x, s * eps_cu / x, -c * eps_cu / x});
-    };
-    const FullyCompressedPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
-    auto [swept, fully] = sampled_curves(depths, depth_point, compressed, point_of);
+    // The element that governs the shallowest plane at pivot A, if any, closes the
+    // curve on the tension side.
+    const std::optional<PivotAElement> end_element = planes.governing(depths.front());
+    auto depth_point = [&](double x) -> std::optional<DiagramPoint> { return point_of(planes.plane(x)); };
+    const TurningPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
+    TurningPlanes tensioned;
+    if (end_element) {
+        // From zero strain at the top to the uniform plane at the element's limit.
+        const double chi_top = end_element->limit / (end_element->level - levels.top);
+        if (chi_top < 0.0 && std::isfinite(chi_top)) {
+            tensioned = turning_planes(section, prestrains, {end_element->level, end_element->limit, chi_top}, s, c,
+                                       count, false);
+        }
+    }
+    SampledCurves sampled = sampled_curves(depths, depth_point, {&compressed, &tensioned}, point_of);
+    SampledCurve& swept = sampled.swept;
+    std::vector<SampledPoint> steps;
+    std::vector<ElementChange> changes;
+    insert_in_order(swept, pivot_a_bounds(swept, planes, d, point_of, steps, changes));
     insert_in_order(swept, moment_minima(swept, depth_point));
+    drop_beyond_changes(swept, changes);
+    insert_in_order(swept, std::move(steps));
 
     std::vector<DiagramPoint> curve;
-    if (tension_strain) curve.push_back(point_of({*tension_strain, 0.0, 0.0}));
+    const double tension_strain = end_element ? end_element->limit : tension_end_strain(section, prestrains);
+    curve.push_back(point_of({tension_strain, 0.0, 0.0}));
+    const std::vector<DiagramPoint> towards_tension =
+        turning_points(tensioned, std::move(sampled.turning[1]), point_of);
+    curve.insert(curve.end(), towards_tension.rbegin(), towards_tension.rend());
     curve.insert(curve.end(), swept.points.begin(), swept.points.end());
-    const std::vector<DiagramPoint> inner = fully_compressed_points(compressed, std::move(fully), point_of);
+    if (end_element) {
+        // The planes about the end element whose concrete force is a rounding of the
+        // end's force (all steel yielded, the neutral axis at the top or a hair below
+        // it) add nothing, and the merge would keep one of them in place of the end.
+        const double n_end = curve.front().n;
+        const auto near_end = std::remove_if(curve.begin() + 1, curve.end(), [&](const DiagramPoint& p) {
+            return p.n < n_end && same_axial_force(p.n, n_end);
+        });
+        curve.erase(near_end, curve.end());
+    }
+    const std::vector<DiagramPoint> inner = turning_points(compressed, std::move(sampled.turning[0]), point_of);
     curve.insert(curve.end(), inner.begin(), inner.end());
     curve.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
     return curve;
@@ -535,18 +711,21 @@ std::vector<DiagramPoint> bounded_strain_curve(const ConcreteSection& section, c
         if (!std::isfinite(k)) return std::nullopt;
         return point_of(StrainPlane{y * k, s * k, -c * k});
     };
-    const FullyCompressedPlanes compressed = fully_compressed_planes(section, {}, levels, strains, s, c, count);
-    auto [swept, fully] = sampled_curves(sweep_levels, level_point, compressed, point_of);
+    const TurningPlanes compressed = fully_compressed_planes(section, {}, levels, strains, s, c, count);
+    SampledCurves sampled = sampled_curves(sweep_levels, level_point, {&compressed}, point_of);
+    SampledCurve& swept = sampled.swept;
     refine_wide_steps(swept, level_point);
     insert_in_order(swept, moment_minima(swept, level_point));
 
     std::vector<DiagramPoint> curve;
-    curve.reserve(swept.points.size() + fully.points.size() + 2);
+    curve.reserve(swept.points.size() + sampled.turning[0].points.size() + 2);
     curve.push_back(point_of({-strains.eps_c, 0.0, 0.0}));
-    const std::vector<DiagramPoint> inner = fully_compressed_points(compressed, std::move(fully), point_of);
+    const std::vector<DiagramPoint> inner = turning_points(compressed, std::move(sampled.turning[0]), point_of);
     curve.insert(curve.end(), inner.rbegin(), inner.rend());
     curve.insert(curve.end(), swept.points.begin(), swept.points.end());
-    if (std::isfinite(smallest_eps_ud)) curve.push_back(point_of({smallest_eps_ud, 0.0, 0.0}));
+    // Without bars the concrete carries no tension: the uniform plane of no strain
+    // closes the diagram at n = 0.
+    curve.push_back(point_of({std::isfinite(smallest_eps_ud) ? smallest_eps_ud : 0.0, 0.0, 0.0}));
     return curve;
 }
 

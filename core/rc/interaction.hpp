@@ -41,11 +41,16 @@ struct MomentInteraction {
 
 // The plastic surface: the concrete at its crushing strain at the top of the
 // outline (the largest y' = cos theta y - sin theta x) and the neutral axis at
-// max(n_points, 8) depths log-spaced from d/50 to d, and where the section has a
-// tension end six more towards it, d/50 10^(-j/2) for j = 1 .. 6; steel
-// without strain cut-off, tendons through `prestrains`; moments about the origin.
-// The tension end is the uniform plane at the governing usable (or yield) strain,
-// with its own moment (the yielded steel's, unless it is symmetric).
+// max(n_points, 8) depths log-spaced from d/50 to d, and six more towards the
+// tension end, d/50 10^(-j/2) for j = 1 .. 6; steel without strain cut-off,
+// tendons through `prestrains`; moments about the origin. Where a bar or tendon
+// passes its usable strain, the planes are bounded as ultimate bending bounds
+// them (pivot A, the same test): each turns about the governing element at its
+// limit, the neutral axis kept at its depth. The tension end is the uniform plane
+// at the usable strain of the element that governs the shallowest plane, reached
+// by the planes about it without concrete in compression, else at the largest
+// yield strain of the bars (0 without bars: the diagram reaches n = 0), with its
+// own moment (the yielded steel's, unless it is symmetric).
 MomentInteraction moment_interaction_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points,
                                              std::span<const TendonPrestrain> prestrains);
 
@@ -54,7 +59,8 @@ MomentInteraction moment_interaction_diagram(const ConcreteSection& section, dou
 // plane scaled so that the concrete stays within eps_cu and every bar within
 // +-eps_ud; a step whose axial force jumps by more than twice the wider of its
 // neighbours' is split into equal levels; no tendons, moments about the gross
-// centroid.
+// centroid. The tension end is the uniform plane at the smallest eps_ud of the
+// bars, or of no strain without bars (n = 0).
 MomentInteraction bounded_strain_diagram(const ConcreteSection& section, double theta, std::uint64_t n_points);
 
 // At axial force n the section carries, in the theta sense, the moments between

@@ -8,7 +8,7 @@
 
 #include "bisection.hpp"
 #include "concrete_laws.hpp"
-#include "pivot_c.hpp"
+#include "pivots.hpp"
 #include "ultimate_concrete.hpp"
 
 namespace korval {
@@ -40,8 +40,7 @@ struct RotatedLayout {
 
 Point rotated(Point p, double c, double s) { return Point{c * p.x + s * p.y, c * p.y - s * p.x}; }
 
-void rotate_into(RotatedLayout& rotated_layout, const ConcreteSection& section, double theta) {
-    const double c = std::cos(theta), s = std::sin(theta);
+void rotate_into(RotatedLayout& rotated_layout, const ConcreteSection& section, double c, double s) {
     SectionLayout& layout = rotated_layout.layout;
     layout = section_layout(section);
     rotated_layout.rings.resize(layout.layers.size());
@@ -56,50 +55,15 @@ void rotate_into(RotatedLayout& rotated_layout, const ConcreteSection& section, 
     for (TendonPoint& tendon : layout.tendons) tendon.at = rotated(tendon.at, c, s);
 }
 
-// The governing element of the pivot-A test: its level y' and plane-strain limit.
-struct PivotAElement {
-    double level;
-    double limit;
-};
-
-std::optional<PivotAElement> pivot_a_element(const ConcreteSection& section, const SectionLayout& layout,
-                                             std::span<const TendonPrestrain> prestrains, double eps0,
-                                             double chi) {
-    std::optional<PivotAElement> best;
-    double best_ratio = 0.0;
-    auto consider = [&](double ratio, double level, double limit) {
-        if (!std::isfinite(limit)) return;
-        if (!best || ratio > best_ratio) {
-            best = PivotAElement{level, limit};
-            best_ratio = ratio;
-        }
-    };
-    for (std::size_t i = 0; i < section.bars.size(); ++i) {
-        const SteelMaterial& steel = section.bars[i].steel;
-        if (!steel.hardening && !steel.explicit_eps_ud) continue;
-        const double level = layout.bars[i].at.y;
-        const double strain = eps0 + chi * level;
-        if (strain > 0.0) consider(strain / steel.eps_ud, level, steel.eps_ud);
-    }
-    const std::size_t count = std::min(prestrains.size(), section.tendons.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const double eps_ud = section.tendons[i].strand.eps_ud;
-        const double level = layout.tendons[i].at.y;
-        const double total = eps0 + chi * level + prestrains[i].eps_p0;
-        if (total > 0.0) consider(total / eps_ud, level, eps_ud - prestrains[i].eps_p0);
-    }
-    if (best && best_ratio > 1.000000000001) return best;
-    return std::nullopt;
-}
-
 }  // namespace
 
 Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, double theta, double n_target,
                                               std::span<const TendonPrestrain> prestrains) {
     if (Status usable = require_ultimate_concrete(section); !usable.ok()) return std::move(usable.error());
     const auto [eps_c, eps_cu] = strain_pair(section);
+    const double cos_theta = std::cos(theta), sin_theta = std::sin(theta);
     RotatedLayout rotated_layout;
-    rotate_into(rotated_layout, section, theta);
+    rotate_into(rotated_layout, section, cos_theta, sin_theta);
     const SectionLayout& layout = rotated_layout.layout;
 
     // Depths across the neutral axis: outline vertices, bars and tendons; holes
@@ -150,27 +114,24 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
         eps0 = (d - x) * eps_cu / x;
         chi = -eps_cu / x;
         d_n = x;
-        if (std::optional<PivotAElement> governing = pivot_a_element(section, layout, prestrains, eps0, chi)) {
+        if (std::optional<PivotAElement> governing =
+                pivot_a_element(section, sin_theta, cos_theta, prestrains, eps0, chi)) {
             // Pivot A: planes through (y'_s, e_s).
-            const double y_s = governing->level, e_s = governing->limit;
-            auto pivot_a_residual = [&](double c) { return axial(e_s - c * y_s, c); };
-            const double c_min = -std::max(std::fabs(e_s), 1e-6) / (1e-6 * h);
-            const double r_zero = pivot_a_residual(0.0);
-            const double r_min = pivot_a_residual(c_min);
-            if (r_zero * r_min > 0.0) {
-                pivot_c = true;
-            } else {
-                // The end that starts at c = 0 keeps its residual.
-                chi = bisect(0.0, c_min, r_zero, 1e-15, pivot_a_residual);
-                eps0 = e_s - chi * y_s;
+            const PivotPlanes planes{governing->level, governing->limit, 0.0};
+            auto pivot_a_residual = [&](double c) { return axial(planes.eps0(c), c); };
+            if (std::optional<double> turned = pivot_a_curvature(*governing, h, pivot_a_residual)) {
+                chi = *turned;
+                eps0 = planes.eps0(chi);
                 d_n = std::fabs(chi) < 1e-30 ? kInf : d + eps0 / chi;
                 pivot = Pivot::A;
+            } else {
+                pivot_c = true;
             }
         }
     }
     if (pivot_c) {
         // Pivot C: from the pivot-B plane at x = h to the uniform plane -eps_c.
-        const PivotCPlanes planes = pivot_c_planes(d, h, eps_c, eps_cu);
+        const PivotPlanes planes = pivot_c_planes(d, h, eps_c, eps_cu);
         auto pivot_c_residual = [&](double c) { return axial(planes.eps0(c), c); };
         const double c_b = planes.chi_bottom;
         const double r_b = pivot_c_residual(c_b);
@@ -183,7 +144,7 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
     }
 
     // Back to the section's axes, evaluated on the section as given.
-    const StrainPlane plane{eps0, -std::sin(theta) * chi, std::cos(theta) * chi};
+    const StrainPlane plane{eps0, -sin_theta * chi, cos_theta * chi};
     const SectionTangent t = section_forces_with_tendons(section, plane, prestrains);
     UltimateResult result;
     result.d_n = d_n;

@@ -1,0 +1,79 @@
+// The pivots of the ultimate strain planes, shared by ultimate bending and the
+// interaction diagrams, so that both bound the same strains:
+// - pivot A: the plane turns about the usable strain of the governing bar or tendon;
+// - pivot C: the plane of a wholly compressed section turns about the strain -eps_c
+//   at the depth (1 - eps_c / eps_cu) h below the most compressed face, from the
+//   plane with -eps_cu at that face and zero strain at the depth h (the neutral
+//   axis at the bottom) to the uniform plane -eps_c.
+//
+// Levels y' = c y - s x (c = cos theta, s = sin theta) are measured across the
+// neutral axis, the compressed face the highest; the strain at level y' is
+// eps0 + chi y', tension positive, chi <= 0 (1/mm) for a plane compressed on top.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+
+#include "bisection.hpp"
+#include "concrete_section.hpp"
+#include "prestress.hpp"
+
+namespace korval {
+
+// The planes through the strain `strain` at level `level`.
+struct PivotPlanes {
+    double level = 0.0;       // y' of the pivot
+    double strain = 0.0;      // the strain there
+    double chi_bottom = 0.0;  // the far end of the planes' curvatures (the other end is 0)
+
+    // eps0 of the plane of curvature chi through the pivot.
+    double eps0(double chi) const { return strain - chi * level; }
+};
+
+// The pivot-C planes: `top` is the level of the most compressed face, `depth` the
+// depth h below it; eps_c and eps_cu are positive magnitudes. chi_bottom is
+// -eps_cu / h, the plane with the neutral axis at the bottom.
+inline PivotPlanes pivot_c_planes(double top, double depth, double eps_c, double eps_cu) {
+    return PivotPlanes{top - (1.0 - eps_c / eps_cu) * depth, -eps_c, -eps_cu / depth};
+}
+
+// The governing element of the pivot-A test: its level y' and its limit, the
+// strain of the plane (without prestrain) at which it reaches its usable strain.
+struct PivotAElement {
+    double level = 0.0;
+    double limit = 0.0;
+};
+
+inline bool operator==(const PivotAElement& a, const PivotAElement& b) {
+    return a.level == b.level && a.limit == b.limit;
+}
+
+// Whether an element takes part in the pivot-A test: bars whose steel has a
+// hardening branch or an explicit usable strain, and the tendons covered by
+// `prestrains` (bonded or not).
+bool has_pivot_a_elements(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains);
+
+// The pivot-A test of the plane eps0 + chi y' (levels of orientation (s, c)): the
+// element in tension with the largest ratio of its total strain to its usable
+// strain (bars first, then tendons, in section order; the first of equal ratios),
+// when that ratio passes 1.000000000001; none otherwise.
+std::optional<PivotAElement> pivot_a_element(const ConcreteSection& section, double s, double c,
+                                             std::span<const TendonPrestrain> prestrains, double eps0, double chi);
+
+// The curvature of the pivot-A plane through `element` whose axial residual
+// `residual(chi)` vanishes, by bisection between 0 (the uniform plane) and
+// -max(|limit|, 1e-6) / (1e-6 h) down to 1e-15; none when the residual keeps its
+// sign over that range. `depth` is the section's depth h.
+template <class Residual>
+std::optional<double> pivot_a_curvature(const PivotAElement& element, double depth, const Residual& residual) {
+    const double chi_min = -std::max(std::fabs(element.limit), 1e-6) / (1e-6 * depth);
+    const double r_zero = residual(0.0);
+    const double r_min = residual(chi_min);
+    if (r_zero * r_min > 0.0) return std::nullopt;
+    // The end that starts at chi = 0 keeps its residual.
+    return bisect(0.0, chi_min, r_zero, 1e-15, residual);
+}
+
+}  // namespace korval
