@@ -11,6 +11,7 @@ from pathlib import Path
 import pytest
 
 FUZZ = Path(__file__).parent / "fuzz"
+TARGETS = sorted(path.stem for path in FUZZ.glob("*.sources"))
 
 # The build tools and the seed producers are not under test: they run without the
 # sanitizer runtime that a sanitized test run preloads (the compiler's own leaks would
@@ -30,7 +31,13 @@ def cmake_of(build):
     raise AssertionError(f"no CMAKE_COMMAND in {build / 'CMakeCache.txt'}")
 
 
-@pytest.mark.parametrize("target", ["dxf", "gmsh", "geometry"])
+def test_every_fuzz_target_has_a_source_list():
+    harnesses = sorted(path.stem.removesuffix("_fuzz") for path in FUZZ.glob("*_fuzz.cpp"))
+    assert harnesses == ["dxf", "geometry", "gmsh"]
+    assert TARGETS == harnesses
+
+
+@pytest.mark.parametrize("target", TARGETS)
 def test_fuzz_target_links_from_its_list_and_replays_its_seeds(target, ext, tmp_path):
     build = Path(ext.build_directory)
     # Built here rather than trusted: a binary left by an earlier build would hide a list
