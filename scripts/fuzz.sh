@@ -32,13 +32,14 @@ clang="$(command -v clang++-16 || command -v clang++)"
 out="$root/build/fuzz/$target"
 max_len=65536
 
-case "$target" in
-    dxf|gmsh) ;;
-    geometry) max_len=4096 ;;
-    *) echo "unknown fuzz target $target" >&2; exit 2 ;;
-esac
+if [[ "$target" == geometry ]]; then max_len=4096; fi
 
 # The engine sources come from the target's list, which the normal build reads too.
+list="$root/tests/fuzz/$target.sources"
+if [[ ! -f "$list" ]]; then
+    echo "unknown fuzz target $target (no tests/fuzz/$target.sources)" >&2
+    exit 2
+fi
 sources=()
 while IFS= read -r line || [[ -n "$line" ]]; do
     line="${line%%#*}"
@@ -50,7 +51,7 @@ while IFS= read -r line || [[ -n "$line" ]]; do
         exit 2
     fi
     sources+=("${matches[@]}")
-done < "$root/tests/fuzz/$target.sources"
+done < "$list"
 
 mkdir -p "$out/corpus"
 rm -rf "$out/seeds"
