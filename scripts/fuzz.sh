@@ -7,6 +7,10 @@
 #   gmsh      any bytes as a mesh file, through the whole import (gmsh_fuzz.cpp)
 #   geometry  regions from a stream of coordinates, booleans and offset (geometry_fuzz.cpp)
 #
+# The engine sources of a target are those its list tests/fuzz/<target>.sources names;
+# the normal build links the same list with a replay driver, and the test suite replays
+# the seeds through it.
+#
 # Seeds: tests/fuzz/make_seeds.py writes them afresh on every run into
 # build/fuzz/<target>/seeds, with the producers that setup.sh installs in the virtual
 # environment: for dxf, ezdxf drawings of every entity kind (text and binary, R12 to
@@ -28,25 +32,33 @@ clang="$(command -v clang++-16 || command -v clang++)"
 out="$root/build/fuzz/$target"
 max_len=65536
 
-case "$target" in
-    dxf) sources=("$root"/core/io/dxf_*.cpp "$root/core/io/dxb_reader.cpp" "$root/core/io/text_encoding.cpp"
-                  "$root"/core/geometry/*.cpp) ;;
-    # The mesher spreads its regions over the worker pool.
-    gmsh) sources=("$root"/core/io/gmsh*.cpp "$root/core/io/text_encoding.cpp" "$root"/core/mesh/*.cpp
-                   "$root/core/composite/vertex_pool.cpp" "$root/core/worker_pool.cpp"
-                   "$root"/core/geometry/*.cpp) ;;
-    geometry) sources=("$root"/core/geometry/*.cpp)
-              max_len=4096 ;;
-    *) echo "unknown fuzz target $target" >&2; exit 2 ;;
-esac
+if [[ "$target" == geometry ]]; then max_len=4096; fi
+
+# The engine sources come from the target's list, which the normal build reads too.
+list="$root/tests/fuzz/$target.sources"
+if [[ ! -f "$list" ]]; then
+    echo "unknown fuzz target $target (no tests/fuzz/$target.sources)" >&2
+    exit 2
+fi
+sources=()
+while IFS= read -r line || [[ -n "$line" ]]; do
+    line="${line%%#*}"
+    line="${line//[[:space:]]/}"
+    [[ -n "$line" ]] || continue
+    matches=("$root"/$line)
+    if [[ ! -e "${matches[0]}" ]]; then
+        echo "tests/fuzz/$target.sources: no source matches $line" >&2
+        exit 2
+    fi
+    sources+=("${matches[@]}")
+done < "$list"
 
 mkdir -p "$out/corpus"
 rm -rf "$out/seeds"
 "$venv/bin/python" "$root/tests/fuzz/make_seeds.py" "$target" "$out/seeds"
 
 "$clang" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/core" "$root/tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" \
-    "$root/core/error.cpp" "$root/core/text.cpp" -lpolyclipping -o "$out/fuzz"
+    -I"$root/core" "$root/tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -lpolyclipping -o "$out/fuzz"
 
 cd "$out"
 ./fuzz -max_total_time="$seconds" -workers="$workers" -jobs="$workers" \

@@ -625,6 +625,8 @@ PyResult<int> fill_test_module(PyObject* module) {
         PyResult<bool> added = add_function(module, definition);
         if (!added.ok()) return std::move(added.error());
     }
+    // The build that made this extension, whose other targets some tests bring up to date.
+    if (PyModule_AddStringConstant(module, "build_directory", KORVAL_BUILD_DIRECTORY) < 0) return fetch_error();
     return 0;
 }
 
