@@ -508,7 +508,8 @@ def inclined_strands():
 # eps_cu2 and follow the diagram; the planes that were right keep their bits.
 @pytest.mark.parametrize("theta, n, expected", [
     (0.0, 1.45e6, None), (0.0, 1.75e6, None), (0.0, 2.0e6, None), (0.0, 2.4e6, "refused"),
-    (0.0, 1.0e6, ("B", float.fromhex("-0x1.1e725b8984848p+29"))), (math.pi, 1.8e6, ("A", float.fromhex("0x1.5b696bb19992cp+27"))),
+    (0.0, 1.0e6, ("B", float.fromhex("-0x1.1e725b8984848p+29"))),
+    (math.pi, 1.8e6, ("A", float.fromhex("0x1.5b696bb19992cp+27"))),
 ], ids=["refused-1.45", "refused-1.75", "refused-2.0", "crushed-2.4", "pivot-B", "pivot-A"])
 def test_pivot_a_keeps_the_concrete_within_its_crushing_strain(theta, n, expected):
     section, state = inclined_strands()
