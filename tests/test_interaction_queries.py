@@ -485,3 +485,47 @@ def test_the_squash_fold_is_followed(kind):
         for m in (middle + 0.5 * half, middle - 0.5 * half):
             assert diagram.point_in_diagram(n, m), (n, m, half)
             assert diagram.utilization(n, m) == pytest.approx(0.5, abs=0.005 * largest / half), (n, m, half)
+
+
+def inclined_strands():
+    """350 x 800 drawn from its corner; 2 confined 20 mm bars at y = 50, and strands of the
+    inclined law, which keeps gaining stress: 400 mm^2 at y = 45, untensioned, and 800 mm^2 at
+    y = 120 at 1250 MPa."""
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law="inclined")
+    s = k.ConcreteSection([(0, 0), (350, 0), (350, 800), (0, 800)], C30)
+    s.add_bar_array_dia([(60, 50), (290, 50)], 20.0, B500, True)
+    s.add_tendon(120, 45, 400.0, strand)
+    s.add_tendon(230, 120, 800.0, strand)
+    state = k.PrestressState.uniform(2, 0.0, 1.0)
+    state.set(1, 1250.0, 1.0)
+    return s, state
+
+
+# Turning about the high strand at its usable strain, the low one gains stress without end as
+# the plane steepens: over the old span of curvatures the axial force turned back, so pivot A
+# found no plane (1.45 to 2.0 MN refused) or one crushing the top at -7 (2.4 MN, beyond the
+# 2.184 MN that any plane within the strains carries). Now its planes keep the concrete within
+# eps_cu2 and follow the diagram; the planes that were right keep their bits.
+@pytest.mark.parametrize("theta, n, expected", [
+    (0.0, 1.45e6, None), (0.0, 1.75e6, None), (0.0, 2.0e6, None), (0.0, 2.4e6, "refused"),
+    (0.0, 1.0e6, ("B", float.fromhex("-0x1.1e725b8984848p+29"))),
+    (math.pi, 1.8e6, ("A", float.fromhex("0x1.5b696bb19992cp+27"))),
+], ids=["refused-1.45", "refused-1.75", "refused-2.0", "crushed-2.4", "pivot-B", "pivot-A"])
+def test_pivot_a_keeps_the_concrete_within_its_crushing_strain(theta, n, expected):
+    section, state = inclined_strands()
+    if expected == "refused":
+        with pytest.raises(k.KorvalError, match="outside the section capacity"):
+            section.ultimate_bending(theta, n, prestress=state)
+        return
+    ultimate = section.ultimate_bending(theta, n, prestress=state)
+    # The plane is zero at d_n below the top and takes eps_centroid at the centroid, 400 below it.
+    eps_centroid = section.pivot3(theta, n, prestress=state).eps_centroid
+    top = eps_centroid * ultimate.d_n / (ultimate.d_n - 400.0)
+    assert top >= -C30.eps_cu2 * (1.0 + 1e-9)
+    diagram = section.moment_interaction(theta, 120, prestress=state)
+    assert diagram.capacity(n) == pytest.approx(theta_moment(ultimate, theta, (0.0, 0.0)),
+                                                abs=0.005 * largest_moment(diagram))
+    if expected is None:
+        assert ultimate.pivot == "A"
+    else:
+        assert (ultimate.pivot, ultimate.m_x) == expected

@@ -558,7 +558,7 @@ std::vector<SampledPoint> pivot_a_bounds(const SampledCurve& swept, const Ultima
         const std::pair<PivotAElement, double> sides[] = {{*shallower, change.n_above}, {*below, change.n_below}};
         for (const auto& [element, target] : sides) {
             auto residual = [&](double chi) { return point_of(planes.through(element, chi)).n - target; };
-            if (std::optional<double> chi = pivot_a_curvature(element, depth, residual)) {
+            if (std::optional<double> chi = pivot_a_curvature(element, planes.top, depth, planes.eps_cu, residual)) {
                 steps.push_back({x, point_of(planes.through(element, *chi))});
             }
         }

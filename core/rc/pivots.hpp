@@ -63,17 +63,32 @@ std::optional<PivotAElement> pivot_a_element(const ConcreteSection& section, dou
                                              std::span<const TendonPrestrain> prestrains, double eps0, double chi);
 
 // The curvature of the pivot-A plane through `element` whose axial residual
-// `residual(chi)` vanishes, by bisection between 0 (the uniform plane) and
-// -max(|limit|, 1e-6) / (1e-6 h) down to 1e-15; none when the residual keeps its
-// sign over that range. `depth` is the section's depth h.
+// `residual(chi)` vanishes, by bisection down to 1e-15. The planes first span 0 (the
+// uniform plane) to -max(|limit|, 1e-6) / (1e-6 h), `depth` being h. A steel law
+// that keeps gaining stress (an inclined top branch) turns the residual back over
+// that span, which then holds no root or one whose strain at `top`, the most
+// compressed level, lies past -eps_cu (a positive magnitude): a plane of pivot B,
+// not of pivot A. The search then spans the plane with -eps_cu at `top` to 0, in two
+// parts split at the plane with zero strain at `top`, about which the residual may
+// turn: the planes that compress the concrete first, as they carry the larger
+// moment. None when the residual keeps its sign over those planes.
 template <class Residual>
-std::optional<double> pivot_a_curvature(const PivotAElement& element, double depth, const Residual& residual) {
-    const double chi_min = -std::max(std::fabs(element.limit), 1e-6) / (1e-6 * depth);
+std::optional<double> pivot_a_curvature(const PivotAElement& element, double top, double depth, double eps_cu,
+                                        const Residual& residual) {
     const double r_zero = residual(0.0);
-    const double r_min = residual(chi_min);
-    if (r_zero * r_min > 0.0) return std::nullopt;
-    // The end that starts at chi = 0 keeps its residual.
-    return bisect(0.0, chi_min, r_zero, 1e-15, residual);
+    const double chi_min = -std::max(std::fabs(element.limit), 1e-6) / (1e-6 * depth);
+    if (r_zero * residual(chi_min) <= 0.0) {
+        // The end that starts at chi = 0 keeps its residual.
+        const double chi = bisect(0.0, chi_min, r_zero, 1e-15, residual);
+        if (element.limit + chi * (top - element.level) >= -eps_cu * (1.0 + 1e-9)) return chi;
+    }
+    const double chi_open = -element.limit / (top - element.level);
+    const double chi_crushed = -(eps_cu + element.limit) / (top - element.level);
+    if (!(chi_open < 0.0) || !std::isfinite(chi_crushed)) return std::nullopt;
+    const double r_open = residual(chi_open);
+    if (r_open * residual(chi_crushed) <= 0.0) return bisect(chi_open, chi_crushed, r_open, 1e-15, residual);
+    if (r_zero * r_open <= 0.0) return bisect(0.0, chi_open, r_zero, 1e-15, residual);
+    return std::nullopt;
 }
 
 }  // namespace korval

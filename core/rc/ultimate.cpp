@@ -119,7 +119,7 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
             // Pivot A: planes through (y'_s, e_s).
             const PivotPlanes planes{governing->level, governing->limit, 0.0};
             auto pivot_a_residual = [&](double c) { return axial(planes.eps0(c), c); };
-            if (std::optional<double> turned = pivot_a_curvature(*governing, h, pivot_a_residual)) {
+            if (std::optional<double> turned = pivot_a_curvature(*governing, d, h, eps_cu, pivot_a_residual)) {
                 chi = *turned;
                 eps0 = planes.eps0(chi);
                 d_n = std::fabs(chi) < 1e-30 ? kInf : d + eps0 / chi;
