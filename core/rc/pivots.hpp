@@ -50,9 +50,26 @@ inline bool operator==(const PivotAElement& a, const PivotAElement& b) {
     return a.level == b.level && a.limit == b.limit;
 }
 
-// Whether an element takes part in the pivot-A test: bars whose steel has a
-// hardening branch or an explicit usable strain, and the tendons covered by
-// `prestrains` (bonded or not).
+// The elements that take part in the pivot-A test, in section order, bars first:
+// bars whose steel has a hardening branch or an explicit usable strain, and the
+// tendons covered by `prestrains` (bonded or not). `visit(level, eps_ud, eps_p0)`
+// for each, at its level y' of orientation (s, c); its limit, the strain of the
+// plane (without prestrain) at which it reaches eps_ud, is eps_ud - eps_p0 (a bar
+// has no prestrain).
+template <class Visit>
+void for_each_pivot_a_element(const ConcreteSection& section, double s, double c,
+                              std::span<const TendonPrestrain> prestrains, const Visit& visit) {
+    for (const Bar& bar : section.bars) {
+        if (bar.steel.hardening || bar.steel.explicit_eps_ud) visit(c * bar.y - s * bar.x, bar.steel.eps_ud, 0.0);
+    }
+    const std::size_t count = std::min(prestrains.size(), section.tendons.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Tendon& tendon = section.tendons[i];
+        visit(c * tendon.y - s * tendon.x, tendon.strand.eps_ud, prestrains[i].eps_p0);
+    }
+}
+
+// Whether any element takes part in the pivot-A test.
 bool has_pivot_a_elements(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains);
 
 // The pivot-A test of the plane eps0 + chi y' (levels of orientation (s, c)): the
