@@ -410,6 +410,63 @@ def test_the_tension_side_holds_the_governing_steel_at_its_usable_strain(make, e
         assert max(steps) > 0.005
 
 
+def strands_of_two_prestrains():
+    """400 x 900; 3 confined 16 mm bars at y = 50, and strands of the inclined law: 500 mm^2 at
+    (-60, 50) at 100 MPa and 900 mm^2 at (60, 110) at 1300 MPa. The low strand is the deeper, but
+    the high one has the smaller usable strain left: it bounds every plane of the tension side."""
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law="inclined")
+    s = k.ConcreteSection([(-200, 0), (200, 0), (200, 900), (-200, 900)], C30)
+    s.add_bar_array_dia([(-120, 50), (0, 50), (120, 50)], 16.0, B500, True)
+    s.add_tendon(-60, 50, 500.0, strand)
+    s.add_tendon(60, 110, 900.0, strand)
+    state = k.PrestressState.uniform(2, 100.0, 1.0)
+    state.set(1, 1300.0, 1.0)
+    return s, state
+
+
+# The planes towards pure tension turned about the element governing the shallowest plane, the
+# deep strand, and ended at its usable strain: they took the high strand past its own, and the
+# diagram reached 2.61 MN, where ultimate bending carries nothing beyond 2.488 MN. Every plane of
+# the tension side now keeps both strands within their usable strains; both edges follow
+# ultimate bending up to the end, which ultimate bending reaches, and the uniform plane at the
+# high strand's usable strain closes each curve.
+@pytest.mark.parametrize("theta", [0.0, math.pi / 2, math.pi])
+def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta):
+    section, state = strands_of_two_prestrains()
+    diagram = section.moment_interaction(theta, 120, prestress=state)
+    largest = largest_moment(diagram)
+    span = diagram.n[-1] - diagram.n[0]
+    compared = 0
+    for n in diagram.n[-1] - np.linspace(0.0, 0.01, 21)[1:] * span:
+        sides = []
+        for angle in (theta, theta + math.pi):
+            try:
+                sides.append(theta_moment(section.ultimate_bending(angle, n, prestress=state), theta, (0.0, 0.0)))
+            except k.KorvalError:
+                sides.append(None)
+        assert sides != [None, None], n  # a force that no plane carries
+        if None in sides:
+            continue
+        compared += 1
+        assert diagram.capacity(n) == pytest.approx(sides[0], abs=0.005 * largest), n
+        assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(sides[1], abs=0.005 * largest), n
+    assert compared >= 5
+    # The uniform plane at the high strand's usable strain, 0.02 - 1300 / 195000: that strand at
+    # k f_pd = 1860 / 1.15, the low one on the inclined branch from f_pd at eps_pd to k f_pd at
+    # 0.02, every bar at f_yd.
+    f_pd, eps_ud = 1640.0 / 1.15, 0.02
+    eps_pd, limit = f_pd / 195000.0, eps_ud - 1300.0 / 195000.0
+    low = f_pd * (1.0 + (1860.0 / 1640.0 - 1.0) * (limit + 100.0 / 195000.0 - eps_pd) / (eps_ud - eps_pd))
+    high, bars = 1860.0 / 1.15, 3.0 * math.pi * 64.0 * F_YD
+    n_end = 900.0 * high + 500.0 * low + bars
+    m_x = 900.0 * high * 110.0 + 500.0 * low * 50.0 + bars * 50.0
+    m_y = 900.0 * high * 60.0 - 500.0 * low * 60.0
+    m_end = -math.cos(theta) * m_x + math.sin(theta) * m_y
+    at = np.argmin(np.abs(diagram.n - n_end))
+    assert diagram.n[at] == pytest.approx(n_end, rel=1e-9)
+    assert min(abs(diagram.m[at] - m_end), abs(diagram.m_min[at] - m_end)) < 1e-9 * largest
+
+
 # A section without steel: both diagrams end at n = 0, and carry the ultimate moment up to it.
 @pytest.mark.parametrize("kind", ["nm", "bounded"])
 def test_a_section_without_steel_carries_its_ultimate_moment_up_to_no_axial_force(kind):
