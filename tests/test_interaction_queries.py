@@ -347,19 +347,24 @@ def bars_with_a_usable_strain():
     return s
 
 
-def two_strand_laws():
-    """400 x 900; 3 confined 16 mm bars at y = 50, and strands of the nonlinear law: 300 mm^2 at
-    y = 50, untensioned, and 1500 mm^2 at y = 150 at 1400 MPa. The high strand governs the
-    deeper planes of pivot A, the low one the shallower: where that changes, ultimate bending's
-    moment steps."""
-    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law="real")
+def deep_beam_with_strands(law, strands):
+    """400 x 900 with 3 confined 16 mm bars at y = 50, and strands of `law`, each (x, y, area in
+    mm^2, prestress in MPa), and its prestress state."""
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law=law)
     s = k.ConcreteSection([(-200, 0), (200, 0), (200, 900), (-200, 900)], C30)
     s.add_bar_array_dia([(-120, 50), (0, 50), (120, 50)], 16.0, B500, True)
-    s.add_tendon(-60, 50, 300.0, strand)
-    s.add_tendon(60, 150, 1500.0, strand)
-    state = k.PrestressState.uniform(2, 0.0, 1.0)
-    state.set(1, 1400.0, 1.0)
+    state = k.PrestressState.uniform(len(strands), 0.0, 1.0)
+    for i, (x, y, area, stress) in enumerate(strands):
+        s.add_tendon(x, y, area, strand)
+        state.set(i, stress, 1.0)
     return s, state
+
+
+def two_strand_laws():
+    """Strands of the nonlinear law: 300 mm^2 at y = 50, untensioned, and 1500 mm^2 at y = 150
+    at 1400 MPa. The high strand governs the deeper planes of pivot A, the low one the
+    shallower: where that changes, ultimate bending's moment steps."""
+    return deep_beam_with_strands("real", [(-60, 50, 300.0, 0.0), (60, 150, 1500.0, 1400.0)])
 
 
 F_YD, F_PD = 500.0 / 1.15, 1640.0 / 1.15
@@ -411,17 +416,10 @@ def test_the_tension_side_holds_the_governing_steel_at_its_usable_strain(make, e
 
 
 def strands_of_two_prestrains():
-    """400 x 900; 3 confined 16 mm bars at y = 50, and strands of the inclined law: 500 mm^2 at
-    (-60, 50) at 100 MPa and 900 mm^2 at (60, 110) at 1300 MPa. The low strand is the deeper, but
-    the high one has the smaller usable strain left: it bounds every plane of the tension side."""
-    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law="inclined")
-    s = k.ConcreteSection([(-200, 0), (200, 0), (200, 900), (-200, 900)], C30)
-    s.add_bar_array_dia([(-120, 50), (0, 50), (120, 50)], 16.0, B500, True)
-    s.add_tendon(-60, 50, 500.0, strand)
-    s.add_tendon(60, 110, 900.0, strand)
-    state = k.PrestressState.uniform(2, 100.0, 1.0)
-    state.set(1, 1300.0, 1.0)
-    return s, state
+    """Strands of the inclined law: 500 mm^2 at (-60, 50) at 100 MPa and 900 mm^2 at (60, 110)
+    at 1300 MPa. The low strand is the deeper, but the high one has the smaller usable strain
+    left: it bounds every plane of the tension side."""
+    return deep_beam_with_strands("inclined", [(-60, 50, 500.0, 100.0), (60, 110, 900.0, 1300.0)])
 
 
 # The planes towards pure tension turned about the element governing the shallowest plane, the
