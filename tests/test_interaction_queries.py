@@ -415,22 +415,25 @@ def test_the_tension_side_holds_the_governing_steel_at_its_usable_strain(make, e
         assert max(steps) > 0.005
 
 
-def strands_of_two_prestrains():
-    """Strands of the inclined law: 500 mm^2 at (-60, 50) at 100 MPa and 900 mm^2 at (60, 110)
+def strands_of_two_prestrains(high):
+    """Strands of the inclined law: 500 mm^2 at (-60, 50) at 100 MPa and 900 mm^2 at (60, high)
     at 1300 MPa. The low strand is the deeper, but the high one has the smaller usable strain
-    left: it bounds every plane of the tension side."""
-    return deep_beam_with_strands("inclined", [(-60, 50, 500.0, 100.0), (60, 110, 900.0, 1300.0)])
+    left: at y = 110 it bounds every plane of the tension side; at y = 500 the low strand bounds
+    the steeper planes, the high one the flatter."""
+    return deep_beam_with_strands("inclined", [(-60, 50, 500.0, 100.0), (60, high, 900.0, 1300.0)])
 
 
 # The planes towards pure tension turned about the element governing the shallowest plane, the
 # deep strand, and ended at its usable strain: they took the high strand past its own, and the
-# diagram reached 2.61 MN, where ultimate bending carries nothing beyond 2.488 MN. Every plane of
-# the tension side now keeps both strands within their usable strains; both edges follow
-# ultimate bending up to the end, which ultimate bending reaches, and the uniform plane at the
-# high strand's usable strain closes each curve.
+# diagram reached 2.61 MN, where ultimate bending carries nothing beyond 2.488 MN (the high
+# strand at y = 110). Every plane of the tension side now keeps both strands within their usable
+# strains, turning about the one nearest its limit; both edges follow ultimate bending over the
+# last percent of the range, which ultimate bending reaches, and the uniform plane at the high
+# strand's usable strain closes each curve.
+@pytest.mark.parametrize("high", [110.0, 500.0])
 @pytest.mark.parametrize("theta", [0.0, math.pi / 2, math.pi])
-def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta):
-    section, state = strands_of_two_prestrains()
+def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta, high):
+    section, state = strands_of_two_prestrains(high)
     diagram = section.moment_interaction(theta, 120, prestress=state)
     largest = largest_moment(diagram)
     span = diagram.n[-1] - diagram.n[0]
@@ -455,10 +458,10 @@ def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta):
     f_pd, eps_ud = 1640.0 / 1.15, 0.02
     eps_pd, limit = f_pd / 195000.0, eps_ud - 1300.0 / 195000.0
     low = f_pd * (1.0 + (1860.0 / 1640.0 - 1.0) * (limit + 100.0 / 195000.0 - eps_pd) / (eps_ud - eps_pd))
-    high, bars = 1860.0 / 1.15, 3.0 * math.pi * 64.0 * F_YD
-    n_end = 900.0 * high + 500.0 * low + bars
-    m_x = 900.0 * high * 110.0 + 500.0 * low * 50.0 + bars * 50.0
-    m_y = 900.0 * high * 60.0 - 500.0 * low * 60.0
+    at_limit, bars = 1860.0 / 1.15, 3.0 * math.pi * 64.0 * F_YD
+    n_end = 900.0 * at_limit + 500.0 * low + bars
+    m_x = 900.0 * at_limit * high + 500.0 * low * 50.0 + bars * 50.0
+    m_y = 900.0 * at_limit * 60.0 - 500.0 * low * 60.0
     m_end = -math.cos(theta) * m_x + math.sin(theta) * m_y
     at = np.argmin(np.abs(diagram.n - n_end))
     assert diagram.n[at] == pytest.approx(n_end, rel=1e-9)
