@@ -134,10 +134,10 @@ void add_break_curvatures(const ConcreteSection& section, std::span<const Tendon
 //   from the neutral axis at the top to the tension end: each turns about the
 //   element nearest its limit.
 // Sampled at max(count / 4, 8) curvatures, at the kinks of the bars and tendons
-// and where the pivot changes: chi_bottom (1 - i / (steps + 1))^2 for the compressed planes, closer
-// together towards the uniform plane, where the moment changes fastest against N;
-// chi_bottom (1 - i / (steps + 1)) for the tensioned ones, whose steel alone
-// follows its laws between the kinks.
+// and where the pivot changes: chi_bottom (1 - i / (steps + 1))^2 for the
+// compressed planes, closer together towards the uniform plane, where the moment
+// changes fastest against N; chi_bottom (1 - i / (steps + 1)) for the tensioned
+// ones, whose steel alone follows its laws between the kinks.
 struct TurningPlanes {
     std::vector<PivotPlanes> pivots;  // all with the family's chi_bottom
     double s = 0.0, c = 0.0;
@@ -487,7 +487,7 @@ MomentInteraction interaction_record(const std::vector<DiagramPoint>& theta_curv
 double tension_end_strain(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains) {
     double u = kInf;
     for_each_pivot_a_element(section, 0.0, 1.0, prestrains,
-                             [&](double, double eps_ud, double eps_p0) { u = std::min(u, eps_ud - eps_p0); });
+                             [&](const UsableStrain& element) { u = std::min(u, element.limit()); });
     if (std::isfinite(u)) return u;
     double yield = 0.0;
     for (const Bar& bar : section.bars) yield = std::max(yield, bar.steel.eps_yd);
@@ -659,11 +659,11 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
         // flattest of those with zero strain at the top through an element's limit.
         std::vector<PivotPlanes> limits;
         double chi_top = -kInf;
-        for_each_pivot_a_element(section, s, c, prestrains, [&](double level, double eps_ud, double eps_p0) {
-            const double limit = eps_ud - eps_p0;
+        for_each_pivot_a_element(section, s, c, prestrains, [&](const UsableStrain& element) {
+            const double limit = element.limit();
             if (!std::isfinite(limit)) return;
-            limits.push_back({level, limit, 0.0});
-            if (level < levels.top) chi_top = std::max(chi_top, limit / (level - levels.top));
+            limits.push_back({element.level, limit, 0.0});
+            if (element.level < levels.top) chi_top = std::max(chi_top, limit / (element.level - levels.top));
         });
         if (chi_top < 0.0 && std::isfinite(chi_top)) {
             for (PivotPlanes& limit : limits) limit.chi_bottom = chi_top;

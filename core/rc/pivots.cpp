@@ -4,7 +4,7 @@ namespace korval {
 
 bool has_pivot_a_elements(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains) {
     bool any = false;
-    for_each_pivot_a_element(section, 0.0, 1.0, prestrains, [&](double, double, double) { any = true; });
+    for_each_pivot_a_element(section, 0.0, 1.0, prestrains, [&](const UsableStrain&) { any = true; });
     return any;
 }
 
@@ -12,13 +12,13 @@ std::optional<PivotAElement> pivot_a_element(const ConcreteSection& section, dou
                                              std::span<const TendonPrestrain> prestrains, double eps0, double chi) {
     std::optional<PivotAElement> best;
     double best_ratio = 0.0;
-    for_each_pivot_a_element(section, s, c, prestrains, [&](double level, double eps_ud, double eps_p0) {
-        const double limit = eps_ud - eps_p0;
-        const double total = eps0 + chi * level + eps_p0;
+    for_each_pivot_a_element(section, s, c, prestrains, [&](const UsableStrain& element) {
+        const double limit = element.limit();
+        const double total = eps0 + chi * element.level + element.eps_p0;
         if (!(total > 0.0) || !std::isfinite(limit)) return;
-        const double ratio = total / eps_ud;
+        const double ratio = total / element.eps_ud;
         if (!best || ratio > best_ratio) {
-            best = PivotAElement{level, limit};
+            best = PivotAElement{element.level, limit};
             best_ratio = ratio;
         }
     });
