@@ -347,19 +347,24 @@ def bars_with_a_usable_strain():
     return s
 
 
-def two_strand_laws():
-    """400 x 900; 3 confined 16 mm bars at y = 50, and strands of the nonlinear law: 300 mm^2 at
-    y = 50, untensioned, and 1500 mm^2 at y = 150 at 1400 MPa. The high strand governs the
-    deeper planes of pivot A, the low one the shallower: where that changes, ultimate bending's
-    moment steps."""
-    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law="real")
+def deep_beam_with_strands(law, strands):
+    """400 x 900 with 3 confined 16 mm bars at y = 50, and strands of `law`, each (x, y, area in
+    mm^2, prestress in MPa), and its prestress state."""
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law=law)
     s = k.ConcreteSection([(-200, 0), (200, 0), (200, 900), (-200, 900)], C30)
     s.add_bar_array_dia([(-120, 50), (0, 50), (120, 50)], 16.0, B500, True)
-    s.add_tendon(-60, 50, 300.0, strand)
-    s.add_tendon(60, 150, 1500.0, strand)
-    state = k.PrestressState.uniform(2, 0.0, 1.0)
-    state.set(1, 1400.0, 1.0)
+    state = k.PrestressState.uniform(len(strands), 0.0, 1.0)
+    for i, (x, y, area, stress) in enumerate(strands):
+        s.add_tendon(x, y, area, strand)
+        state.set(i, stress, 1.0)
     return s, state
+
+
+def two_strand_laws():
+    """Strands of the nonlinear law: 300 mm^2 at y = 50, untensioned, and 1500 mm^2 at y = 150
+    at 1400 MPa. The high strand governs the deeper planes of pivot A, the low one the
+    shallower: where that changes, ultimate bending's moment steps."""
+    return deep_beam_with_strands("real", [(-60, 50, 300.0, 0.0), (60, 150, 1500.0, 1400.0)])
 
 
 F_YD, F_PD = 500.0 / 1.15, 1640.0 / 1.15
@@ -408,6 +413,59 @@ def test_the_tension_side_holds_the_governing_steel_at_its_usable_strain(make, e
             assert diagram.m_min[-1] == pytest.approx(-math.cos(theta) * m_x, rel=1e-9)
     if end is None:  # the strands' step, which the edge follows, is there
         assert max(steps) > 0.005
+
+
+def strands_of_two_prestrains(high):
+    """Strands of the inclined law: 500 mm^2 at (-60, 50) at 100 MPa and 900 mm^2 at (60, high)
+    at 1300 MPa. The low strand is the deeper, but the high one has the smaller usable strain
+    left: at y = 110 it bounds every plane of the tension side; at y = 500 the low strand bounds
+    the steeper planes, the high one the flatter."""
+    return deep_beam_with_strands("inclined", [(-60, 50, 500.0, 100.0), (60, high, 900.0, 1300.0)])
+
+
+# The planes towards pure tension turned about the element governing the shallowest plane, the
+# deep strand, and ended at its usable strain: they took the high strand past its own, and the
+# diagram reached 2.61 MN, where ultimate bending carries nothing beyond 2.488 MN (the high
+# strand at y = 110). Every plane of the tension side now keeps both strands within their usable
+# strains, turning about the one nearest its limit; both edges follow ultimate bending over the
+# last percent of the range, which ultimate bending reaches, and the uniform plane at the high
+# strand's usable strain closes each curve.
+@pytest.mark.parametrize("high", [110.0, 500.0])
+@pytest.mark.parametrize("theta", [0.0, math.pi / 2, math.pi])
+def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta, high):
+    section, state = strands_of_two_prestrains(high)
+    diagram = section.moment_interaction(theta, 120, prestress=state)
+    largest = largest_moment(diagram)
+    span = diagram.n[-1] - diagram.n[0]
+    compared = 0
+    for n in diagram.n[-1] - np.linspace(0.0, 0.01, 21)[1:] * span:
+        sides = []
+        for angle in (theta, theta + math.pi):
+            try:
+                sides.append(theta_moment(section.ultimate_bending(angle, n, prestress=state), theta, (0.0, 0.0)))
+            except k.KorvalError:
+                sides.append(None)
+        assert sides != [None, None], n  # a force that no plane carries
+        if None in sides:
+            continue
+        compared += 1
+        assert diagram.capacity(n) == pytest.approx(sides[0], abs=0.005 * largest), n
+        assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(sides[1], abs=0.005 * largest), n
+    assert compared >= 5
+    # The uniform plane at the high strand's usable strain, 0.02 - 1300 / 195000: that strand at
+    # k f_pd = 1860 / 1.15, the low one on the inclined branch from f_pd at eps_pd to k f_pd at
+    # 0.02, every bar at f_yd.
+    f_pd, eps_ud = 1640.0 / 1.15, 0.02
+    eps_pd, limit = f_pd / 195000.0, eps_ud - 1300.0 / 195000.0
+    low = f_pd * (1.0 + (1860.0 / 1640.0 - 1.0) * (limit + 100.0 / 195000.0 - eps_pd) / (eps_ud - eps_pd))
+    at_limit, bars = 1860.0 / 1.15, 3.0 * math.pi * 64.0 * F_YD
+    n_end = 900.0 * at_limit + 500.0 * low + bars
+    m_x = 900.0 * at_limit * high + 500.0 * low * 50.0 + bars * 50.0
+    m_y = 900.0 * at_limit * 60.0 - 500.0 * low * 60.0
+    m_end = -math.cos(theta) * m_x + math.sin(theta) * m_y
+    at = np.argmin(np.abs(diagram.n - n_end))
+    assert diagram.n[at] == pytest.approx(n_end, rel=1e-9)
+    assert min(abs(diagram.m[at] - m_end), abs(diagram.m_min[at] - m_end)) < 1e-9 * largest
 
 
 # A section without steel: both diagrams end at n = 0, and carry the ultimate moment up to it.

@@ -121,44 +121,77 @@ void add_break_curvatures(const ConcreteSection& section, std::span<const Tendon
 }
 
 // Planes turning about a pivot, from chi_bottom to the uniform plane through it
-// (chi = 0). Two families end each diagram's curve:
+// (chi = 0); or, where several pivots bound them, the planes of each curvature
+// through the pivot that gives the least eps0, so that none passes another: they
+// turn about each pivot in turn, with a kink where that changes. Two families end
+// each diagram's curve:
 // - the wholly compressed planes between the last plane of either sweep (the
 //   neutral axis at the bottom of the outline) and the compression end (the
 //   uniform plane -eps_c): they turn about the pivot-C level of the outline;
 // - on the plastic surface, where a bar or tendon governs the shallowest planes
-//   at its usable strain (pivot A), the planes about it with no concrete in
-//   compression, from the neutral axis at the top to the tension end.
-// Sampled at max(count / 4, 8) curvatures and at the kinks of the bars and
-// tendons: chi_bottom (1 - i / (steps + 1))^2 for the compressed planes, closer
-// together towards the uniform plane, where the moment changes fastest against N;
-// chi_bottom (1 - i / (steps + 1)) for the tensioned ones, whose steel alone
-// follows its laws between the kinks.
+//   at its usable strain (pivot A), the planes with no concrete in compression
+//   that keep every bar and tendon of the pivot-A test within its usable strain,
+//   from the neutral axis at the top to the tension end: each turns about the
+//   element nearest its limit.
+// Sampled at max(count / 4, 8) curvatures, at the kinks of the bars and tendons
+// and where the pivot changes: chi_bottom (1 - i / (steps + 1))^2 for the
+// compressed planes, closer together towards the uniform plane, where the moment
+// changes fastest against N; chi_bottom (1 - i / (steps + 1)) for the tensioned
+// ones, whose steel alone follows its laws between the kinks.
 struct TurningPlanes {
-    PivotPlanes pivot;
+    std::vector<PivotPlanes> pivots;  // all with the family's chi_bottom
     double s = 0.0, c = 0.0;
     // Ascending from chi_bottom to 0, both ends included (for the minima below);
     // none for a family that does not exist (an outline without depth).
     std::vector<double> curvatures;
 
+    // The pivot of the plane of curvature chi: the first of the least eps0.
+    const PivotPlanes& pivot(double chi) const {
+        const PivotPlanes* least = &pivots.front();
+        for (const PivotPlanes& p : pivots) {
+            if (p.eps0(chi) < least->eps0(chi)) least = &p;
+        }
+        return *least;
+    }
     // The plane eps0' + chi y' in the section's axes.
-    StrainPlane plane(double chi) const { return StrainPlane{pivot.eps0(chi), -s * chi, c * chi}; }
+    StrainPlane plane(double chi) const { return StrainPlane{pivot(chi).eps0(chi), -s * chi, c * chi}; }
 };
 
 // `compressed`: the family of pivot C (else of pivot A, with no concrete in compression).
 TurningPlanes turning_planes(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains,
-                             const PivotPlanes& pivot, double s, double c, std::size_t count, bool compressed) {
+                             std::vector<PivotPlanes> pivots, double s, double c, std::size_t count,
+                             bool compressed) {
     TurningPlanes planes;
-    planes.pivot = pivot;
+    planes.pivots = std::move(pivots);
     planes.s = s;
     planes.c = c;
+    const double chi_bottom = planes.pivots.front().chi_bottom;
     const std::size_t steps = std::max<std::size_t>(count / 4, 8);
     std::vector<double>& curvatures = planes.curvatures;
     curvatures.reserve(steps + 2);
     for (std::size_t i = 0; i <= steps + 1; ++i) {
         const double rest = 1.0 - static_cast<double>(i) / static_cast<double>(steps + 1);
-        curvatures.push_back(compressed ? planes.pivot.chi_bottom * rest * rest : planes.pivot.chi_bottom * rest);
+        curvatures.push_back(compressed ? chi_bottom * rest * rest : chi_bottom * rest);
     }
-    add_break_curvatures(section, prestrains, planes.pivot, s, c, !compressed, curvatures);
+    // The kinks of each pivot's planes where it is the family's pivot.
+    std::vector<double> kinks;
+    for (const PivotPlanes& pivot : planes.pivots) {
+        kinks.clear();
+        add_break_curvatures(section, prestrains, pivot, s, c, !compressed, kinks);
+        for (double chi : kinks) {
+            if (&planes.pivot(chi) == &pivot) curvatures.push_back(chi);
+        }
+    }
+    // Where the pivot changes: two pivots' planes of one curvature meet, and no
+    // other gives a lesser eps0 there.
+    for (const PivotPlanes& a : planes.pivots) {
+        for (const PivotPlanes& b : planes.pivots) {
+            if (!(a.level < b.level)) continue;
+            const double chi = (a.strain - b.strain) / (a.level - b.level);
+            const PivotPlanes& least = planes.pivot(chi);
+            if (chi > chi_bottom && chi < 0.0 && (&least == &a || &least == &b)) curvatures.push_back(chi);
+        }
+    }
     std::sort(curvatures.begin(), curvatures.end());
     curvatures.erase(std::unique(curvatures.begin(), curvatures.end()), curvatures.end());
     return planes;
@@ -169,7 +202,7 @@ TurningPlanes fully_compressed_planes(const ConcreteSection& section, std::span<
                                       std::size_t count) {
     const double depth = levels.top - levels.bottom;
     if (!(depth > 0.0) || !std::isfinite(depth)) return {};
-    return turning_planes(section, prestrains, pivot_c_planes(levels.top, depth, strains.eps_c, strains.eps_cu), s,
+    return turning_planes(section, prestrains, {pivot_c_planes(levels.top, depth, strains.eps_c, strains.eps_cu)}, s,
                           c, count, true);
 }
 
@@ -194,7 +227,7 @@ std::vector<SampledPoint> sign_changes(std::size_t count, const BracketOf& brack
             const Bracket b = bracket(k);
             auto f = [&](double t) {
                 const std::optional<DiagramPoint> p = point_at(t);
-                return p ? residual(k, *p) : 0.0;
+                return p ? residual(k, t, *p) : 0.0;
             };
             const double at = bisect(b.lo, b.hi, b.f_lo, 1e-6 * std::fabs(b.hi - b.lo), f);
             if (std::optional<DiagramPoint> p = point_at(at)) return SampledPoint{at, *p};
@@ -240,7 +273,7 @@ std::vector<SampledPoint> moment_minima(const SampledCurve& curve, const PointAt
             const std::size_t i = kinks[k];
             return Bracket{curve.parameters[i], curve.parameters[i + 1], dot(sampled[i], along_x, along_y)};
         },
-        [&](std::size_t k, const DiagramPoint& p) {
+        [&](std::size_t k, double, const DiagramPoint& p) {
             const auto [along_x, along_y] = along(k);
             return dot(p, along_x, along_y);
         },
@@ -250,8 +283,8 @@ std::vector<SampledPoint> moment_minima(const SampledCurve& curve, const PointAt
 // The planes where the axial force of a family turns back (the pivot-C planes
 // near the uniform plane fold past its force when the steel on the compressed side
 // yields later than the concrete): between neighbouring steps of N of opposite
-// sense, the zero of dN / dparameter, which `slope_of(point)` gives from the
-// point's tangent.
+// sense, the zero of dN / dparameter, which `slope_of(parameter, point)` gives
+// from the point's tangent.
 template <class PointAt, class SlopeOf>
 std::vector<SampledPoint> axial_turns(const SampledCurve& curve, const PointAt& point_at, const SlopeOf& slope_of) {
     const std::span<const DiagramPoint> sampled = curve.points;
@@ -272,7 +305,7 @@ std::vector<SampledPoint> axial_turns(const SampledCurve& curve, const PointAt& 
             const std::size_t i = turns[k];
             return Bracket{curve.parameters[i - 1], curve.parameters[i + 1], step(i - 1)};
         },
-        [&](std::size_t, const DiagramPoint& p) { return slope_of(p); }, point_at);
+        [&](std::size_t, double parameter, const DiagramPoint& p) { return slope_of(parameter, p); }, point_at);
 }
 
 // The planes of a turning family, `curve` sampled at their curvatures (both ends
@@ -284,8 +317,8 @@ std::vector<DiagramPoint> turning_points(const TurningPlanes& planes, SampledCur
     if (curve.points.size() < 2) return {};
     auto point_at = [&](double chi) -> std::optional<DiagramPoint> { return point_of(planes.plane(chi)); };
     // d(eps0, chi_x, chi_y) / dchi along the planes through the pivot.
-    auto slope_of = [&](const DiagramPoint& p) {
-        return -planes.pivot.level * p.k_00 - planes.s * p.k_0x + planes.c * p.k_0y;
+    auto slope_of = [&](double chi, const DiagramPoint& p) {
+        return -planes.pivot(chi).level * p.k_00 - planes.s * p.k_0x + planes.c * p.k_0y;
     };
     std::vector<SampledPoint> extra = moment_minima(curve, point_at);
     std::vector<SampledPoint> turns = axial_turns(curve, point_at, slope_of);
@@ -447,17 +480,14 @@ MomentInteraction interaction_record(const std::vector<DiagramPoint>& theta_curv
 }
 
 // The strain of the uniform plane that closes the plastic surface on the tension
-// side where no bar or tendon governs its shallowest plane at pivot A: the
-// smallest usable strain of the bars and tendons that enforce one, else the
+// side: the smallest usable strain of the bars and tendons that enforce one (the
+// limit of the pivot-A test, which no plane of the tension side passes), else the
 // largest yield strain of the bars, and 0 without bars (the concrete carries no
 // tension: the diagram reaches n = 0).
 double tension_end_strain(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains) {
     double u = kInf;
-    for (const Bar& bar : section.bars) {
-        if (bar.steel.hardening || bar.steel.explicit_eps_ud) u = std::min(u, bar.steel.eps_ud);
-    }
-    const std::size_t covered = std::min(prestrains.size(), section.tendons.size());
-    for (std::size_t i = 0; i < covered; ++i) u = std::min(u, section.tendons[i].strand.eps_ud - prestrains[i].eps_p0);
+    for_each_pivot_a_element(section, 0.0, 1.0, prestrains,
+                             [&](const UsableStrain& element) { u = std::min(u, element.limit()); });
     if (std::isfinite(u)) return u;
     double yield = 0.0;
     for (const Bar& bar : section.bars) yield = std::max(yield, bar.steel.eps_yd);
@@ -589,8 +619,8 @@ void drop_beyond_changes(SampledCurve& swept, std::span<const ElementChange> cha
 // from the tension end through the depth sweep (shallow depths first) and the fully
 // compressed planes to the compression end, with the moment minima and the turns of
 // the axial force between its samples. Where a bar or tendon governs the
-// shallowest plane at pivot A, the tension end is the uniform plane at its limit,
-// reached by the planes about it with no concrete in compression.
+// shallowest plane at pivot A, the planes with no concrete in compression lead
+// from it to the tension end, the uniform plane at the smallest limit.
 std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, const SectionLayout& layout,
                                                 std::span<const TendonPrestrain> prestrains, std::size_t count,
                                                 double s, double c) {
@@ -624,11 +654,20 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
     const TurningPlanes compressed = fully_compressed_planes(section, prestrains, levels, strains, s, c, count);
     TurningPlanes tensioned;
     if (end_element) {
-        // From zero strain at the top to the uniform plane at the element's limit.
-        const double chi_top = end_element->limit / (end_element->level - levels.top);
+        // From zero strain at the top to the uniform plane at the smallest limit,
+        // each plane through the element nearest its limit. The first plane is the
+        // flattest of those with zero strain at the top through an element's limit.
+        std::vector<PivotPlanes> limits;
+        double chi_top = -kInf;
+        for_each_pivot_a_element(section, s, c, prestrains, [&](const UsableStrain& element) {
+            const double limit = element.limit();
+            if (!std::isfinite(limit)) return;
+            limits.push_back({element.level, limit, 0.0});
+            if (element.level < levels.top) chi_top = std::max(chi_top, limit / (element.level - levels.top));
+        });
         if (chi_top < 0.0 && std::isfinite(chi_top)) {
-            tensioned = turning_planes(section, prestrains, {end_element->level, end_element->limit, chi_top}, s, c,
-                                       count, false);
+            for (PivotPlanes& limit : limits) limit.chi_bottom = chi_top;
+            tensioned = turning_planes(section, prestrains, std::move(limits), s, c, count, false);
         }
     }
     SampledCurves sampled = sampled_curves(depths, depth_point, {&compressed, &tensioned}, point_of);
@@ -641,8 +680,7 @@ std::vector<DiagramPoint> plastic_surface_curve(const ConcreteSection& section, 
     insert_in_order(swept, std::move(steps));
 
     std::vector<DiagramPoint> curve;
-    const double tension_strain = end_element ? end_element->limit : tension_end_strain(section, prestrains);
-    curve.push_back(point_of({tension_strain, 0.0, 0.0}));
+    curve.push_back(point_of({tension_end_strain(section, prestrains), 0.0, 0.0}));
     const std::vector<DiagramPoint> towards_tension =
         turning_points(tensioned, std::move(sampled.turning[1]), point_of);
     curve.insert(curve.end(), towards_tension.rbegin(), towards_tension.rend());

@@ -50,9 +50,33 @@ inline bool operator==(const PivotAElement& a, const PivotAElement& b) {
     return a.level == b.level && a.limit == b.limit;
 }
 
-// Whether an element takes part in the pivot-A test: bars whose steel has a
-// hardening branch or an explicit usable strain, and the tendons covered by
-// `prestrains` (bonded or not).
+// A bar or tendon of the pivot-A test at level y' = c y - s x; `limit()` is the
+// strain of the plane (without prestrain) at which it reaches its usable strain.
+struct UsableStrain {
+    double level = 0.0;
+    double eps_ud = 0.0;
+    double eps_p0 = 0.0;  // a bar has none
+    double limit() const { return eps_ud - eps_p0; }
+};
+
+// `visit(UsableStrain)` for each element that takes part in the pivot-A test, in
+// section order, bars first: bars whose steel has a hardening branch or an
+// explicit usable strain, and the tendons covered by `prestrains` (bonded or not).
+template <class Visit>
+void for_each_pivot_a_element(const ConcreteSection& section, double s, double c,
+                              std::span<const TendonPrestrain> prestrains, const Visit& visit) {
+    for (const Bar& bar : section.bars) {
+        if (!bar.steel.hardening && !bar.steel.explicit_eps_ud) continue;
+        visit(UsableStrain{c * bar.y - s * bar.x, bar.steel.eps_ud});
+    }
+    const std::size_t count = std::min(prestrains.size(), section.tendons.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Tendon& tendon = section.tendons[i];
+        visit(UsableStrain{c * tendon.y - s * tendon.x, tendon.strand.eps_ud, prestrains[i].eps_p0});
+    }
+}
+
+// Whether any element takes part in the pivot-A test.
 bool has_pivot_a_elements(const ConcreteSection& section, std::span<const TendonPrestrain> prestrains);
 
 // The pivot-A test of the plane eps0 + chi y' (levels of orientation (s, c)): the
