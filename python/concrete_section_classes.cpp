@@ -374,7 +374,9 @@ const ClassDef concrete_section_class(
             "`(100, 100 cx, 100 cy)`."),
         method<"ultimate_bending($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)", ultimate_bending>(
             "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With `prestress`\n"
-            "(a `PrestressState`) the tendons contribute; `reconciliation` is optional."),
+            "(a `PrestressState`) the tendons contribute; `reconciliation` is optional. An axial force\n"
+            "that no plane carries with the concrete, bars and tendons within their ultimate strains is\n"
+            "refused (outside the section capacity)."),
         method<"moment_curvature($self, theta=0.0, n=0.0, steps=40, prestress=None, reconciliation=None)",
                section_moment_curvature>(
             "Moment-curvature at axial force `n` and NA orientation `theta`. The curve's moments,\n"

@@ -420,7 +420,29 @@ def strands_of_two_prestrains(high):
     at 1300 MPa. The low strand is the deeper, but the high one has the smaller usable strain
     left: at y = 110 it bounds every plane of the tension side; at y = 500 the low strand bounds
     the steeper planes, the high one the flatter."""
-    return deep_beam_with_strands("inclined", [(-60, 50, 500.0, 100.0), (60, high, 900.0, 1300.0)])
+    return deep_beam_with_strands("inclined", two_prestrain_strands(high))
+
+
+def two_prestrain_strands(high):
+    return [(-60, 50, 500.0, 100.0), (60, high, 900.0, 1300.0)]
+
+
+def strand_strains(section, strands, angle, ultimate):
+    """The plane strains (without prestrain) at the inclined-law strands `strands`, each (x, y,
+    area, prestress), of the pivot-A plane of `ultimate` at `angle`: zero at d_n below the top,
+    through the strand at its usable strain whose plane carries the result's axial force."""
+    strand = k.StrandMaterial.eurocode(1640.0, 1860.0, law="inclined")
+    s, c = math.sin(angle), math.cos(angle)
+    zero = max(c * y - s * x for x, y in section.outer) - ultimate.d_n
+    levels = [c * y - s * x - zero for x, y, _, _ in strands]
+    prestrains = [stress / strand.e_p for _, _, _, stress in strands]
+    for level, prestrain in zip(levels, prestrains):
+        chi = (strand.eps_ud - prestrain) / level  # the plane is chi (y' - zero)
+        n = section.section_forces(-chi * zero, -s * chi, c * chi)[0] + sum(
+            area * strand.stress(chi * at + p) for (_, _, area, _), at, p in zip(strands, levels, prestrains))
+        if n == pytest.approx(ultimate.n, rel=1e-6):
+            return [(chi * at, strand.eps_ud - p) for at, p in zip(levels, prestrains)]
+    raise AssertionError("no strand at its usable strain carries the result's axial force")
 
 
 # The planes towards pure tension turned about the element governing the shallowest plane, the
@@ -431,7 +453,7 @@ def strands_of_two_prestrains(high):
 # last percent of the range, which ultimate bending reaches, and the uniform plane at the high
 # strand's usable strain closes each curve.
 @pytest.mark.parametrize("high", [110.0, 500.0])
-@pytest.mark.parametrize("theta", [0.0, math.pi / 2, math.pi])
+@pytest.mark.parametrize("theta", [0.0, math.pi / 2, math.pi, 2.0 * math.pi / 3, 5.0 * math.pi / 3])
 def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta, high):
     section, state = strands_of_two_prestrains(high)
     diagram = section.moment_interaction(theta, 120, prestress=state)
@@ -449,6 +471,11 @@ def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta, hig
         if None in sides:
             continue
         compared += 1
+        for angle in (theta, theta + math.pi):
+            ultimate = section.ultimate_bending(angle, n, prestress=state)
+            if ultimate.pivot == "A":
+                for strain, limit in strand_strains(section, two_prestrain_strands(high), angle, ultimate):
+                    assert strain <= limit * (1.0 + 1e-9), (angle, n)
         assert diagram.capacity(n) == pytest.approx(sides[0], abs=0.005 * largest), n
         assert np.interp(n, diagram.n, diagram.m_min) == pytest.approx(sides[1], abs=0.005 * largest), n
     assert compared >= 5
@@ -466,6 +493,18 @@ def test_the_tension_side_keeps_every_strand_within_its_usable_strain(theta, hig
     at = np.argmin(np.abs(diagram.n - n_end))
     assert diagram.n[at] == pytest.approx(n_end, rel=1e-9)
     assert min(abs(diagram.m[at] - m_end), abs(diagram.m_min[at] - m_end)) < 1e-9 * largest
+
+
+# Turned about the deep strand, which governs its pivot-B plane, the plane of 2.59 MN at 300 deg
+# took the high strand to 0.0180 against its 0.0133 left: no plane within both usable strains
+# carries more than about 2.506 MN there. A plane that passes another strand's limit now turns
+# about that strand instead, and where none is left, the force is refused.
+@pytest.mark.parametrize("n", [2.52e6, 2.59e6, 2.6e6])
+@pytest.mark.parametrize("degrees", [120.0, 300.0])
+def test_no_ultimate_plane_passes_another_strands_usable_strain(degrees, n):
+    section, state = strands_of_two_prestrains(110.0)
+    with pytest.raises(k.KorvalError, match="outside the section capacity"):
+        section.ultimate_bending(math.radians(degrees), n, prestress=state)
 
 
 # A section without steel: both diagrams end at n = 0, and carry the ultimate moment up to it.

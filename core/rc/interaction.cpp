@@ -502,8 +502,9 @@ constexpr std::size_t kShallowDepths = 6;
 // The planes of the plastic surface by the depth x of their neutral axis below the
 // top of the outline, bounded as ultimate bending bounds its planes: the concrete
 // at -eps_cu at the top (pivot B), unless a bar or tendon then passes its usable
-// strain (ultimate bending's pivot-A test), when the plane turns about that element
-// at its limit, the neutral axis kept at x (pivot A). Levels y' = c y - s x.
+// strain (ultimate bending's pivot-A test), when the plane turns about an element at
+// its limit, the neutral axis kept at x (pivot A): the one the test chooses, unless
+// that plane takes another past its limit. Levels y' = c y - s x.
 struct UltimateDepthPlanes {
     const ConcreteSection& section;
     std::span<const TendonPrestrain> prestrains;
@@ -521,11 +522,23 @@ struct UltimateDepthPlanes {
     StrainPlane through(const PivotAElement& element, double chi) const {
         return StrainPlane{PivotPlanes{element.level, element.limit, 0.0}.eps0(chi), -s * chi, c * chi};
     }
+    // The curvature of the plane through `element` at its limit with zero strain at
+    // the level top - x.
+    double curvature_at_depth(const PivotAElement& element, double x) const {
+        return element.limit / (element.level - (top - x));
+    }
+    // Where the plane through the governing element takes another past its limit,
+    // the plane through the element it takes furthest: the one that the planes of
+    // this neutral axis reach first.
     StrainPlane plane(double x) const {
         const std::optional<PivotAElement> element = governing(x);
         if (!element) return pivot_b(x);
-        // Zero strain at the level top - x.
-        return through(*element, element->limit / (element->level - (top - x)));
+        const double chi = curvature_at_depth(*element, x);
+        const double eps0 = PivotPlanes{element->level, element->limit, 0.0}.eps0(chi);
+        if (const std::optional<PivotAElement> passed = passed_element(section, s, c, prestrains, eps0, chi)) {
+            return through(*passed, curvature_at_depth(*passed, x));
+        }
+        return through(*element, chi);
     }
 };
 
@@ -586,10 +599,13 @@ std::vector<SampledPoint> pivot_a_bounds(const SampledCurve& swept, const Ultima
         const double half = (std::fabs(n) + 1.0) * 1e-6;  // past same_axial_force's reach
         const ElementChange change{x, n - half, n + half};
         const std::pair<PivotAElement, double> sides[] = {{*shallower, change.n_above}, {*below, change.n_below}};
-        for (const auto& [element, target] : sides) {
-            auto residual = [&](double chi) { return point_of(planes.through(element, chi)).n - target; };
-            if (std::optional<double> chi = pivot_a_curvature(element, planes.top, depth, planes.eps_cu, residual)) {
-                steps.push_back({x, point_of(planes.through(element, *chi))});
+        for (const auto& [governing, target] : sides) {
+            auto residual = [&](const PivotAElement& element, double chi) {
+                return point_of(planes.through(element, chi)).n - target;
+            };
+            if (const auto turned = pivot_a_plane(planes.section, planes.s, planes.c, planes.prestrains, governing,
+                                                  planes.top, depth, planes.eps_cu, residual)) {
+                steps.push_back({x, point_of(planes.through(turned->first, turned->second))});
             }
         }
         changes.push_back(change);

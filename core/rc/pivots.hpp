@@ -15,6 +15,8 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "bisection.hpp"
 #include "concrete_section.hpp"
@@ -86,6 +88,13 @@ bool has_pivot_a_elements(const ConcreteSection& section, std::span<const Tendon
 std::optional<PivotAElement> pivot_a_element(const ConcreteSection& section, double s, double c,
                                              std::span<const TendonPrestrain> prestrains, double eps0, double chi);
 
+// The element that the plane eps0 + chi y' (without prestrain) takes furthest past
+// its limit, by the ratio of its strain to its limit, when that ratio passes
+// 1.000000000001; none otherwise. Scaled about its neutral axis, a plane reaches
+// the limit of that element first.
+std::optional<PivotAElement> passed_element(const ConcreteSection& section, double s, double c,
+                                            std::span<const TendonPrestrain> prestrains, double eps0, double chi);
+
 // The curvature of the pivot-A plane through `element` whose axial residual
 // `residual(chi)` vanishes, by bisection down to 1e-15. The planes first span 0 (the
 // uniform plane) to -max(|limit|, 1e-6) / (1e-6 h), `depth` being h. A steel law
@@ -113,6 +122,30 @@ std::optional<double> pivot_a_curvature(const PivotAElement& element, double top
     if (r_open * residual(chi_crushed) <= 0.0) return bisect(chi_open, chi_crushed, r_open, 1e-15, residual);
     if (r_zero * r_open <= 0.0) return bisect(0.0, chi_open, r_zero, 1e-15, residual);
     return std::nullopt;
+}
+
+// The pivot-A plane through `element` whose residual `residual(element, chi)`
+// vanishes (pivot_a_curvature), and the element it goes through: where that plane
+// takes another element past its limit, the plane through the element it takes
+// furthest, each element tried once. None when an element has no such plane, or
+// the plane through each passes another.
+template <class Residual>
+std::optional<std::pair<PivotAElement, double>> pivot_a_plane(const ConcreteSection& section, double s, double c,
+                                                               std::span<const TendonPrestrain> prestrains,
+                                                               PivotAElement element, double top, double depth,
+                                                               double eps_cu, const Residual& residual) {
+    std::vector<PivotAElement> tried;
+    for (;;) {
+        const std::optional<double> chi = pivot_a_curvature(
+            element, top, depth, eps_cu, [&](double curvature) { return residual(element, curvature); });
+        if (!chi) return std::nullopt;
+        const double eps0 = PivotPlanes{element.level, element.limit, 0.0}.eps0(*chi);
+        const std::optional<PivotAElement> passed = passed_element(section, s, c, prestrains, eps0, *chi);
+        if (!passed) return std::pair{element, *chi};
+        tried.push_back(element);
+        if (std::find(tried.begin(), tried.end(), *passed) != tried.end()) return std::nullopt;
+        element = *passed;
+    }
 }
 
 }  // namespace korval

@@ -116,12 +116,15 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
         d_n = x;
         if (std::optional<PivotAElement> governing =
                 pivot_a_element(section, sin_theta, cos_theta, prestrains, eps0, chi)) {
-            // Pivot A: planes through (y'_s, e_s).
-            const PivotPlanes planes{governing->level, governing->limit, 0.0};
-            auto pivot_a_residual = [&](double c) { return axial(planes.eps0(c), c); };
-            if (std::optional<double> turned = pivot_a_curvature(*governing, d, h, eps_cu, pivot_a_residual)) {
-                chi = *turned;
-                eps0 = planes.eps0(chi);
+            // Pivot A: planes through (y'_s, e_s), or through another element that
+            // such a plane takes past its limit.
+            auto pivot_a_residual = [&](const PivotAElement& element, double c) {
+                return axial(PivotPlanes{element.level, element.limit, 0.0}.eps0(c), c);
+            };
+            if (const auto turned = pivot_a_plane(section, sin_theta, cos_theta, prestrains, *governing, d, h, eps_cu,
+                                                  pivot_a_residual)) {
+                chi = turned->second;
+                eps0 = PivotPlanes{turned->first.level, turned->first.limit, 0.0}.eps0(chi);
                 d_n = std::fabs(chi) < 1e-30 ? kInf : d + eps0 / chi;
                 pivot = Pivot::A;
             } else {
