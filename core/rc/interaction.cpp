@@ -520,7 +520,7 @@ struct UltimateDepthPlanes {
     }
     // The plane of curvature chi through `element` at its limit.
     StrainPlane through(const PivotAElement& element, double chi) const {
-        return StrainPlane{PivotPlanes{element.level, element.limit, 0.0}.eps0(chi), -s * chi, c * chi};
+        return StrainPlane{element.eps0(chi), -s * chi, c * chi};
     }
     // The curvature of the plane through `element` at its limit with zero strain at
     // the level top - x.
@@ -534,7 +534,7 @@ struct UltimateDepthPlanes {
         const std::optional<PivotAElement> element = governing(x);
         if (!element) return pivot_b(x);
         const double chi = curvature_at_depth(*element, x);
-        const double eps0 = PivotPlanes{element->level, element->limit, 0.0}.eps0(chi);
+        const double eps0 = element->eps0(chi);
         if (const std::optional<PivotAElement> passed = passed_element(section, s, c, prestrains, eps0, chi)) {
             return through(*passed, curvature_at_depth(*passed, x));
         }

@@ -46,6 +46,9 @@ inline PivotPlanes pivot_c_planes(double top, double depth, double eps_c, double
 struct PivotAElement {
     double level = 0.0;
     double limit = 0.0;
+
+    // eps0 of the plane of curvature chi through the element at its limit.
+    double eps0(double chi) const { return limit - chi * level; }
 };
 
 inline bool operator==(const PivotAElement& a, const PivotAElement& b) {
@@ -139,7 +142,7 @@ std::optional<std::pair<PivotAElement, double>> pivot_a_plane(const ConcreteSect
         const std::optional<double> chi = pivot_a_curvature(
             element, top, depth, eps_cu, [&](double curvature) { return residual(element, curvature); });
         if (!chi) return std::nullopt;
-        const double eps0 = PivotPlanes{element.level, element.limit, 0.0}.eps0(*chi);
+        const double eps0 = element.eps0(*chi);
         const std::optional<PivotAElement> passed = passed_element(section, s, c, prestrains, eps0, *chi);
         if (!passed) return std::pair{element, *chi};
         tried.push_back(element);

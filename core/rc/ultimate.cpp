@@ -119,12 +119,12 @@ Result<UltimateResult> solve_ultimate_bending(const ConcreteSection& section, do
             // Pivot A: planes through (y'_s, e_s), or through another element that
             // such a plane takes past its limit.
             auto pivot_a_residual = [&](const PivotAElement& element, double c) {
-                return axial(PivotPlanes{element.level, element.limit, 0.0}.eps0(c), c);
+                return axial(element.eps0(c), c);
             };
             if (const auto turned = pivot_a_plane(section, sin_theta, cos_theta, prestrains, *governing, d, h, eps_cu,
                                                   pivot_a_residual)) {
                 chi = turned->second;
-                eps0 = PivotPlanes{turned->first.level, turned->first.limit, 0.0}.eps0(chi);
+                eps0 = turned->first.eps0(chi);
                 d_n = std::fabs(chi) < 1e-30 ? kInf : d + eps0 / chi;
                 pivot = Pivot::A;
             } else {

@@ -40,18 +40,18 @@ struct StressConstants {
 // Poisson's ratio.
 StressConstants stress_constants(const PolygonMoments& moments, double j, double nu);
 
-// A torque needs a torsion constant that is finite and not negligible against the
-// polar moment; a shear force needs a finite, non-zero shear denominator. An action
-// counts as present unless it is exactly zero (NaN is present). Fails with
-// "singular warping system: " and "torsion stress: <name> ~ 0" or
-// "shear stress: delta_s ~ 0"; `torsion_constant_name` is "J" for a section and
-// "ej" for a composite.
 // The refusal of a load case whose stresses overflow: "unsupported operation: the
 // action (mxx=<v>, myy=<v>) gives stresses that are not finite; forces are in N and
 // moments in N mm", naming the actions that are not exactly zero, in load-case
 // order, as the stress calls name them ("all zero" when none is).
 EngineError non_finite_stress_error(const LoadCase& load);
 
+// A torque needs a torsion constant that is finite and not negligible against the
+// polar moment; a shear force needs a finite, non-zero shear denominator. An action
+// counts as present unless it is exactly zero (NaN is present). Fails with
+// "singular warping system: " and "torsion stress: <name> ~ 0" or
+// "shear stress: delta_s ~ 0"; `torsion_constant_name` is "J" for a section and
+// "ej" for a composite.
 Status check_stress_preconditions(const StressConstants& constants, const LoadCase& load,
                                   std::string_view torsion_constant_name = "J");
 

@@ -26,10 +26,14 @@ MemberTorsion member_torsion(const WallGraph& graph, const ThinWallResults& resu
         torsion.mixed = torsion.mixed || ratio != torsion.shear_ratio[0];
     }
     torsion.phi = results.phi;
-    if (!usable) {
+    // No stiffness to speak of: the member refuses a K* without a value.
+    auto without_stiffness = [&torsion] {
         torsion.k = torsion.k1 = std::numeric_limits<double>::quiet_NaN();
-        torsion.mixed = false;  // nothing to weight: the member refuses it
         return torsion;
+    };
+    if (!usable) {
+        torsion.mixed = false;  // nothing to weight
+        return without_stiffness();
     }
     if (!torsion.mixed) {
         torsion.k = torsion.shear_ratio[0] * results.k;
@@ -37,10 +41,7 @@ MemberTorsion member_torsion(const WallGraph& graph, const ThinWallResults& resu
         return torsion;
     }
     Result<UniformTorsion> solved = solve_uniform_torsion(graph, cell_basis(graph), torsion.shear_ratio);
-    if (!solved.ok()) {
-        torsion.k = torsion.k1 = std::numeric_limits<double>::quiet_NaN();
-        return torsion;
-    }
+    if (!solved.ok()) return without_stiffness();
     torsion.phi = std::move(solved->phi);
     torsion.k = solved->k;
     torsion.k1 = solved->k1;

@@ -184,9 +184,12 @@ Result<WeightedSectorial> weighted_sectorial(const WallGraph& graph, const ThinW
     sectorial.ic = torsion.shear_ratio.at(0) * results.ic;
     if (!walls_differ(graph, e, torsion)) return sectorial;
     const std::optional<double> drop = move_to_weighted_shear_centre(graph, sectorial);
-    if (!drop) return no_warping_constant(torsion.k, torsion.k != results.k);
+    const bool k_weighted = torsion.k != results.k;
+    if (!drop) return no_warping_constant(torsion.k, k_weighted);
     sectorial.i_omega += *drop;
-    if (!(sectorial.i_omega > warping_constant_rounding(graph, results, e))) return no_warping_constant(torsion.k, torsion.k != results.k);
+    if (!(sectorial.i_omega > warping_constant_rounding(graph, results, e))) {
+        return no_warping_constant(torsion.k, k_weighted);
+    }
     remove_weighted_mean(graph, sectorial, weighted_area);
     sectorial.ic = 0.0;
     for (std::size_t w = 0; w < m; ++w) {
